@@ -1,0 +1,93 @@
+// The operating-system services the game uses: its window and the window's messages, the pointer, the
+// clock, opening documents and addresses, message boxes. Two implementations sit behind this face: SDL2
+// (a real desktop) and headless (no window; input from a script; a virtual clock).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum class Mode { Desktop, Headless };
+
+// Chooses the implementation; call once before anything else. The script (may be empty) feeds input in
+// both modes. Headless frames last frameMs of virtual time unless the script says otherwise.
+struct Options {
+    Mode mode = Mode::Desktop;
+    std::string scriptFile;
+    int frameLimit = 0; // > 0: the window is asked to close after this many frames
+};
+bool init(const Options& options, std::string* error);
+void shutdown();
+Mode mode();
+
+// ---- Window and messages ---------------------------------------------------------------------------
+struct Window;
+
+struct WindowSpec {
+    int left = 0, top = 0, width = 806, height = 606; // outer rectangle, as the game computes it
+    std::string className;
+    std::string caption;
+};
+Window* createWindow(const WindowSpec& spec); // not shown yet
+void destroyWindow(Window* window);
+Window* findWindow(const std::string& className); // the live window of that class, or null
+void* nativeHandle(Window* window);               // what the engine opens on (SDL_Window* or null)
+enum class Show { Hide, Minimize, ShowNormal, Show };
+void showWindow(Window* window, Show how);
+void minimizeWindow(Window* window); // the system command "minimise"
+bool windowMinimized(Window* window);
+
+// Messages the game's window procedure handles, translated from the window system's events.
+enum class MessageKind { Activate, Paint, Close, ActivateApp, Hotkey, Quit, Other };
+struct Message {
+    MessageKind kind = MessageKind::Other;
+    Window* window = nullptr;
+    bool active = true; // ActivateApp: false when the application loses the focus
+    int hotkeyId = 0;   // Hotkey
+};
+bool peekMessage(Message* message);           // non-blocking; false when the queue is empty
+int getMessage(Window* window, Message* message); // blocking; > 0 a message, 0 quit, < 0 failure
+void postQuitMessage(int code);
+bool registerHotKey(Window* window, int id, bool alt, int scanCode);
+void unregisterHotKey(Window* window, int id);
+
+// ---- Input events (keyboard scan codes are DirectInput codes) ----------------------------------------
+struct InputEvent {
+    enum class Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, PointerMotion } kind;
+    int code = 0;           // scan code, or button 0 left / 1 right
+    float x = 0, y = 0;     // PointerMove: pointer in the picture, 0..1; PointerMotion: relative, in pixels
+};
+// The engine registers itself here to receive the input events of the window and of the script.
+void setInputSink(std::function<void(const InputEvent&)> sink);
+// Called once by the engine at the start of each frame's run phase: delivers the script's events for
+// that frame and, headless, advances the virtual clock by the frame's length.
+void beginFrame();
+int64_t frameNumber(); // frames begun so far
+
+// ---- Pointer ----------------------------------------------------------------------------------------
+struct Point { int x = 0, y = 0; };
+Point cursorPosition();                 // in desktop pixels
+Point clientOrigin(Window* window);     // the client area's top-left corner in desktop pixels
+Point clientSize(Window* window);
+Point desktopSize();
+int captionHeight();                    // 0: the caption is not part of the client rectangle here
+void setCursorPosition(int x, int y);   // desktop pixels
+void showCursor(bool show);
+void setRelativePointer(bool relative); // steering by relative motion while playing
+
+// ---- Clock -------------------------------------------------------------------------------------------
+int64_t performanceFrequency();
+int64_t performanceCounter();
+uint32_t tickCount();     // milliseconds
+void sleepMs(uint32_t ms); // costs no real time headless
+
+// ---- Shell and message box ---------------------------------------------------------------------------
+// Opens an http(s) or mailto address, or a local document, with the desktop's handler; no shell is
+// involved and the target is passed as one argument. Returns false when nothing could be started.
+bool openWithDesktop(const std::string& target);
+enum class BoxResult { Yes, No, Ok };
+BoxResult messageBox(const std::string& text, const std::string& title, bool yesNo);
+
+} // namespace platform
