@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -89,5 +90,7 @@ void sleepMs(uint32_t ms); // costs no real time headless
 bool openWithDesktop(const std::string& target);
 enum class BoxResult { Yes, No, Ok };
 BoxResult messageBox(const std::string& text, const std::string& title, bool yesNo);
+// Every target handed to openWithDesktop so far (headless runs only record them).
+const std::vector<std::string>& openedTargets();
 
 } // namespace platform
