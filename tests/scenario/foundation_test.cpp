@@ -1,0 +1,58 @@
+// The program runs headless from an empty folder and keeps its record files sound.
+#include <cstring>
+
+#include "scenario_util.h"
+
+using scenario::GameFolder;
+
+TEST(Foundation, EmptyFolderRunWritesDefaultRecords) {
+    GameFolder game(false);
+    ASSERT_EQ(game.run(100), 0) << game.read("stderr.txt");
+
+    std::string settings = game.read("data/settings.dat");
+    ASSERT_EQ(settings.size(), 48u);
+    EXPECT_EQ(settings[0], 1);                       // window mode
+    EXPECT_EQ(static_cast<unsigned char>(settings[27]), 88); // F12 minimises
+    EXPECT_EQ(static_cast<unsigned char>(settings[44]), 57); // Space fires
+
+    std::string records = game.read("data/records.dat");
+    ASSERT_EQ(records.size(), 480u);
+    EXPECT_EQ(records.substr(0, 11), std::string("\x0a" "Anonymous0", 11));
+    int32_t first = 0;
+    std::memcpy(&first, records.data() + 12, 4);
+    EXPECT_EQ(first, 10000);
+    EXPECT_EQ(records.substr(160, 11), std::string("\x0a" "Anonymous1", 11));
+
+    auto lines = game.traceLines();
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(scenario::jsonValue(lines.front(), "frame"), "1");
+    EXPECT_EQ(scenario::jsonValue(lines.back(), "frame"), "100");
+}
+
+TEST(Foundation, ShortSettingsFileIsSetAsideNotFatal) {
+    GameFolder game(false);
+    game.write("data/settings.dat", std::string(47, '\x01'));
+    ASSERT_EQ(game.run(20), 0) << game.read("stderr.txt");
+    EXPECT_EQ(game.read("data/settings.dat").size(), 48u);
+    EXPECT_EQ(game.read("data/settings.dat.bad").size(), 47u);
+    EXPECT_NE(game.read("stderr.txt").find("settings"), std::string::npos);
+}
+
+TEST(Foundation, ResumeRecordIsConsumedAndCloseRequestEndsTheRun) {
+    GameFolder game(false);
+    game.write("data/boss.dat", std::string("\x00\x0c\x00\x00\x00\x00\x00\x00", 8));
+    ASSERT_EQ(game.run(1000, "5 close\n"), 0) << game.read("stderr.txt");
+    EXPECT_FALSE(std::filesystem::exists(game / "data/boss.dat"));
+    EXPECT_EQ(game.traceLines().size(), 5u); // the close request of frame 5 ends the run after it
+}
+
+TEST(Foundation, PlayUrlOpensOnlyWebAddresses) {
+    GameFolder game(false);
+    game.write("play.url", "[InternetShortcut]\r\nURL=https://example.org/play\r\n");
+    ASSERT_EQ(game.run(3), 0);
+    EXPECT_NE(game.read("state.json").find("\"Opened\": [\"https://example.org/play\"]"), std::string::npos);
+    GameFolder odd(false);
+    odd.write("play.url", "[InternetShortcut]\nURL=file:///etc/passwd\n");
+    ASSERT_EQ(odd.run(3), 0);
+    EXPECT_NE(odd.read("state.json").find("\"Opened\": []"), std::string::npos);
+}

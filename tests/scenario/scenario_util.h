@@ -1,0 +1,98 @@
+// Runs the real program headless in a temporary game folder and reads what it left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+// A fresh working folder; with assets it links the built data/ files and sound/ in (the record files
+// are never linked, so each run starts from its own).
+class GameFolder {
+public:
+    explicit GameFolder(bool withAssets = true) {
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("nv_scenario_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+        if (withAssets) linkAssets();
+    }
+    ~GameFolder() {
+        if (!std::getenv("NV_KEEP_SCENARIO")) {
+            std::error_code ec;
+            fs::remove_all(dir_, ec);
+        }
+    }
+    const fs::path& path() const { return dir_; }
+    fs::path operator/(const std::string& rel) const { return dir_ / rel; }
+
+    void write(const std::string& rel, const std::string& bytes) const {
+        fs::create_directories((dir_ / rel).parent_path());
+        std::ofstream(dir_ / rel, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& rel) const {
+        std::ifstream in(dir_ / rel, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    // Runs the program here; returns its exit code. Extra arguments follow the standard ones.
+    int run(int frames, const std::string& script = "", const std::vector<std::string>& extra = {}) const {
+        std::string cmd = "cd '" + dir_.string() + "' && '" NV_PROGRAM "' --headless --seed 1 --frames " +
+                          std::to_string(frames) + " --trace trace.jsonl --dump-state state.json";
+        if (!script.empty()) {
+            write("script.txt", script);
+            cmd += " --script script.txt";
+        }
+        for (const auto& e : extra) cmd += " " + e;
+        cmd += " 2> stderr.txt";
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    std::vector<std::string> traceLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(read("trace.jsonl"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    void linkAssets() const {
+        fs::path game = NV_GAME_DIR;
+        std::error_code ec;
+        if (fs::exists(game / "sound")) fs::create_directory_symlink(game / "sound", dir_ / "sound", ec);
+        if (!fs::exists(game / "data")) return;
+        for (const auto& entry : fs::recursive_directory_iterator(game / "data")) {
+            fs::path rel = fs::relative(entry.path(), game / "data");
+            std::string name = rel.filename().string();
+            if (name == "settings.dat" || name == "records.dat" || name == "boss.dat") continue;
+            if (entry.is_directory()) fs::create_directories(dir_ / "data" / rel, ec);
+            else fs::create_symlink(entry.path(), dir_ / "data" / rel, ec);
+        }
+    }
+
+    fs::path dir_;
+};
+
+// The value of "key": in a JSON text, as raw text up to the next ',' or '}' (numbers, strings).
+inline std::string jsonValue(const std::string& json, const std::string& key) {
+    auto at = json.find("\"" + key + "\":");
+    if (at == std::string::npos) return "";
+    at = json.find(':', at) + 1;
+    while (at < json.size() && json[at] == ' ') ++at;
+    auto end = json.find_first_of(",}\n", at);
+    return json.substr(at, end - at);
+}
+
+} // namespace scenario
