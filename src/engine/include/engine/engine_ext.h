@@ -1,0 +1,40 @@
+// What the program adds to the flat engine calls for itself and its tests: the choice of devices, a
+// screenshot, a frame counter and the trace of what each frame printed and played.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace eng {
+struct RenderFrame;
+}
+
+struct EngineConfig {
+    bool headless = false;          // no window, GPU or sound card: the headless devices
+    uint64_t randomSeed = 0;        // particle scatter; 0 keeps the engine's fixed default
+};
+
+// Call before i3ImpactOpen; the choice holds for every later open.
+void iEngineConfigure(const EngineConfig& config);
+
+// Writes the last presented picture as PNG; false when the device keeps no pictures or writing failed.
+bool iEngineScreenshot(const char* path);
+// Frames per second in the top right corner, in the first font made.
+void iEngineShowFrameCounter(bool show);
+
+// One text of the current frame as the game printed it (print space, top-left corner).
+struct EnginePrintTrace {
+    std::string text;
+    float x = 0, y = 0;
+    float scaleX = 0, scaleY = 0;
+    float color[4] = {0, 0, 0, 0};
+};
+// The texts printed since the frame began (empty when the engine is closed).
+std::vector<EnginePrintTrace> iEngineFramePrints();
+// The sound files (as the game named them) started since the last i3ImpactRunBegin.
+std::vector<std::string> iEngineSoundsStarted();
+// The picture last handed to the render device, or null before the first one and when closed.
+const eng::RenderFrame* iEngineLastFrame();
