@@ -1,0 +1,104 @@
+#include "gl_program.h"
+
+namespace eng::gl {
+
+namespace {
+
+// Lighting per vertex keeps the software rasteriser's per-pixel work to one texture fetch. The vertex
+// colour is clamped before it modulates the texture, as fixed-function lighting did.
+constexpr const char* kVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uMvp;
+uniform mat3 uNormal;
+uniform int uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEmissive;
+out vec2 vTexCoord;
+out vec4 vColor;
+void main() {
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vTexCoord = aTexCoord;
+    vec3 rgb = aColor.rgb;
+    if (uLit != 0) {
+        vec3 n = uNormal * aNormal;
+        float len = length(n);
+        float diffuse = len > 1e-12 ? max(dot(n / len, -uLightDir), 0.0) : 0.0;
+        rgb = rgb * (uLightColor * diffuse + uAmbient);
+    }
+    vColor = clamp(vec4(rgb + uEmissive, aColor.a), 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentSource = R"(#version 330 core
+in vec2 vTexCoord;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vTexCoord) * vColor;
+}
+)";
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("shader compile failed: ") + log;
+    glDeleteShader(shader);
+    return 0;
+}
+
+} // namespace
+
+bool buildProgram(Program& program, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexSource, error);
+    if (!vs) return false;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentSource, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glLinkProgram(program.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        destroyProgram(program);
+        return false;
+    }
+    program.mvp = glGetUniformLocation(program.id, "uMvp");
+    program.normal = glGetUniformLocation(program.id, "uNormal");
+    program.lit = glGetUniformLocation(program.id, "uLit");
+    program.lightDir = glGetUniformLocation(program.id, "uLightDir");
+    program.lightColor = glGetUniformLocation(program.id, "uLightColor");
+    program.ambient = glGetUniformLocation(program.id, "uAmbient");
+    program.emissive = glGetUniformLocation(program.id, "uEmissive");
+    program.texture = glGetUniformLocation(program.id, "uTexture");
+    glUseProgram(program.id);
+    glUniform1i(program.texture, 0);
+    return true;
+}
+
+void destroyProgram(Program& program) {
+    if (program.id) glDeleteProgram(program.id);
+    program = Program{};
+}
+
+} // namespace eng::gl

@@ -1,0 +1,606 @@
+// The OpenGL 3.3 core render device on an SDL window.
+//
+// Every picture is drawn into an offscreen framebuffer ("target") and then copied to the window: in a
+// window the target is the size of the drawable with the 4:3 picture centred in it; in full screen it
+// is the chosen picture resolution, scaled to the desktop-sized window. The target keeps the last
+// picture after the swap, which is what a screenshot reads.
+//
+// Render modes: blend factors are Direct3D's numbers (see kBlendFactors); a mesh's depth bias of b
+// becomes glPolygonOffset(-b, -4b), so a larger bias wins against coplanar geometry.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "../../devices/device.h"
+#include "gl_program.h"
+#include "gl_textures.h"
+#include "picture_layout.h"
+#include "png_write.h"
+
+namespace eng {
+
+namespace {
+
+using gl::PixelRect;
+using gl::QuadVertex;
+
+// Direct3D blend factor numbers 1..13 to OpenGL. The last two are the old "both" modes, which set the
+// destination factor themselves.
+constexpr std::array<GLenum, 14> kBlendFactors = {
+    GL_ONE,                      // 0: not a Direct3D factor
+    GL_ZERO,                     // 1 zero
+    GL_ONE,                      // 2 one
+    GL_SRC_COLOR,                // 3 source colour
+    GL_ONE_MINUS_SRC_COLOR,      // 4 inverse source colour
+    GL_SRC_ALPHA,                // 5 source alpha
+    GL_ONE_MINUS_SRC_ALPHA,      // 6 inverse source alpha
+    GL_DST_ALPHA,                // 7 destination alpha
+    GL_ONE_MINUS_DST_ALPHA,      // 8 inverse destination alpha
+    GL_DST_COLOR,                // 9 destination colour
+    GL_ONE_MINUS_DST_COLOR,      // 10 inverse destination colour
+    GL_SRC_ALPHA_SATURATE,       // 11 source alpha saturated
+    GL_SRC_ALPHA,                // 12 both source alpha
+    GL_ONE_MINUS_SRC_ALPHA,      // 13 both inverse source alpha
+};
+
+struct BlendMode {
+    GLenum src, dst;
+};
+
+BlendMode blendMode(int32_t src, int32_t dst) {
+    if (src == 12) return {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    if (src == 13) return {GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA};
+    const auto factor = [](int32_t n, GLenum fallback) {
+        return n >= 1 && n < int32_t(kBlendFactors.size()) ? kBlendFactors[size_t(n)] : fallback;
+    };
+    return {factor(src, GL_SRC_ALPHA), factor(dst, GL_ONE_MINUS_SRC_ALPHA)};
+}
+
+constexpr int kMaxQuadsPerDraw = 1 << 20;
+
+// Fixed-function state as last set, so that a frame only changes what differs between draws.
+class StateCache {
+public:
+    void reset() { *this = StateCache{}; }
+
+    void blend(bool on, BlendMode mode) {
+        if (on != blend_) {
+            on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            blend_ = on;
+        }
+        if (on && (mode.src != src_ || mode.dst != dst_)) {
+            glBlendFunc(mode.src, mode.dst);
+            src_ = mode.src;
+            dst_ = mode.dst;
+        }
+    }
+    void depth(bool test, bool write) {
+        if (test != test_) {
+            test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+            test_ = test;
+        }
+        depthWrite(write);
+    }
+    void depthWrite(bool write) {
+        if (write == write_) return;
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        write_ = write;
+    }
+    void bias(float b) {
+        if (b == bias_) return;
+        if (b != 0.0f) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-b, -4.0f * b);
+        } else {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        bias_ = b;
+    }
+    void texture(GLuint id) {
+        if (id == texture_) return;
+        glBindTexture(GL_TEXTURE_2D, id);
+        texture_ = id;
+    }
+    void sampler(GLuint id) {
+        if (id == sampler_) return;
+        glBindSampler(0, id);
+        sampler_ = id;
+    }
+    void vertexArray(GLuint id) {
+        if (id == vao_) return;
+        glBindVertexArray(id);
+        vao_ = id;
+    }
+
+private:
+    // Values no real state has, so the first call of each setter always reaches OpenGL.
+    int blend_ = -1;
+    GLenum src_ = 0, dst_ = 0;
+    int test_ = -1, write_ = -1;
+    float bias_ = NAN;
+    GLuint texture_ = ~0u, sampler_ = ~0u, vao_ = ~0u;
+
+};
+
+struct Geometry {
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    uint32_t indexCount = 0;
+};
+
+struct Target {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
+class GlRenderDevice final : public RenderDevice {
+public:
+    ~GlRenderDevice() override { close(); }
+
+    bool open(void* nativeWindow, const DisplaySettings& settings) override;
+    void close() override;
+    uint32_t createTexture(const TextureData& texture) override;
+    uint32_t createGeometry(const GeometryData& geometry) override;
+    void draw(const RenderFrame& frame) override;
+    void wipe(float r, float g, float b) override;
+    bool screenshot(const std::string& pngPath) override;
+    int displayMode() const override { return context_ && fullScreen_ ? 1 : 0; }
+
+private:
+    bool makeWindow(void* nativeWindow);
+    bool makeContext();
+    bool makeResources();
+    void releaseResources();
+    bool prepareTarget();
+    void beginPicture(const float clear[3]);
+    void drawMeshes(const RenderFrame& frame);
+    void drawStream(const RenderFrame& frame);
+    void ensureQuadIndices(size_t quads);
+    void present();
+    GLuint textureId(uint32_t handle) const;
+
+    SDL_Window* window_ = nullptr;
+    bool ownWindow_ = false;
+    bool startedVideo_ = false;
+    SDL_GLContext context_ = nullptr;
+    DisplaySettings settings_;
+    bool fullScreen_ = false;
+    bool compressedTextures_ = false;
+
+    gl::Program program_;
+    StateCache state_;
+    std::vector<GLuint> textures_; // handle - 1
+    std::vector<Geometry> geometries_;
+    GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0;
+    GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
+    size_t quadIndexCapacity_ = 0;
+    size_t streamCapacity_ = 0;
+    Target target_;
+    PixelRect picture_;
+    bool hasPicture_ = false;
+
+    std::vector<uint32_t> order_;
+    std::vector<QuadVertex> stream_;
+};
+
+bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
+    close();
+    settings_ = settings;
+    if (!makeWindow(nativeWindow) || !makeContext() || !makeResources()) {
+        close();
+        return false;
+    }
+    if (settings.fullScreen) fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0) SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+bool GlRenderDevice::makeWindow(void* nativeWindow) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        startedVideo_ = true;
+    }
+    window_ = static_cast<SDL_Window*>(nativeWindow);
+    if (window_) return true;
+    // No platform window (a test or a tool): a hidden one of the picture's size.
+    window_ = SDL_CreateWindow("Nova Vanguard", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               std::max(1, settings_.width), std::max(1, settings_.height),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ownWindow_ = window_ != nullptr;
+    return window_ != nullptr;
+}
+
+void requestCoreProfile() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+bool GlRenderDevice::makeContext() {
+    requestCoreProfile();
+    // The colour depth is a wish: drivers that cannot give it get a second try with their defaults.
+    const bool deep = settings_.colorBits > 16;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, deep ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, deep ? 8 : 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, deep ? 8 : 5);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        SDL_GL_ResetAttributes();
+        requestCoreProfile();
+        context_ = SDL_GL_CreateContext(window_);
+    }
+    if (!context_) {
+        std::fprintf(stderr, "render: no OpenGL 3.3 context: %s\n", SDL_GetError());
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(window_, context_) != 0 || epoxy_gl_version() < 33) {
+        std::fprintf(stderr, "render: OpenGL 3.3 is not available\n");
+        return false;
+    }
+    compressedTextures_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    return true;
+}
+
+bool GlRenderDevice::makeResources() {
+    std::string error;
+    if (!gl::buildProgram(program_, error)) {
+        std::fprintf(stderr, "render: %s\n", error.c_str());
+        return false;
+    }
+    state_.reset();
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+
+    // Meshes and particles wrap, as texture addressing did by default; overlay quads (fonts, sprites)
+    // clamp so that a glyph never picks up its neighbour across the atlas edge.
+    glGenSamplers(1, &repeatSampler_);
+    glGenSamplers(1, &clampSampler_);
+    for (GLuint sampler : {repeatSampler_, clampSampler_}) {
+        const GLint wrap = sampler == repeatSampler_ ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+    }
+
+    glGenVertexArrays(1, &streamVao_);
+    glGenBuffers(1, &streamBuffer_);
+    glGenBuffers(1, &quadIndices_);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    const auto stride = GLsizei(sizeof(QuadVertex));
+    glEnableVertexAttribArray(gl::kPosition);
+    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, position));
+    glEnableVertexAttribArray(gl::kTexCoord);
+    glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, uv));
+    glEnableVertexAttribArray(gl::kColor);
+    glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, color));
+    glBindVertexArray(0);
+    quadIndexCapacity_ = 0;
+    streamCapacity_ = 0;
+    glDisable(GL_CULL_FACE); // models come in either winding; sprites are seen from both sides
+    glDepthFunc(GL_LEQUAL);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderDevice::releaseResources() {
+    for (GLuint t : textures_) glDeleteTextures(1, &t);
+    for (const Geometry& g : geometries_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vertexBuffer);
+        glDeleteBuffers(1, &g.indexBuffer);
+    }
+    glDeleteTextures(1, &white_);
+    glDeleteSamplers(1, &repeatSampler_);
+    glDeleteSamplers(1, &clampSampler_);
+    glDeleteVertexArrays(1, &streamVao_);
+    glDeleteBuffers(1, &streamBuffer_);
+    glDeleteBuffers(1, &quadIndices_);
+    glDeleteFramebuffers(1, &target_.framebuffer);
+    glDeleteRenderbuffers(1, &target_.color);
+    glDeleteRenderbuffers(1, &target_.depth);
+    gl::destroyProgram(program_);
+}
+
+void GlRenderDevice::close() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        releaseResources();
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_ && fullScreen_) SDL_SetWindowFullscreen(window_, 0);
+    if (ownWindow_) SDL_DestroyWindow(window_);
+    if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    context_ = nullptr;
+    window_ = nullptr;
+    ownWindow_ = startedVideo_ = fullScreen_ = hasPicture_ = false;
+    textures_.clear();
+    geometries_.clear();
+    white_ = repeatSampler_ = clampSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
+    target_ = Target{};
+}
+
+uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
+    if (!context_) return 0;
+    const GLuint id = gl::uploadTexture(texture, compressedTextures_);
+    state_.reset();
+    if (!id) return 0;
+    textures_.push_back(id);
+    return uint32_t(textures_.size());
+}
+
+uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
+    constexpr size_t kFloats = 8;
+    if (!context_ || g.vertices.empty() || g.vertices.size() % kFloats || g.indices.size() % 3) return 0;
+    const size_t vertexCount = g.vertices.size() / kFloats;
+    if (std::any_of(g.indices.begin(), g.indices.end(), [&](uint32_t i) { return i >= vertexCount; })) return 0;
+    Geometry geo;
+    geo.indexCount = uint32_t(g.indices.size());
+    glGenVertexArrays(1, &geo.vao);
+    glGenBuffers(1, &geo.vertexBuffer);
+    glGenBuffers(1, &geo.indexBuffer);
+    glBindVertexArray(geo.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, geo.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(float)), g.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)), g.indices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = GLsizei(kFloats * sizeof(float));
+    glEnableVertexAttribArray(gl::kPosition);
+    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(gl::kNormal);
+    glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(gl::kTexCoord);
+    glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+    glBindVertexArray(0);
+    state_.reset();
+    geometries_.push_back(geo);
+    return uint32_t(geometries_.size());
+}
+
+GLuint GlRenderDevice::textureId(uint32_t handle) const {
+    return handle >= 1 && handle <= textures_.size() ? textures_[handle - 1] : white_;
+}
+
+// Matches the target to the window: the drawable's size in a window, the picture resolution in full
+// screen. False when there is nothing to draw into (a zero-sized window).
+bool GlRenderDevice::prepareTarget() {
+    int width = 0, height = 0;
+    if (fullScreen_) {
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+        width = std::clamp(settings_.width, 1, int(maxSize));
+        height = std::clamp(settings_.height, 1, int(maxSize));
+    } else {
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+    }
+    if (width <= 0 || height <= 0) return false;
+    picture_ = gl::fitPicture(width, height);
+    if (width == target_.width && height == target_.height) return true;
+    if (!target_.framebuffer) {
+        glGenFramebuffers(1, &target_.framebuffer);
+        glGenRenderbuffers(1, &target_.color);
+        glGenRenderbuffers(1, &target_.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        target_.width = target_.height = 0;
+        return false;
+    }
+    target_.width = width;
+    target_.height = height;
+    return true;
+}
+
+// Clears the bars black and the picture to the given colour, and leaves the viewport on the picture.
+void GlRenderDevice::beginPicture(const float clear[3]) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+    state_.depthWrite(true); // depth clears only reach the buffer while writing is on
+    glDisable(GL_SCISSOR_TEST);
+    if (picture_.width != target_.width || picture_.height != target_.height) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(picture_.x, picture_.y, picture_.width, picture_.height);
+    glViewport(picture_.x, picture_.y, picture_.width, picture_.height);
+    glClearColor(clear[0], clear[1], clear[2], 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderDevice::draw(const RenderFrame& frame) {
+    if (!context_ || !prepareTarget()) return;
+    beginPicture(frame.clearColor);
+    glUseProgram(program_.id);
+    drawMeshes(frame);
+    drawStream(frame);
+    glDisable(GL_SCISSOR_TEST);
+    present();
+}
+
+void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
+    order_.resize(frame.meshes.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](uint32_t a, uint32_t b) { return frame.meshes[a].priority < frame.meshes[b].priority; });
+
+    float dir[3] = {frame.lightDirection[0], frame.lightDirection[1], frame.lightDirection[2]};
+    const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    for (float& d : dir) d = length > 0 ? d / length : 0;
+    const float* light = frame.lightColor;
+    glUniform3fv(program_.lightDir, 1, dir);
+    glUniform3fv(program_.lightColor, 1, light);
+    glUniform3f(program_.ambient, light[0] * light[3], light[1] * light[3], light[2] * light[3]);
+    glUniform1i(program_.lit, 1);
+    bool lit = true;
+    state_.sampler(repeatSampler_);
+    const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
+
+    for (uint32_t i : order_) {
+        const DrawMesh& mesh = frame.meshes[i];
+        if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) continue;
+        const Geometry& geo = geometries_[mesh.geometry - 1];
+        if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) continue;
+        const uint32_t count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
+        const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
+        glUniformMatrix4fv(program_.mvp, 1, GL_FALSE, mvp.m);
+        if (mesh.lit) glUniformMatrix3fv(program_.normal, 1, GL_FALSE, gl::normalMatrix(mesh.world).data());
+        if (mesh.lit != lit) {
+            glUniform1i(program_.lit, mesh.lit ? 1 : 0);
+            lit = mesh.lit;
+        }
+        glUniform3fv(program_.emissive, 1, mesh.emissive);
+        glVertexAttrib4fv(gl::kColor, mesh.diffuse);
+        state_.blend(mesh.blend, blendMode(mesh.srcBlend, mesh.dstBlend));
+        state_.depth(mesh.depthTest, mesh.depthWrite);
+        state_.bias(mesh.zBias);
+        state_.texture(textureId(mesh.texture));
+        state_.vertexArray(geo.vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(size_t(mesh.firstIndex) * 4));
+    }
+    state_.bias(0);
+}
+
+void GlRenderDevice::ensureQuadIndices(size_t quads) {
+    if (quads <= quadIndexCapacity_) return;
+    size_t capacity = std::max<size_t>(1024, quadIndexCapacity_);
+    while (capacity < quads) capacity *= 2;
+    std::vector<uint32_t> indices(capacity * 6);
+    for (size_t q = 0; q < capacity; ++q) {
+        const auto base = uint32_t(q * 4);
+        const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        std::copy(std::begin(quad), std::end(quad), indices.begin() + std::ptrdiff_t(q * 6));
+    }
+    state_.vertexArray(streamVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    quadIndexCapacity_ = capacity;
+}
+
+// Particles and overlay quads share one vertex buffer filled once per frame: each particle batch is one
+// draw, and consecutive overlay quads with the same texture are one draw.
+void GlRenderDevice::drawStream(const RenderFrame& frame) {
+    stream_.clear();
+    const gl::Billboard axes = gl::billboardAxes(frame.view);
+    for (const ParticleBatch& batch : frame.particles)
+        for (const Particle& p : batch.particles) gl::appendParticleQuad(stream_, p, axes);
+    const size_t particleQuads = stream_.size() / 4;
+    for (const DrawQuad& quad : frame.overlay) gl::appendOverlayQuad(stream_, quad);
+    const size_t quads = std::min<size_t>(stream_.size() / 4, kMaxQuadsPerDraw);
+    if (quads == 0) return;
+
+    ensureQuadIndices(quads);
+    state_.vertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    const size_t bytes = quads * 4 * sizeof(QuadVertex);
+    if (bytes > streamCapacity_) {
+        streamCapacity_ = std::max(bytes, streamCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW); // orphan
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), stream_.data());
+
+    glUniform1i(program_.lit, 0);
+    glUniform3f(program_.emissive, 0, 0, 0);
+    const auto drawQuads = [&](size_t first, size_t count) {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_INT, (void*)(first * 6 * sizeof(uint32_t)));
+    };
+
+    const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
+    glUniformMatrix4fv(program_.mvp, 1, GL_FALSE, viewProjection.m);
+    state_.sampler(repeatSampler_);
+    state_.depth(true, false);
+    size_t first = 0;
+    for (const ParticleBatch& batch : frame.particles) {
+        const size_t count = std::min(batch.particles.size(), quads - std::min(first, quads));
+        state_.blend(true, batch.additive ? BlendMode{GL_SRC_ALPHA, GL_ONE}
+                                          : BlendMode{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+        state_.texture(textureId(batch.texture));
+        drawQuads(first, count);
+        first += batch.particles.size();
+    }
+
+    const Mat4 identity;
+    glUniformMatrix4fv(program_.mvp, 1, GL_FALSE, identity.m);
+    state_.sampler(clampSampler_);
+    state_.depth(false, false);
+    state_.blend(true, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+    size_t runStart = particleQuads;
+    for (size_t q = particleQuads; q < quads; ++q) {
+        const uint32_t texture = frame.overlay[q - particleQuads].texture;
+        const bool last = q + 1 == quads;
+        if (!last && frame.overlay[q + 1 - particleQuads].texture == texture) continue;
+        state_.texture(textureId(texture));
+        drawQuads(runStart, q + 1 - runStart);
+        runStart = q + 1;
+    }
+}
+
+void GlRenderDevice::present() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (fullScreen_) {
+        const PixelRect to = gl::fitPicture(width, height);
+        const PixelRect& from = picture_;
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                          to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    } else {
+        glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    SDL_GL_SwapWindow(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+    hasPicture_ = true;
+}
+
+void GlRenderDevice::wipe(float r, float g, float b) {
+    if (!context_ || !prepareTarget()) return;
+    const float colour[3] = {r, g, b};
+    beginPicture(colour);
+    glDisable(GL_SCISSOR_TEST);
+    present();
+}
+
+bool GlRenderDevice::screenshot(const std::string& pngPath) {
+    if (!context_ || !hasPicture_) return false;
+    const int width = target_.width, height = target_.height;
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL reads the bottom row first; the file wants the top row first.
+    std::vector<uint8_t> topFirst(pixels.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + std::ptrdiff_t(size_t(height - 1 - y) * row), row,
+                    topFirst.begin() + std::ptrdiff_t(size_t(y) * row));
+    return gl::writePng(pngPath, width, height, topFirst);
+}
+
+} // namespace
+
+std::unique_ptr<RenderDevice> makeGlRenderDevice() { return std::make_unique<GlRenderDevice>(); }
+
+} // namespace eng

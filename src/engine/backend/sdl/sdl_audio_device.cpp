@@ -1,0 +1,143 @@
+// The SDL2_mixer sound device. Every sound remembers the channel it last started on, so stopping,
+// querying and changing the volume of one sound never touches another sound's voice; enough channels
+// are allocated that rapid shots do not cut each other off.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "../../devices/device.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 64;
+constexpr int kChunkSize = 1024;
+
+struct Sound {
+    Mix_Chunk* chunk = nullptr;
+    int channel = -1;
+    float volume = 1.0f;
+};
+
+int mixVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+class SdlAudioDevice final : public AudioDevice {
+public:
+    ~SdlAudioDevice() override { close(); }
+
+    bool open() override;
+    void close() override;
+    uint32_t load(const std::vector<uint8_t>& wavFile) override;
+    double duration(uint32_t sound) const override;
+    void play(uint32_t sound, bool loop, float volume) override;
+    void stop(uint32_t sound) override;
+    bool playing(uint32_t sound) const override;
+    void setVolume(uint32_t sound, float volume) override;
+
+private:
+    bool openMixer();
+    const Sound* find(uint32_t handle) const {
+        return open_ && handle >= 1 && handle <= sounds_.size() ? &sounds_[handle - 1] : nullptr;
+    }
+    Sound* find(uint32_t handle) { return const_cast<Sound*>(std::as_const(*this).find(handle)); }
+    bool holds(const Sound& s) const { return s.channel >= 0 && Mix_GetChunk(s.channel) == s.chunk; }
+
+    bool open_ = false;
+    std::vector<Sound> sounds_;
+};
+
+bool SdlAudioDevice::openMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+bool SdlAudioDevice::open() {
+    close();
+    if (!openMixer()) {
+        // No sound card (a server, a container): the game runs on silently with SDL's dummy output.
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
+        told = true;
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        const bool ok = openMixer();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!ok) return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    open_ = true;
+    return true;
+}
+
+void SdlAudioDevice::close() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (Sound& s : sounds_) Mix_FreeChunk(s.chunk);
+    sounds_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+}
+
+uint32_t SdlAudioDevice::load(const std::vector<uint8_t>& wavFile) {
+    if (!open_ || wavFile.empty()) return 0;
+    SDL_RWops* source = SDL_RWFromConstMem(wavFile.data(), int(wavFile.size()));
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    if (!chunk) return 0;
+    sounds_.push_back({chunk, -1, 1.0f});
+    return uint32_t(sounds_.size());
+}
+
+double SdlAudioDevice::duration(uint32_t handle) const {
+    const Sound* s = find(handle);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!s || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
+    const int bytesPerFrame = int(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    return bytesPerFrame > 0 ? double(s->chunk->alen) / (double(bytesPerFrame) * frequency) : 0;
+}
+
+void SdlAudioDevice::play(uint32_t handle, bool loop, float volume) {
+    Sound* s = find(handle);
+    if (!s) return;
+    if (holds(*s)) Mix_HaltChannel(s->channel);
+    s->volume = std::clamp(volume, 0.0f, 1.0f);
+    int channel = Mix_PlayChannel(-1, s->chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        // Every voice busy: grow the mixer rather than lose the sound.
+        Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
+        channel = Mix_PlayChannel(-1, s->chunk, loop ? -1 : 0);
+    }
+    s->channel = channel;
+    if (channel >= 0) Mix_Volume(channel, mixVolume(s->volume));
+}
+
+void SdlAudioDevice::stop(uint32_t handle) {
+    const Sound* s = find(handle);
+    if (s && holds(*s)) Mix_HaltChannel(s->channel);
+}
+
+bool SdlAudioDevice::playing(uint32_t handle) const {
+    const Sound* s = find(handle);
+    return s && holds(*s) && Mix_Playing(s->channel);
+}
+
+void SdlAudioDevice::setVolume(uint32_t handle, float volume) {
+    Sound* s = find(handle);
+    if (!s) return;
+    s->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (holds(*s)) Mix_Volume(s->channel, mixVolume(s->volume));
+}
+
+} // namespace
+
+std::unique_ptr<AudioDevice> makeSdlAudioDevice() { return std::make_unique<SdlAudioDevice>(); }
+
+} // namespace eng

@@ -1,0 +1,127 @@
+// The SDL2_mixer sound device, heard through SDL's file-writing and silent drivers.
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "render_support.h"
+
+namespace {
+
+// A mono 16-bit WAV of a 440 Hz tone.
+std::vector<uint8_t> sineWav(double seconds, int rate = 22050) {
+    const auto samples = uint32_t(seconds * rate);
+    std::vector<uint8_t> out;
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+    };
+    const auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+    };
+    tag("RIFF");
+    put(36 + samples * 2, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2); // PCM
+    put(1, 2); // mono
+    put(uint32_t(rate), 4);
+    put(uint32_t(rate * 2), 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(samples * 2, 4);
+    for (uint32_t i = 0; i < samples; ++i)
+        put(uint32_t(uint16_t(int16_t(12000 * std::sin(2 * M_PI * 440 * i / rate)))), 2);
+    return out;
+}
+
+// Polls until the sound ends; the mixer runs in real time, so this bounds the wait, not the speed.
+bool waitUntilSilent(const eng::AudioDevice& audio, uint32_t sound) {
+    for (int i = 0; i < 500 && audio.playing(sound); ++i) SDL_Delay(10);
+    return !audio.playing(sound);
+}
+
+class AudioTest : public testing::Test {
+protected:
+    void TearDown() override {
+        audio.reset();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    render_test::TempDir dir;
+    std::unique_ptr<eng::AudioDevice> audio = eng::makeSdlAudioDevice();
+};
+
+TEST_F(AudioTest, ToneReachesTheDiskOutput) {
+    const std::string output = dir.file("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    ASSERT_TRUE(audio->open());
+    const uint32_t tone = audio->load(sineWav(0.25));
+    ASSERT_NE(tone, 0u);
+    EXPECT_NEAR(audio->duration(tone), 0.25, 0.01);
+    audio->play(tone, false, 1.0f);
+    EXPECT_TRUE(audio->playing(tone));
+    EXPECT_TRUE(waitUntilSilent(*audio, tone));
+    audio->close();
+
+    std::ifstream in(output, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    size_t loud = 0;
+    for (char b : bytes) loud += b != 0;
+    EXPECT_GT(loud, bytes.size() / 10) << bytes.size() << " bytes written";
+}
+
+TEST_F(AudioTest, MissingDeviceFallsBackToSilentPlayback) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ASSERT_TRUE(audio->open());
+    const uint32_t a = audio->load(sineWav(0.2)), b = audio->load(sineWav(0.2));
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    audio->play(a, true, 2.0f);
+    audio->play(b, false, 0.5f);
+    EXPECT_TRUE(audio->playing(a));
+    EXPECT_TRUE(audio->playing(b));
+    audio->stop(b); // stops only its own voice
+    EXPECT_FALSE(audio->playing(b));
+    EXPECT_TRUE(audio->playing(a));
+    audio->play(a, true, 1.0f); // restarts rather than adding a second voice
+    audio->stop(a);
+    EXPECT_FALSE(audio->playing(a));
+}
+
+TEST_F(AudioTest, ManyOverlappingSoundsKeepTheirVoices) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(audio->open());
+    const std::vector<uint8_t> wav = sineWav(1.0);
+    std::vector<uint32_t> sounds;
+    for (int i = 0; i < 80; ++i) sounds.push_back(audio->load(wav));
+    for (uint32_t s : sounds) audio->play(s, false, 1.0f);
+    for (uint32_t s : sounds) EXPECT_TRUE(audio->playing(s)) << s;
+}
+
+TEST_F(AudioTest, BadFilesAndUnknownHandlesAreHarmless) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(audio->load(sineWav(0.1)), 0u); // not open yet
+    ASSERT_TRUE(audio->open());
+    EXPECT_EQ(audio->load({}), 0u);
+    EXPECT_EQ(audio->load({'R', 'I', 'F', 'F', 1, 2, 3}), 0u);
+    for (uint32_t handle : {0u, 1u, 42u}) {
+        audio->play(handle, true, 1);
+        audio->stop(handle);
+        audio->setVolume(handle, 0.5f);
+        EXPECT_FALSE(audio->playing(handle));
+        EXPECT_EQ(audio->duration(handle), 0);
+    }
+    const uint32_t tone = audio->load(sineWav(0.1));
+    audio->close();
+    EXPECT_FALSE(audio->playing(tone));
+    ASSERT_TRUE(audio->open()); // the restart cycle: handles of the old run are gone
+    EXPECT_EQ(audio->duration(tone), 0);
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// The OpenGL device driven directly with hand-made frames, checked on its screenshots.
+#include <SDL.h>
+
+#include "engine/backend/gl/picture_layout.h"
+#include "render_support.h"
+
+using namespace render_test;
+
+namespace {
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+class DeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        device = eng::makeGlRenderDevice();
+        ASSERT_TRUE(device->open(nullptr, {}));
+        quad = device->createGeometry(unitQuad());
+        ASSERT_NE(quad, 0u);
+    }
+
+    // An unlit, opaque draw of the unit quad in clip space (identity view and projection), so that the
+    // world matrix places it directly in the picture: x and y -1..1, z -1 (near) .. 1 (far).
+    eng::DrawMesh flatMesh(Rgb c, eng::Mat4 world, int32_t priority = 0) const {
+        eng::DrawMesh m;
+        m.geometry = quad;
+        m.indexCount = 6;
+        m.world = world;
+        m.diffuse[0] = c.r / 255.0f;
+        m.diffuse[1] = c.g / 255.0f;
+        m.diffuse[2] = c.b / 255.0f;
+        m.priority = priority;
+        m.lit = false;
+        return m;
+    }
+
+    Image drawAndShoot(const eng::RenderFrame& frame) {
+        device->draw(frame);
+        return shoot(*device, dir);
+    }
+
+    TempDir dir;
+    std::unique_ptr<eng::RenderDevice> device;
+    uint32_t quad = 0;
+};
+
+TEST_F(DeviceTest, FullScreenOverlayQuadFillsThePicture) {
+    eng::RenderFrame frame;
+    frame.clearColor[2] = 1;
+    frame.overlay.push_back(printQuad(-16, 12, 16, -12, kRed));
+    const Image shot = drawAndShoot(frame);
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}}) EXPECT_RGB(shot.at(x, y), kRed);
+}
+
+TEST_F(DeviceTest, TexturedQuadLandsWherePrintSpacePutsItTopRowFirst) {
+    const uint32_t texture = device->createTexture(quadrantTexture({kRed, kGreen, kBlue, kWhite}));
+    ASSERT_NE(texture, 0u);
+    eng::RenderFrame frame;
+    frame.overlay.push_back(printQuad(0, 12, 16, 0, kWhite, 1, texture)); // the top-right quarter
+    const Image shot = drawAndShoot(frame);
+    EXPECT_RGB(shot.at(500, 75), kRed);
+    EXPECT_RGB(shot.at(700, 75), kGreen);
+    EXPECT_RGB(shot.at(500, 225), kBlue);
+    EXPECT_RGB(shot.at(700, 225), kWhite);
+    EXPECT_RGB(shot.at(200, 450), kBlack);
+    EXPECT_RGB(shot.at(395, 150), kBlack);
+    EXPECT_RGB(shot.at(600, 305), kBlack);
+}
+
+TEST_F(DeviceTest, OverlayQuadsBlendOverEarlierOnesInListOrder) {
+    eng::RenderFrame frame;
+    frame.overlay.push_back(printQuad(-16, 12, 16, -12, kRed));
+    frame.overlay.push_back(printQuad(-16, 12, 0, -12, kBlue, 0.5f));
+    frame.overlay.push_back(printQuad(0, 12, 16, 0, kGreen));
+    const Image shot = drawAndShoot(frame);
+    EXPECT_RGB(shot.at(200, 300), (Rgb{128, 0, 128}));
+    EXPECT_RGB(shot.at(600, 100), kGreen);
+    EXPECT_RGB(shot.at(600, 500), kRed);
+}
+
+TEST_F(DeviceTest, MeshesDrawByPriorityThenInListOrder) {
+    struct Case {
+        int32_t firstPriority, secondPriority;
+        Rgb seen;
+    };
+    for (const Case& c : {Case{0, 0, kBlue}, Case{5, 1, kRed}, Case{1, 5, kBlue}, Case{-3, -7, kRed}}) {
+        eng::RenderFrame frame;
+        frame.meshes.push_back(flatMesh(kRed, eng::Mat4{}, c.firstPriority));
+        frame.meshes.push_back(flatMesh(kBlue, eng::Mat4{}, c.secondPriority));
+        for (auto& m : frame.meshes) m.depthTest = false;
+        EXPECT_RGB(drawAndShoot(frame).at(400, 300), c.seen) << c.firstPriority << " vs " << c.secondPriority;
+    }
+}
+
+TEST_F(DeviceTest, DepthTestAndWriteFlagsDecideWhatStaysInFront) {
+    struct Case {
+        bool farTests, nearWrites;
+        Rgb seen;
+    };
+    // The near red quad draws first; the far blue one after it.
+    for (const Case& c : {Case{true, true, kRed}, Case{false, true, kBlue}, Case{true, false, kBlue}}) {
+        eng::RenderFrame frame;
+        frame.meshes.push_back(flatMesh(kRed, translation(0, 0, -0.5f)));
+        frame.meshes.push_back(flatMesh(kBlue, translation(0, 0, 0.5f)));
+        frame.meshes[0].depthWrite = c.nearWrites;
+        frame.meshes[1].depthTest = c.farTests;
+        EXPECT_RGB(drawAndShoot(frame).at(400, 300), c.seen) << c.farTests << c.nearWrites;
+    }
+}
+
+TEST_F(DeviceTest, BlendFactorsFollowTheDirect3DNumbers) {
+    struct Case {
+        int32_t src, dst;
+        float alpha;
+        Rgb seen; // green drawn over red
+    };
+    for (const Case& c : {Case{2, 2, 1, {255, 255, 0}}, Case{5, 6, 0.5f, {128, 128, 0}}, Case{1, 2, 1, kRed},
+                          Case{9, 1, 1, kBlack}, Case{2, 1, 0.2f, kGreen}}) {
+        eng::RenderFrame frame;
+        frame.meshes.push_back(flatMesh(kRed, scaling(2, 2, 1)));
+        eng::DrawMesh over = flatMesh(kGreen, eng::Mat4{});
+        over.blend = true;
+        over.srcBlend = c.src;
+        over.dstBlend = c.dst;
+        over.diffuse[3] = c.alpha;
+        over.depthTest = false;
+        frame.meshes.push_back(over);
+        EXPECT_RGB(drawAndShoot(frame).at(400, 300), c.seen) << c.src << "/" << c.dst;
+    }
+}
+
+TEST_F(DeviceTest, LitMeshesTakeDiffuseLightPlusAmbientShare) {
+    struct Case {
+        float lightZ, ambient;
+        eng::Mat4 world;
+        int grey; // of a mid-grey material
+    };
+    const Case cases[] = {
+        {1, 0, eng::Mat4{}, 128},       // light travels +z onto the quad's -z face
+        {-1, 0.25f, eng::Mat4{}, 32},   // light from behind: the ambient share only
+        {1, 0.5f, eng::Mat4{}, 192},    // both
+        {1, 0, scaling(1.5f, 1.5f, 0), 128}, // a flattened model keeps its normal
+    };
+    for (const Case& c : cases) {
+        eng::RenderFrame frame;
+        frame.lightDirection[2] = c.lightZ;
+        frame.lightColor[3] = c.ambient;
+        eng::DrawMesh mesh = flatMesh({128, 128, 128}, c.world);
+        mesh.lit = true;
+        frame.meshes.push_back(mesh);
+        EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{c.grey, c.grey, c.grey})) << c.lightZ << " " << c.ambient;
+    }
+}
+
+TEST_F(DeviceTest, ParticlesFaceTheCameraAndAddUpWhenAdditive) {
+    eng::RenderFrame frame;
+    frame.clearColor[2] = 0.5f;
+    // A camera turned a quarter about y: a quad in the world's xy plane would be seen edge-on.
+    frame.view.m[0] = 0;
+    frame.view.m[8] = -1;
+    frame.view.m[2] = 1;
+    frame.view.m[10] = 0;
+    eng::ParticleBatch batch;
+    batch.additive = true;
+    batch.particles.push_back({{0, 0, 0}, {1, 1}, {1, 0, 0, 1}});
+    frame.particles.push_back(batch);
+    const Image shot = drawAndShoot(frame);
+    EXPECT_RGB(shot.at(400, 300), (Rgb{255, 0, 128}));
+    EXPECT_RGB(shot.at(250, 300), (Rgb{255, 0, 128}));
+    EXPECT_RGB(shot.at(180, 300), (Rgb{0, 0, 128}));
+
+    frame.particles[0].additive = false;
+    frame.particles[0].particles[0].color[3] = 0.5f;
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{128, 0, 64}));
+}
+
+TEST_F(DeviceTest, RejectsMalformedResourcesAndDrawsMissingTexturesWhite) {
+    eng::TextureData shortData = quadrantTexture({kRed, kRed, kRed, kRed});
+    shortData.mips[0].resize(10);
+    EXPECT_EQ(device->createTexture(shortData), 0u);
+    EXPECT_EQ(device->createTexture(eng::TextureData{}), 0u);
+    eng::GeometryData badIndex = unitQuad();
+    badIndex.indices[2] = 4;
+    EXPECT_EQ(device->createGeometry(badIndex), 0u);
+    eng::GeometryData ragged = unitQuad();
+    ragged.vertices.pop_back();
+    EXPECT_EQ(device->createGeometry(ragged), 0u);
+
+    eng::RenderFrame frame;
+    eng::DrawMesh unknownGeometry = flatMesh(kRed, eng::Mat4{});
+    unknownGeometry.geometry = 99;
+    frame.meshes.push_back(unknownGeometry);
+    eng::DrawMesh tooManyIndices = flatMesh(kGreen, scaling(2, 2, 1));
+    tooManyIndices.indexCount = 600; // clipped to the geometry's six
+    tooManyIndices.texture = 77;
+    frame.meshes.push_back(tooManyIndices);
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), kGreen);
+}
+
+TEST_F(DeviceTest, CompressedTexturesKeepTheirColoursAndAlpha) {
+    // One 4x4 block per texture: DXT1 solid red; DXT5 solid green at alpha 0 (colour half c0 = c1).
+    eng::TextureData dxt1;
+    dxt1.format = eng::TextureData::Format::DXT1;
+    dxt1.width = dxt1.height = 4;
+    dxt1.mipLevels = 0;
+    dxt1.mips = {{0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}, {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0},
+                 {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}};
+    eng::TextureData dxt5;
+    dxt5.format = eng::TextureData::Format::DXT5;
+    dxt5.width = dxt5.height = 4;
+    dxt5.mipLevels = 1;
+    dxt5.mips = {{0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x07, 0xE0, 0x07, 0, 0, 0, 0}};
+    const uint32_t red = device->createTexture(dxt1), clear = device->createTexture(dxt5);
+    ASSERT_NE(red, 0u);
+    ASSERT_NE(clear, 0u);
+    eng::RenderFrame frame;
+    frame.overlay.push_back(printQuad(-16, 12, 0, -12, kWhite, 1, red));
+    frame.overlay.push_back(printQuad(-16, 12, 16, -12, kWhite, 1, clear));
+    const Image shot = drawAndShoot(frame);
+    EXPECT_RGB(shot.at(200, 300), kRed);
+    EXPECT_RGB(shot.at(600, 300), kBlack);
+}
+
+TEST_F(DeviceTest, ScreenshotNeedsAPictureAndWipeFillsIt) {
+    EXPECT_FALSE(device->screenshot(dir.file("none.png")));
+    device->wipe(0, 1, 0);
+    const Image shot = shoot(*device, dir);
+    ASSERT_EQ(shot.width, 800);
+    EXPECT_RGB(shot.at(0, 0), kGreen);
+    EXPECT_RGB(shot.at(799, 599), kGreen);
+    EXPECT_FALSE(device->screenshot(dir.file("missing-folder/shot.png")));
+}
+
+TEST_F(DeviceTest, ReopeningDropsOldHandlesAndDrawsAgain) {
+    EXPECT_EQ(device->displayMode(), 0);
+    device->close();
+    device->draw({}); // closed: nothing happens
+    EXPECT_FALSE(device->screenshot(dir.file("closed.png")));
+    ASSERT_TRUE(device->open(nullptr, {}));
+    eng::RenderFrame frame;
+    eng::DrawMesh stale = flatMesh(kRed, eng::Mat4{});
+    frame.meshes.push_back(stale); // the quad handle died with the old context
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), kBlack);
+}
+
+// A window of another shape shows the 4:3 picture centred with black bars.
+TEST(DeviceWindow, PictureIsBoxedToFourByThree) {
+    struct Case {
+        int width, height;
+        std::pair<int, int> bar, inside;
+    };
+    for (const Case& c : {Case{1000, 600, {50, 300}, {150, 300}}, Case{800, 800, {400, 50}, {400, 150}}}) {
+        TempDir dir;
+        SDL_Window* window = SDL_CreateWindow("test", 0, 0, c.width, c.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        auto device = eng::makeGlRenderDevice();
+        ASSERT_TRUE(device->open(window, {}));
+        eng::RenderFrame frame;
+        frame.overlay.push_back(printQuad(-16, 12, 16, -12, kRed));
+        device->draw(frame);
+        const Image shot = shoot(*device, dir);
+        EXPECT_EQ(shot.width, c.width);
+        EXPECT_EQ(shot.height, c.height);
+        EXPECT_RGB(shot.at(c.bar.first, c.bar.second), kBlack);
+        EXPECT_RGB(shot.at(c.width - 1 - c.bar.first, c.height - 1 - c.bar.second), kBlack);
+        EXPECT_RGB(shot.at(c.inside.first, c.inside.second), kRed);
+        EXPECT_RGB(shot.at(c.width - 1 - c.inside.first, c.height - 1 - c.inside.second), kRed);
+        device.reset();
+        SDL_DestroyWindow(window);
+    }
+}
+
+TEST(DeviceWindow, FullScreenRendersAtThePictureResolution) {
+    TempDir dir;
+    auto device = eng::makeGlRenderDevice();
+    eng::DisplaySettings settings;
+    settings.width = 640;
+    settings.height = 480;
+    settings.colorBits = 32;
+    settings.fullScreen = true;
+    settings.vsync = true;
+    ASSERT_TRUE(device->open(nullptr, settings));
+    EXPECT_GT(device->displayMode(), 0);
+    eng::RenderFrame frame;
+    frame.overlay.push_back(printQuad(-16, 12, 0, 0, kGreen));
+    device->draw(frame);
+    const Image shot = shoot(*device, dir);
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    EXPECT_RGB(shot.at(160, 120), kGreen);
+    EXPECT_RGB(shot.at(480, 360), kBlack);
+}
+
+TEST(PictureLayout, FitsTheLargestCentredFourByThree) {
+    struct Case {
+        int width, height;
+        eng::gl::PixelRect expected;
+    };
+    for (const Case& c : {Case{800, 600, {0, 0, 800, 600}}, Case{1000, 600, {100, 0, 800, 600}},
+                          Case{800, 800, {0, 100, 800, 600}}, Case{1920, 1080, {240, 0, 1440, 1080}},
+                          Case{0, 600, {}}, Case{-5, -5, {}}}) {
+        const auto r = eng::gl::fitPicture(c.width, c.height);
+        EXPECT_EQ(r, c.expected) << c.width << "x" << c.height << " -> " << r.x << "," << r.y << " " << r.width
+                                 << "x" << r.height;
+    }
+}
+
+TEST(PictureLayout, NormalMatrixSurvivesAFlattenedScale) {
+    const auto n = eng::gl::normalMatrix(scaling(2, 3, 0));
+    // Column-major: the image of (0, 0, -1) is minus the third column.
+    EXPECT_FLOAT_EQ(n[6], 0);
+    EXPECT_FLOAT_EQ(n[7], 0);
+    EXPECT_FLOAT_EQ(n[8], 6);
+    const auto r = eng::gl::normalMatrix(scaling(2, 2, 2));
+    EXPECT_FLOAT_EQ(r[0], 4); // uniform scale: a multiple of the identity
+    EXPECT_FLOAT_EQ(r[1], 0);
+}
+
+} // namespace
