@@ -16,3 +16,22 @@ int GetLevel();
 // Music: "1" the menu track, "2" the game track of the current landscape.
 void PlayMusic(const std::string& which);
 void StopMusic();
+
+// ---- Called by the menus, the input handlers and scene initialisation ----------------------------------
+// Starts a game at the shared difficulty with the selected ship (the caller sets ScreenState playing).
+void StartNewGame();
+// Stops the game music; score 0, lives 3, level 0.
+void ResetCounters();
+void SetScore(int score); // a negative score is ignored
+// Shows the game's scene for the current landscape (the pause picture too while paused).
+void ShowGameScene();
+// Hides the game-over and pause pictures.
+void HideGamePictures();
+void ShowPausePicture();
+void HidePausePicture();
+void HideGameOverPicture();
+// The landscape of the running game, 1..3 (0 before the first game); it chooses the game's music track.
+int GameTerrain();
+// The game's engine side exists (built at the first game start); Rebuild makes it again after a restart.
+bool GameBuilt();
+void GameRebuild();

@@ -1,0 +1,51 @@
+// The main menu: eight items and three panels that slide in to frame a sub-screen. Every passage to a
+// sub-screen, to the quit question and into a game runs through the panels, completed by Update.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
+
+class TMainMenu {
+public:
+    int32_t Highlight = 0;      // item 1..8
+    iHandle ItemMeshes[8] = {}; // plain images of items 1, 2, 3, 5, 4, 6, 8, 7
+    iHandle HighlightMeshes[8] = {};
+    long double Levels[8] = {};
+    uint8_t Pending = 0;        // ScreenState to enter when the running transition completes
+    iHandle PanelMeshes[3] = {}; // left, right, bottom
+    long double LeftX = 0;
+    long double RightX = 0;
+    long double BottomY = 0;
+    uint8_t LeftIn = 0, RightIn = 0, BottomIn = 0; // 1 moving into view, 0 moving out
+
+    void Init();
+    void Build();
+    void Show();
+    void Update();
+
+    enum class ChoiceSound { Select, Move };
+    // Starts the passage to target 36, 6, 12, 8 or 11 (quit).
+    void ChooseItem(uint8_t target, ChoiceSound sound = ChoiceSound::Select);
+    // Leaves a sub-screen framed by the side panels; the caller hides that screen.
+    void BackToMenu();
+    void BackFromScores();
+
+    // Sends the side panels out; when they have left, Update goes on to `pending` (0: none).
+    void SidePanelsOut(uint8_t pending);
+    // The high-score table after a transition, without highlight or sound (the end of a score exchange,
+    // the send question's no).
+    void OpenScoresQuietly();
+
+    // Keyboard neighbours of an item; the item itself where there is none.
+    static int Neighbour(int item, int direction); // direction: 0 right, 1 left, 2 up, 3 down
+
+private:
+    void PlacePanels();
+    void LeftArrivedIn();
+    void LeftArrivedOut();
+    void SidePanelsIn();
+};
+
+// The sub-screens framed by the panels: options, help, high scores, ship selection, game start.
+void HideSubScreens();

@@ -1,0 +1,66 @@
+// The options screen: video, sound and controls pages under three tabs, framed by the side panels.
+// Page 1 edits a copy of the settings until it is applied; the other pages change the current settings
+// and save them at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/engine.h"
+
+class TOptMenu {
+public:
+    uint8_t Highlight = 0;     // 1..6 page 1, 1..2 page 2, 1..7 page 3; 50 the row of tabs
+    uint8_t Page = 0;          // 1..3
+    uint8_t TabHighlight = 0;  // 1..3
+    iHandle Panels[3] = {};    // pages 2, 3, 1
+    iHandle SoundRows[2] = {};
+    iHandle Knobs[4] = {};     // music plain, music lit, effects plain, effects lit
+    iHandle Markers[6] = {};   // rows 1, 4, 5: right, left
+    iHandle VideoRows[5] = {};
+    iHandle Arrows[4] = {};    // resolution left, right; depth left, right
+    uint8_t ResolutionUp = 0, DepthUp = 0;
+    iHandle Tabs[9] = {};      // per tab: plain, pointed, selected
+    iHandle ControlRows[6] = {};
+    iHandle Buttons[4] = {};   // defaults plain, defaults lit, apply plain, apply lit
+    iHandle Title = 0;
+    // RestartNeeded, which Apply sets, is the main loop's flag (core/main_loop.h).
+    uint32_t MusicRepeatTick = 0, EffectsRepeatTick = 0;
+    uint8_t Shown = 0;
+    uint8_t MusicDrag = 0, EffectsDrag = 0;
+    long double Levels[5] = {}; // resolution left, right, depth left, right, apply
+    iHandle Background = 0;
+
+    void Init();
+    void Build();
+    void Show();
+    void ShowPage();
+    void Hide();
+    void Update();
+    void Apply();
+    void SaveCurrent();
+
+    // The keyboard on the screen at rest (ScreenState 6); `tick` is the frame's tick count.
+    void HandleKeys(uint32_t tick);
+    // Page 1's changes, shared by the keys and the pointer.
+    void FlipVideoRow(int row); // rows 1, 4, 5
+    void StepResolution(bool forward);
+    void FlipDepth(bool forward);
+    // Page 3's defaults button.
+    void RestoreDefaultKeys();
+    // A volume from the pointer's x over a slider.
+    static int32_t VolumeAt(long double px);
+    void SetMusicVolume(int32_t volume);
+
+private:
+    void UpdateTabs();
+    void UpdatePage1();
+    void UpdatePage2();
+    void UpdatePage3();
+    void VolumeRepeat(uint32_t tick);
+};
+
+// The minimise hotkey's text: modifier prefixes (CTRL+ALT+SHIFT+ order) and the key's name.
+std::string HotkeyText(uint8_t code, bool shift, bool alt, bool ctrl);
+// Tells the engine whether to print the frame counter (the settings' second video switch).
+void ApplyFrameCounterSetting();

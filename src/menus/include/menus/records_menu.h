@@ -1,0 +1,33 @@
+// The local high-score tables, one per difficulty, framed by the bottom panel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/engine.h"
+
+class TRecordsMenu {
+public:
+    uint8_t Highlight = 0; // 1 clear button, 2 world button, 4..6 tab of table 0..2
+    iHandle Background = 0;
+    uint8_t Table = 0;     // table on view, 0..2
+    uint8_t Shown = 0;
+    iHandle Buttons[4] = {}; // clear plain, clear lit, world plain, world lit
+    iHandle Tabs[9] = {};    // per tab: plain, lit, selected
+    long double Levels[5] = {}; // clear, world, tabs 1..3
+
+    void Init();
+    void Build();
+    void Show();
+    void Hide();
+    void Update();
+
+    enum class Direction { Up, Down, Left, Right };
+    // The arrow keys' move of the highlight; the table on view follows a tab.
+    void MoveHighlight(Direction direction);
+};
+
+// Refills every table with "Anonymous", 10000 down to 1000, writes the file and shows the tables again.
+void ClearScores();
+// One line of a table: the name right-aligned in 10 characters, three spaces, the score in 6.
+std::string FormatScoreRow(const std::string& name, int score);

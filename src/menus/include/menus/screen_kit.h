@@ -1,0 +1,49 @@
+// What every menu screen is made of: flat textured quads placed in front of the camera, highlight images
+// that fade in over their plain images, texts printed over the picture, and the two menu sounds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/engine.h"
+
+// One quad of a screen. Images come from a texture pack (pack#index under tag) or from a loose file.
+struct Element {
+    const char* pack = nullptr; // texture pack; null when `file` names the texture
+    uint16_t index = 0;
+    int32_t tag = 0;
+    float sx = 1, sy = 1;       // scale; the quad model is 1.6 x 1.6 units
+    float x = 0, y = 0, z = 0;
+    int32_t priority = 0;
+    const char* file = nullptr; // a loose texture file instead of a pack image
+    const char* model = nullptr; // the quad model; null for "data\sprite.x"
+};
+
+inline constexpr const char* kMainMenuPack = "data\\MainMenu.dat";
+inline constexpr const char* kOptMenuPack = "data\\OptMenu.dat";
+inline constexpr const char* kStartGamePack = "data\\StartGame.dat";
+inline constexpr const char* kFormsPack = "data\\Forms.dat";
+inline constexpr const char* kLoadingPack = "data\\Loading.dat";
+
+// Creates, textures, scales, places and orders the element's mesh; it stays hidden until shown.
+iHandle MakeElement(const Element& e);
+// The in-game dialogs stand in front of the game camera, turned half round and tilted.
+void TurnToGameCamera(iHandle mesh);
+
+// One frame of a highlight fade: the level climbs by `step` while `on`, sinks otherwise, unclamped, and
+// sets the highlight image's alpha.
+void Fade(long double& level, bool on, iHandle mesh, long double step);
+// The usual step: 0.05 scaled by the frame's length.
+long double FadeStep();
+
+// Text colours and printing with the menus' font.
+void SetMenuTextColour();
+void SetSelectedTextColour();
+void SetTextColour(bool selected);
+void PrintText(const std::string& text, float x, float y, float scale, float spacing);
+
+// The two menu sounds at the effects volume.
+void PlayMoveSound();
+void PlaySelectSound();
+
+void ShowMesh(iHandle mesh, bool shown);

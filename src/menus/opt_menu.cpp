@@ -1,0 +1,418 @@
+#include "menus/opt_menu.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/main_loop.h"
+#include "core/records.h"
+#include "core/shared_state.h"
+#include "game/game_link.h"
+#include "menus/key_names.h"
+#include "menus/main_menu.h"
+#include "menus/screen_kit.h"
+#include "platform/platform.h"
+
+#if __has_include("engine/engine_ext.h")
+#include "engine/engine_ext.h"
+#define NV_HAVE_FRAME_COUNTER 1
+#endif
+
+namespace {
+
+constexpr int kEscape = 1, kEnter = 28, kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
+
+constexpr Element kBackground{.pack = kFormsPack, .index = 3, .tag = 1000001, .sx = 8.8f, .sy = 4.6f, .x = 0,
+                              .y = 9.1f, .z = 12.2f, .priority = 3};
+constexpr Element kTitle{.pack = kOptMenuPack, .index = 0, .tag = 1001417, .sx = 6, .sy = 1, .x = 0, .y = 11.7f,
+                         .z = 11.7f, .priority = 8};
+
+constexpr Element opt(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z, int32_t priority) {
+    return {.pack = kOptMenuPack, .index = index, .tag = tag, .sx = sx, .sy = sy, .x = x, .y = y, .z = z,
+            .priority = priority};
+}
+
+// Per tab: plain, pointed, selected.
+constexpr Element kTabs[9] = {
+    opt(9, 1004151, 4.5f, 3, -3, 10.8f, 11.8f, 9),     opt(10, 1004152, 4.5f, 3, -3, 10.8f, 11.8f, 9),
+    opt(10, 1004150, 4.5f, 3, -3, 10.8f, 11.8f, 9),    opt(15, 1004153, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9),
+    opt(16, 1004154, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9), opt(16, 1004155, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9),
+    opt(12, 1004075, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9), opt(13, 1004076, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),
+    opt(13, 1004085, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),
+};
+// Pages 2, 3, 1.
+constexpr Element kPanels[3] = {opt(3, 1004160, 7, 6, 0, 8.7f, 11.8f, 8), opt(2, 1004077, 7, 6, 0, 8.9f, 11.8f, 8),
+                                opt(1, 1004147, 7, 6, 0, 8.7f, 11.8f, 8)};
+
+constexpr float kBarW = 6.962025f, kBarH = 1.446655f;
+constexpr Element kVideoRows[5] = {
+    opt(37, 1004245, kBarW, kBarH, 0.225f, 9.95f, 11.7f, 11), opt(38, 1004246, kBarW, kBarH, 0.45f, 9.32f, 11.7f, 11),
+    opt(39, 1004247, kBarW, kBarH, 0.43f, 8.67f, 11.7f, 11),  opt(40, 1004248, kBarW, kBarH, 0.51f, 7.98f, 11.7f, 11),
+    opt(41, 1004249, kBarW, kBarH, 0.03f, 7.28f, 11.7f, 11),
+};
+// Rows 1, 4, 5: right marker, left marker.
+constexpr Element kMarkers[6] = {
+    opt(20, 1001415, 2.8f, 0.8f, 2.85f, 10.14f, 11.7f, 10), opt(22, 1001413, 2.8f, 0.8f, 1.81f, 10.09f, 11.7f, 10),
+    opt(20, 1001415, 2.8f, 0.8f, 2.8f, 8.06f, 11.7f, 10),   opt(22, 1001413, 2.8f, 0.8f, 1.76f, 8.01f, 11.7f, 10),
+    opt(20, 1001415, 2.8f, 0.8f, 2.8f, 7.38f, 11.7f, 10),   opt(22, 1001413, 2.8f, 0.8f, 1.76f, 7.33f, 11.7f, 10),
+};
+constexpr Element kArrows[4] = {
+    opt(18, 1004157, 0.6f, 0.6f, 1.17f, 9.45f, 11.7f, 10), opt(19, 1004159, 0.6f, 0.6f, 3.55f, 9.45f, 11.7f, 10),
+    opt(18, 1004157, 0.6f, 0.6f, 1.17f, 8.68f, 11.7f, 10), opt(19, 1004159, 0.6f, 0.6f, 3.55f, 8.68f, 11.7f, 10),
+};
+// Defaults plain, defaults lit, apply plain, apply lit.
+constexpr Element kButtons[4] = {
+    opt(7, 1004083, 3, 1.66f, 0.05f, 6.55f, 11.7f, 10), opt(8, 1004082, 3, 1.66f, 0.05f, 6.55f, 11.7f, 10),
+    opt(5, 1004148, 3, 1.66f, 0.05f, 6.7f, 11.7f, 10),  opt(6, 1004149, 3, 1.66f, 0, 6.7f, 11.7f, 10),
+};
+constexpr Element kSoundRows[2] = {opt(26, 1001905, kBarW, kBarH, -0.28f, 9.18f, 11.8f, 12),
+                                   opt(27, 1001906, kBarW, kBarH, -0.3f, 7.85f, 11.8f, 12)};
+constexpr float kKnob = 1.808318f;
+constexpr Element kKnobs[4] = {opt(24, 1004072, kKnob, kKnob, 0, 9.3f, 11.8f, 11),
+                               opt(25, 1004071, kKnob, kKnob, 0, 9.3f, 11.8f, 11),
+                               opt(24, 1004072, kKnob, kKnob, 0, 7.9f, 11.8f, 11),
+                               opt(25, 1004071, kKnob, kKnob, 0, 7.9f, 11.8f, 11)};
+constexpr Element kControlRows[6] = {
+    opt(29, 1004250, 7, 1.7f, 1.18f, 9.55f, 11.7f, 11), opt(30, 1004251, 7, 1.7f, 1.15f, 9.05f, 11.7f, 11),
+    opt(31, 1004252, 7, 1.7f, 1.15f, 8.56f, 11.7f, 11), opt(32, 1004253, 7, 1.7f, 1.15f, 8.1f, 11.7f, 11),
+    opt(33, 1004080, 7, 1.7f, 1.15f, 7.6f, 11.7f, 11),  opt(34, 1004081, 7, 1.7f, 1.15f, 7.1f, 11.7f, 11),
+};
+
+constexpr const char* kResolutions[3] = {"640x480", "800x600", "1024x768"};
+
+// The key capture each control row opens.
+constexpr uint8_t kCaptureOfRow[6] = {ssBindRight, ssBindLeft, ssBindUp, ssBindDown, ssBindFire, ssBindHotkey};
+
+struct ControlLine {
+    float y;
+    uint8_t capture;
+};
+constexpr ControlLine kControlLines[6] = {{-0.57f, ssBindRight}, {-1.45f, ssBindLeft}, {-2.3f, ssBindUp},
+                                          {-3.15f, ssBindDown},  {-4, ssBindFire},     {-4.9f, ssBindHotkey}};
+
+bool held(int code) { return iKeyDown(code) != 0; }
+bool clicked(int code) { return iKeyClick(code) != 0; }
+
+std::string keyText(uint16_t code) {
+    std::string text;
+    KeyName(code, text);
+    return text;
+}
+
+void placeKnobs(const iHandle* knobs, int32_t volume, float y) {
+    const float x = static_cast<float>(volume / 100.0 * 5.5 - 1.45);
+    iMeshLocationSet(knobs[0], x, y, 11.8f);
+    iMeshLocationSet(knobs[1], x, y, 11.8f);
+}
+
+} // namespace
+
+std::string HotkeyText(uint8_t code, bool shift, bool alt, bool ctrl) {
+    std::string text;
+    if (shift) text = "SHIFT+" + text;
+    if (alt) text = "ALT+" + text;
+    if (ctrl) text = "CTRL+" + text;
+    return text + keyText(code);
+}
+
+void ApplyFrameCounterSetting() {
+#ifdef NV_HAVE_FRAME_COUNTER
+    iEngineShowFrameCounter(G.Settings.VideoSwitch2 != 0);
+#endif
+}
+
+void TOptMenu::Init() {
+    Build();
+    Highlight = 1;
+    RestartNeeded = 0;
+}
+
+void TOptMenu::Build() {
+    Background = MakeElement(kBackground);
+    Title = MakeElement(kTitle);
+    for (int i = 0; i < 9; ++i) Tabs[i] = MakeElement(kTabs[i]);
+    for (int i = 0; i < 3; ++i) Panels[i] = MakeElement(kPanels[i]);
+    for (int i = 0; i < 5; ++i) VideoRows[i] = MakeElement(kVideoRows[i]);
+    for (int i = 0; i < 6; ++i) Markers[i] = MakeElement(kMarkers[i]);
+    for (int i = 0; i < 4; ++i) Arrows[i] = MakeElement(kArrows[i]);
+    for (int i = 0; i < 4; ++i) Buttons[i] = MakeElement(kButtons[i]);
+    for (int i = 0; i < 2; ++i) SoundRows[i] = MakeElement(kSoundRows[i]);
+    for (int i = 0; i < 4; ++i) Knobs[i] = MakeElement(kKnobs[i]);
+    for (int i = 0; i < 6; ++i) ControlRows[i] = MakeElement(kControlRows[i]);
+    placeKnobs(&Knobs[0], G.Settings.MusicVolume, 9.3f);
+    placeKnobs(&Knobs[2], G.Settings.EffectsVolume, 7.9f);
+    for (int i = 0; i < 5; ++i) {
+        Levels[i] = 0;
+        iMeshAlphaSet(i < 4 ? Arrows[i] : Buttons[3], 0);
+    }
+    Shown = 0;
+    MusicDrag = EffectsDrag = 0;
+    Page = 1;
+    TabHighlight = 1;
+}
+
+void TOptMenu::Show() {
+    Shown = 1;
+    iMeshShow(Background);
+    iMeshShow(Title);
+    for (int t = 0; t < 3; ++t) {
+        iMeshShow(Tabs[3 * t]);
+        iMeshShow(Tabs[3 * t + 1]);
+    }
+    ShowPage();
+}
+
+void TOptMenu::ShowPage() {
+    const bool p1 = Page == 1, p2 = Page == 2, p3 = Page == 3;
+    ShowMesh(Panels[2], p1);
+    for (iHandle m : Markers) ShowMesh(m, p1);
+    for (iHandle a : Arrows) ShowMesh(a, p1);
+    ShowMesh(Buttons[2], p1);
+    ShowMesh(Buttons[3], p1);
+    if (!p1)
+        for (iHandle r : VideoRows) iMeshHide(r);
+
+    ShowMesh(Panels[0], p2);
+    for (iHandle r : SoundRows) ShowMesh(r, p2);
+    for (iHandle k : Knobs) ShowMesh(k, p2);
+
+    ShowMesh(Panels[1], p3);
+    ShowMesh(Buttons[0], p3);
+    if (!p3) {
+        iMeshHide(Buttons[1]);
+        for (iHandle r : ControlRows) iMeshHide(r);
+    }
+}
+
+void TOptMenu::Hide() {
+    Shown = 0;
+    for (iHandle m : {Background, Title}) iMeshHide(m);
+    for (iHandle m : Tabs) iMeshHide(m);
+    for (iHandle m : Panels) iMeshHide(m);
+    for (iHandle m : VideoRows) iMeshHide(m);
+    for (iHandle m : Markers) iMeshHide(m);
+    for (iHandle m : Arrows) iMeshHide(m);
+    for (iHandle m : Buttons) iMeshHide(m);
+    for (iHandle m : SoundRows) iMeshHide(m);
+    for (iHandle m : Knobs) iMeshHide(m);
+    for (iHandle m : ControlRows) iMeshHide(m);
+}
+
+void TOptMenu::SaveCurrent() {
+    // A failed write is reported by SaveSettings and the game goes on with the settings in memory.
+    SaveSettings(G.Settings);
+    G.EditedSettings = G.Settings;
+}
+
+void TOptMenu::Apply() {
+    const GameSettings& edited = G.EditedSettings;
+    const GameSettings& current = G.Settings;
+    SaveSettings(edited);
+    if (!iSoundPlaying(G.MusicTracks[0])) PlayMusic("1");
+    const bool displayChanged = edited.WindowMode != current.WindowMode ||
+                                edited.VideoSwitch1 != current.VideoSwitch1 ||
+                                edited.VideoSwitch2 != current.VideoSwitch2 ||
+                                (edited.WindowMode == 0 && (edited.Resolution != current.Resolution ||
+                                                            edited.ColourDepth != current.ColourDepth));
+    RestartNeeded = displayChanged ? 1 : 0;
+    G.Settings = G.EditedSettings;
+    ApplyFrameCounterSetting();
+    if (RestartNeeded) {
+        G.ScreenState = ssMainMenu;
+        platform::minimizeWindow(platform::findWindow("NovaVanguard"));
+        RequestRestart();
+    }
+}
+
+void TOptMenu::FlipVideoRow(int row) {
+    uint8_t& value = row == 1 ? G.EditedSettings.WindowMode
+                     : row == 4 ? G.EditedSettings.VideoSwitch1
+                                : G.EditedSettings.VideoSwitch2;
+    value = value ? 0 : 1;
+}
+
+void TOptMenu::StepResolution(bool forward) {
+    uint8_t& r = G.EditedSettings.Resolution;
+    if (forward)
+        r = r >= 2 ? 0 : r + 1;
+    else
+        r = (r == 0 || r > 2) ? 2 : r - 1;
+    ResolutionUp = forward ? 1 : 0;
+}
+
+void TOptMenu::FlipDepth(bool forward) {
+    G.EditedSettings.ColourDepth = G.EditedSettings.ColourDepth ? 0 : 1;
+    DepthUp = forward ? 1 : 0;
+}
+
+void TOptMenu::RestoreDefaultKeys() {
+    GameSettings& s = G.Settings;
+    s.SpareKeyA = 203;
+    s.SpareKeyB = 205;
+    s.KeyRight = 205;
+    s.KeyLeft = 203;
+    s.KeyUp = 200;
+    s.KeyDown = 208;
+    s.KeyFire = 57;
+    s.HotkeyCode = 88;
+    s.HotkeyShift = s.HotkeyAlt = s.HotkeyCtrl = 0;
+    SaveCurrent();
+}
+
+int32_t TOptMenu::VolumeAt(long double px) {
+    if (px <= -2.3L) return 0;
+    if (px >= 7.4L) return 100;
+    return static_cast<int32_t>((px + 2.3L) / 9.7L * 100);
+}
+
+void TOptMenu::SetMusicVolume(int32_t volume) {
+    G.Settings.MusicVolume = volume;
+    iSoundVolumeSet(G.MusicTracks[0], MusicVolume());
+}
+
+void TOptMenu::VolumeRepeat(uint32_t tick) {
+    if (Highlight != 1 && Highlight != 2) return;
+    const int step = held(kRight) ? 4 : held(kLeft) ? -4 : 0;
+    if (step == 0) return;
+    uint32_t& last = Highlight == 1 ? MusicRepeatTick : EffectsRepeatTick;
+    if (tick - last <= 100) return;
+    last = tick;
+    int32_t& volume = Highlight == 1 ? G.Settings.MusicVolume : G.Settings.EffectsVolume;
+    const int32_t next = std::clamp(volume + step, 0, 100);
+    if (Highlight == 1)
+        SetMusicVolume(next);
+    else
+        volume = next;
+    SaveCurrent();
+}
+
+void TOptMenu::HandleKeys(uint32_t tick) {
+    const int rows = Page == 1 ? 6 : Page == 2 ? 2 : 7;
+    const bool soundedMoves = Page != 3;
+    if (clicked(kUp)) {
+        if (Highlight == 1) {
+            Highlight = 50;
+            if (soundedMoves) PlayMoveSound();
+        } else if (Highlight > 1 && Highlight <= rows) {
+            --Highlight;
+            if (soundedMoves) PlayMoveSound();
+        }
+    }
+    if (clicked(kDown)) {
+        if (Highlight == 50) {
+            Highlight = 1;
+            PlayMoveSound();
+        } else if (Highlight < rows) {
+            ++Highlight;
+            if (soundedMoves) PlayMoveSound();
+        }
+    }
+    for (const bool right : {false, true}) {
+        if (!clicked(right ? kRight : kLeft)) continue;
+        if (Highlight == 50) {
+            TabHighlight = static_cast<uint8_t>(std::clamp(TabHighlight + (right ? 1 : -1), 1, 3));
+            Page = TabHighlight;
+            ShowPage();
+            PlaySelectSound();
+        } else if (Page == 1) {
+            if (Highlight == 1 || Highlight == 4 || Highlight == 5) FlipVideoRow(Highlight);
+            if (Highlight == 2) StepResolution(right);
+            if (Highlight == 3) FlipDepth(right);
+            if (Highlight >= 1 && Highlight <= 5) PlaySelectSound();
+        }
+    }
+    if (clicked(kEnter)) {
+        if (Highlight == 50) {
+            PlaySelectSound();
+        } else if (Page == 1) {
+            if (Highlight == 1 || Highlight == 4 || Highlight == 5) FlipVideoRow(Highlight);
+            PlaySelectSound();
+            if (Highlight == 6) Apply();
+        } else if (Page == 3 && Highlight >= 1 && Highlight <= 7) {
+            PlaySelectSound();
+            if (Highlight <= 6)
+                G.ScreenState = kCaptureOfRow[Highlight - 1];
+            else
+                RestoreDefaultKeys();
+        }
+    }
+    if (clicked(kEscape)) {
+        G.MainMenu->BackToMenu();
+        Hide();
+        return;
+    }
+    if (Page == 2) VolumeRepeat(tick);
+}
+
+void TOptMenu::UpdateTabs() {
+    const uint8_t s = G.ScreenState;
+    if (!(s == ssOptions || s == ssBindHotkey || (s >= ssBindUp && s <= ssBindFire))) return;
+    for (int t = 0; t < 3; ++t) {
+        iMeshAlphaSet(Tabs[3 * t + 1], Highlight == 50 && TabHighlight == t + 1 ? 1.0f : 0.0f);
+        ShowMesh(Tabs[3 * t + 2], Page == t + 1);
+    }
+}
+
+void TOptMenu::UpdatePage1() {
+    for (int r = 0; r < 5; ++r) ShowMesh(VideoRows[r], Highlight == r + 1);
+    const GameSettings& e = G.EditedSettings;
+    // Row 1 shows "on" with its right marker, rows 4 and 5 with their left one.
+    iMeshAlphaSet(Markers[0], e.WindowMode ? 1.0f : 0.0f);
+    iMeshAlphaSet(Markers[1], e.WindowMode ? 0.0f : 1.0f);
+    iMeshAlphaSet(Markers[2], e.VideoSwitch1 ? 0.0f : 1.0f);
+    iMeshAlphaSet(Markers[3], e.VideoSwitch1 ? 1.0f : 0.0f);
+    iMeshAlphaSet(Markers[4], e.VideoSwitch2 ? 0.0f : 1.0f);
+    iMeshAlphaSet(Markers[5], e.VideoSwitch2 ? 1.0f : 0.0f);
+
+    const long double step = FadeStep();
+    Fade(Levels[0], Highlight == 2 && !ResolutionUp, Arrows[0], step);
+    Fade(Levels[1], Highlight == 2 && ResolutionUp, Arrows[1], step);
+    Fade(Levels[2], Highlight == 3 && !DepthUp, Arrows[2], step);
+    Fade(Levels[3], Highlight == 3 && DepthUp, Arrows[3], step);
+    Fade(Levels[4], Highlight == 6, Buttons[3], step);
+
+    iPrintsHide();
+    const std::string resolution = e.Resolution <= 2 ? kResolutions[e.Resolution] : "";
+    SetTextColour(Highlight == 2);
+    PrintText(resolution, 4.85f - 0.25f * resolution.size(), -0.95f, 0.25f, 0.1f);
+    const std::string depth = e.ColourDepth ? "32" : "16";
+    SetTextColour(Highlight == 3);
+    PrintText(depth, 4.4f - 0.25f * depth.size(), -2.3f, 0.25f, 0.1f);
+}
+
+void TOptMenu::UpdatePage2() {
+    const float row1 = Highlight == 1 ? 1.0f : 0.0f, row2 = Highlight == 2 ? 1.0f : 0.0f;
+    iMeshAlphaSet(SoundRows[0], row1);
+    iMeshAlphaSet(Knobs[1], row1);
+    iMeshAlphaSet(SoundRows[1], row2);
+    iMeshAlphaSet(Knobs[3], row2);
+    placeKnobs(&Knobs[0], G.Settings.MusicVolume, 9.3f);
+    placeKnobs(&Knobs[2], G.Settings.EffectsVolume, 7.9f);
+}
+
+void TOptMenu::UpdatePage3() {
+    for (int r = 0; r < 6; ++r) ShowMesh(ControlRows[r], Highlight == r + 1);
+    ShowMesh(Buttons[1], Highlight == 7);
+    iPrintsHide();
+    const GameSettings& s = G.Settings;
+    const uint16_t keys[5] = {s.KeyRight, s.KeyLeft, s.KeyUp, s.KeyDown, s.KeyFire};
+    for (int r = 0; r < 6; ++r) {
+        const bool capturing = G.ScreenState == kControlLines[r].capture;
+        std::string text;
+        if (r < 5)
+            text = capturing ? "?" : keyText(keys[r]);
+        else if (capturing)
+            text = HotkeyText(0, held(42) || held(54), held(56) || held(184), held(29) || held(157)) + "?";
+        else
+            text = HotkeyText(s.HotkeyCode, s.HotkeyShift, s.HotkeyAlt, s.HotkeyCtrl);
+        SetTextColour(Highlight == r + 1);
+        PrintText(text, 2.8f - 0.24f * text.size(), kControlLines[r].y, 0.4f, 0.1f);
+    }
+}
+
+void TOptMenu::Update() {
+    if (!Shown) return;
+    UpdateTabs();
+    if (Page == 1) UpdatePage1();
+    if (Page == 2) UpdatePage2();
+    if (Page == 3) UpdatePage3();
+}

@@ -1,0 +1,166 @@
+#include "menus/record_input_menu.h"
+
+#include "core/records.h"
+#include "core/shared_state.h"
+#include "game/game_link.h"
+#include "menus/exit_game_menu.h"
+#include "menus/screen_kit.h"
+
+namespace {
+
+constexpr Element form(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
+                       int32_t priority) {
+    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = sx, .sy = sy, .x = x, .y = y, .z = z,
+            .priority = priority};
+}
+constexpr Element kFrame = form(54, 1004210, 15, 11.875f, 0, 96, -22, 8);
+constexpr Element kNameBar = form(46, 1004211, 11.05f, 2.3f, 0, 96.7f, -19.5f, 10);
+constexpr Element kCountryBar = form(46, 1004211, 11.05f, 2.3f, 0, 92.3f, -19.5f, 10);
+// OK plain, cancel plain, OK lit, cancel lit. Turned half round, OK (x 2.5) is seen on the left.
+constexpr Element kButtons[4] = {form(48, 1001912, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
+                                 form(50, 1001914, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11),
+                                 form(49, 1001913, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
+                                 form(51, 1001915, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11)};
+
+iHandle makeTurned(const Element& e, float zbias) {
+    iHandle mesh = MakeElement(e);
+    TurnToGameCamera(mesh);
+    iMeshZBiasSet(mesh, zbias);
+    return mesh;
+}
+
+void menuCamera() {
+    const iVector at{0, 10, 0}, target{0, 10, 10};
+    iCameraLocationSet(G.Camera, &at);
+    iCameraLookAt(G.Camera, &target, 1);
+}
+
+std::string limited(const std::string& text) { return text.substr(0, TRecordInputMenu::kFieldLength); }
+
+} // namespace
+
+int RecordPlaceFor(int score, int difficulty) {
+    if (difficulty < 0 || difficulty > 2) return 0;
+    int place = 0;
+    for (int n = 10; n >= 1; --n)
+        if (score > G.HighScores.at(difficulty, n).EntryScore) place = n;
+    return place;
+}
+
+void TRecordInputMenu::Init() {
+    Build();
+    Highlight = 1;
+    BlinkTime = 0;
+    BlinkPeriod = 0.5L;
+    CursorOn = 1;
+}
+
+void TRecordInputMenu::Build() {
+    Frame = makeTurned(kFrame, 0);
+    iMeshRenderModeSet(Frame, 5, 6, -1, 0);
+    CountryBar = makeTurned(kCountryBar, 2);
+    NameBar = makeTurned(kNameBar, 2);
+    for (int i = 0; i < 4; ++i) Buttons[i] = makeTurned(kButtons[i], 1);
+    Levels[0] = Levels[1] = 0;
+    iMeshAlphaSet(Buttons[2], 0);
+    iMeshAlphaSet(Buttons[3], 0);
+}
+
+void TRecordInputMenu::Show() {
+    const iVector target{0, 0, -600};
+    iCameraLookAt(G.Camera, &target, 1);
+    HideGameOverPicture();
+    for (iHandle m : {Frame, CountryBar, NameBar}) iMeshShow(m);
+    for (iHandle b : Buttons) iMeshShow(b);
+}
+
+void TRecordInputMenu::Hide() {
+    for (iHandle m : {Frame, CountryBar, NameBar}) iMeshHide(m);
+    for (iHandle b : Buttons) iMeshHide(b);
+}
+
+bool TRecordInputMenu::EnterIfRecord(int score, int difficulty) {
+    const int place = RecordPlaceFor(score, difficulty);
+    if (place == 0) return false;
+    G.RecordPlace = place;
+    G.ScreenState = ssNameEntry;
+    Country = G.Settings.Country.str();
+    Show();
+    return true;
+}
+
+void TRecordInputMenu::Move(bool back) {
+    if (back && Highlight > 1) --Highlight;
+    if (!back && Highlight < 4) ++Highlight;
+    G.ScreenState = Highlight == 1 ? ssNameTyping : Highlight == 2 ? ssCountryTyping : ssNameEntry;
+}
+
+void TRecordInputMenu::TypeLetter(bool name, char letter) {
+    std::string& field = name ? Name : Country;
+    if (field.size() < kFieldLength) field += letter;
+}
+
+void TRecordInputMenu::Backspace(bool name) {
+    std::string& field = name ? Name : Country;
+    if (!field.empty()) field.pop_back();
+}
+
+void TRecordInputMenu::Confirm() {
+    const int n = G.RecordPlace;
+    const int d = G.Difficulty;
+    if (n >= 1 && n <= 10 && d <= 2) {
+        for (int e = 10; e > n; --e) G.HighScores.at(d, e) = G.HighScores.at(d, e - 1);
+        HighScoreEntry entry;
+        entry.EntryName.assign(limited(Name));
+        entry.EntryScore = GetScore();
+        G.HighScores.at(d, n) = entry;
+    }
+    G.Settings.Country.assign(limited(Country));
+    G.ScreenState = ssSendOffer;
+    Hide();
+    G.ExitGameMenu->Show();
+    SaveHighScores(G.HighScores);
+}
+
+void TRecordInputMenu::Cancel() {
+    HideGamePictures();
+    Hide();
+    ResetCounters();
+    G.ScreenState = ssMainMenu;
+    menuCamera();
+    PlayMusic("1");
+}
+
+void TRecordInputMenu::Update() {
+    const uint8_t s = G.ScreenState;
+    ShowMesh(NameBar, Highlight == 1);
+    ShowMesh(CountryBar, Highlight == 2);
+    Fade(Levels[0], Highlight == 3, Buttons[2], FadeStep());
+    Fade(Levels[1], Highlight == 4, Buttons[3], FadeStep());
+
+    iPrintsHide();
+    constexpr float scale = 0.8f, spacing = 0.1f;
+    SetMenuTextColour();
+    const int score = GetScore();
+    const std::string thousands = std::to_string(score / 1000);
+    PrintText("Your score is " + std::to_string(score), -6.5f - 0.3f * thousands.size(), 5.2f, scale, spacing);
+    PrintText("Please enter your name:", -9.5f, 3.2f, scale, spacing);
+
+    auto field = [&](const std::string& text, bool editing, bool selected, float y) {
+        std::string shown = text;
+        if (editing) {
+            const long double now = iSystemTimer();
+            if (now - BlinkTime > BlinkPeriod) {
+                BlinkTime = now;
+                CursorOn = CursorOn ? 0 : 1;
+            }
+            if (CursorOn) shown += "I";
+        }
+        SetTextColour(editing || selected);
+        PrintText(shown, -0.4f * text.size(), y, scale, spacing);
+    };
+    field(Name, s == ssNameTyping, Highlight == 1, -0.15f);
+    SetMenuTextColour();
+    PrintText("Your country:", -4.4f, -2.4f, scale, spacing);
+    field(Country, s == ssCountryTyping, Highlight == 2, -4.5f);
+}

@@ -1,0 +1,39 @@
+#include "menus/screen_kit.h"
+
+#include "core/shared_state.h"
+#include "menus/texture_pack.h"
+
+iHandle MakeElement(const Element& e) {
+    iHandle mesh = iMeshCreate(e.model ? e.model : "data\\sprite.x");
+    iHandle texture = e.pack ? LoadPackTexture(e.pack, e.index, e.tag) : iTextureCreate(e.file);
+    iMeshTextureSet(mesh, texture);
+    iMeshScaleSet(mesh, e.sx, e.sy, 0);
+    iMeshLocationSet(mesh, e.x, e.y, e.z);
+    iMeshRenderPrioritySet(mesh, e.priority);
+    return mesh;
+}
+
+void TurnToGameCamera(iHandle mesh) { iMeshEulerOrientationSet(mesh, 10, 180, 0, "xyz"); }
+
+void Fade(long double& level, bool on, iHandle mesh, long double step) {
+    if (on && level < 1) level += step;
+    if (!on && level > 0) level -= step;
+    iMeshAlphaSet(mesh, static_cast<float>(level));
+}
+
+long double FadeStep() { return 0.05L * G.FrameScale; }
+
+void SetMenuTextColour() { iPrintColorSet(24 / 255.0f, 181 / 255.0f, 202 / 255.0f, 1); }
+void SetSelectedTextColour() { iPrintColorSet(1, 1, 1, 1); }
+void SetTextColour(bool selected) { selected ? SetSelectedTextColour() : SetMenuTextColour(); }
+
+void PrintText(const std::string& text, float x, float y, float scale, float spacing) {
+    const iVector2 position{x, y};
+    const iVector2 size{scale, scale};
+    iPrint(text.c_str(), &position, &size, spacing, G.Font1);
+}
+
+void PlayMoveSound() { PlayMenuSound(G.MoveSound); }
+void PlaySelectSound() { PlayMenuSound(G.SelectSound); }
+
+void ShowMesh(iHandle mesh, bool shown) { shown ? iMeshShow(mesh) : iMeshHide(mesh); }
