@@ -316,6 +316,10 @@ TEST(PictureLayout, NormalMatrixSurvivesAFlattenedScale) {
     const auto r = eng::gl::normalMatrix(scaling(2, 2, 2));
     EXPECT_FLOAT_EQ(r[0], 4); // uniform scale: a multiple of the identity
     EXPECT_FLOAT_EQ(r[1], 0);
+    const auto m = eng::gl::normalMatrix(scaling(-1, 1, 1)); // mirrored: normals keep their direction
+    EXPECT_FLOAT_EQ(m[0], -1);
+    EXPECT_FLOAT_EQ(m[4], 1);
+    EXPECT_FLOAT_EQ(m[8], 1);
 }
 
 } // namespace

@@ -64,6 +64,11 @@ std::array<float, 9> normalMatrix(const Mat4& world) {
             cof[c * 3 + r] = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
         }
     }
+    // The cofactor matrix is the determinant times the inverse transpose: a mirrored model would turn
+    // its normals inside out without this.
+    const float det = a(0, 0) * cof[0] + a(1, 0) * cof[1] + a(2, 0) * cof[2];
+    if (det < 0)
+        for (float& v : cof) v = -v;
     return cof;
 }
 

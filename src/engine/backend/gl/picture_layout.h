@@ -43,7 +43,8 @@ void appendParticleQuad(std::vector<QuadVertex>& out, const Particle& particle, 
 
 // The matrix that turns model normals into world normals: the cofactor matrix of the world matrix's 3x3
 // part. Unlike the inverse transpose it exists for flattened models (a sprite quad scaled (w, h, 0)),
-// and its scale does not matter because the shader normalises. Column-major 3x3.
+// and its scale does not matter because the shader normalises. Column-major 3x3; its sign is
+// turned for mirrored models so that normals keep pointing out.
 std::array<float, 9> normalMatrix(const Mat4& world);
 
 // Column-major product a * b.
