@@ -6,16 +6,12 @@
 #include "core/main_loop.h"
 #include "core/records.h"
 #include "core/shared_state.h"
+#include "engine/engine_ext.h"
 #include "game/game_link.h"
 #include "menus/key_names.h"
 #include "menus/main_menu.h"
 #include "menus/screen_kit.h"
 #include "platform/platform.h"
-
-#if __has_include("engine/engine_ext.h")
-#include "engine/engine_ext.h"
-#define NV_HAVE_FRAME_COUNTER 1
-#endif
 
 namespace {
 
@@ -114,11 +110,7 @@ std::string HotkeyText(uint8_t code, bool shift, bool alt, bool ctrl) {
     return text + keyText(code);
 }
 
-void ApplyFrameCounterSetting() {
-#ifdef NV_HAVE_FRAME_COUNTER
-    iEngineShowFrameCounter(G.Settings.VideoSwitch2 != 0);
-#endif
-}
+void ApplyFrameCounterSetting() { iEngineShowFrameCounter(G.Settings.VideoSwitch2 != 0); }
 
 void TOptMenu::Init() {
     Build();
