@@ -1,2 +1,40 @@
-// Program entry.
-int main() { return 0; }
+// Program entry: load the record files, run the engine on its window until the player quits, hand
+// "play.url" to the desktop, end.
+#include <cstdio>
+#include <string>
+
+#include "core/main_loop.h"
+#include "core/run_options.h"
+#include "core/shared_state.h"
+#include "engine/engine_ext.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    std::string error;
+    if (!ParseRunOptions(argc, argv, options, &error)) {
+        std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
+        return 2;
+    }
+    platform::Options po;
+    po.mode = options.headless ? platform::Mode::Headless : platform::Mode::Desktop;
+    po.scriptFile = options.script;
+    po.frameLimit = options.frames;
+    if (!platform::init(po, &error)) {
+        std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
+        return 1;
+    }
+    SetRunOptions(options);
+    EngineConfig config;
+    config.headless = options.headless;
+    if (options.seedGiven) config.randomSeed = options.seed;
+    iEngineConfigure(config);
+
+    LoadPersistentFiles();
+    EngineSettings settings = MakeEngineSettings();
+    RunEngineLoop(settings);
+    OpenPlayUrl("play.url");
+    WriteStateDump();
+    platform::shutdown();
+    return 0;
+}

@@ -225,6 +225,7 @@ bool SaveHighScores(const HighScoreTable& table) {
 }
 
 void LoadPersistentFiles() {
+    g_recordDir.clear(); // chosen afresh for the working folder of this run
     loadSettings();
     loadHighScores();
     loadResume();

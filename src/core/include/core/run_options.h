@@ -1,0 +1,29 @@
+// The program's command line. With no arguments the game runs as a player expects; the options serve
+// tests and demonstrations: --headless, --frames N, --script FILE, --seed N, --trace FILE,
+// --dump-state FILE, --screenshot FILE.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RunOptions {
+    bool headless = false;
+    int frames = 0;
+    std::string script;
+    uint32_t seed = 0;
+    bool seedGiven = false;
+    std::string trace;
+    std::string dumpState;
+    std::string screenshot;
+};
+
+// Parses argv; on a mistake fills error and returns false.
+bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string* error);
+const RunOptions& CurrentRunOptions();
+void SetRunOptions(const RunOptions& options);
+
+// Hooks of the main loop: after every frame (trace), before the engine closes for good (screenshot),
+// and at exit (state dump).
+void AfterFrame();
+void BeforeEngineCloses();
+void WriteStateDump();
