@@ -1,0 +1,131 @@
+// The print font "data/_fontg/RedadUVO.wid": DejaVu Sans Mono Bold, narrowed so that every glyph
+// advances half a print unit at print scale 1 while capitals stand about 0.92 units tall. A fixed advance
+// keeps the game's centring and right-alignment formulas (x = c - k * length) exact.
+#include <pango/pangocairo.h>
+
+#include "assets.h"
+#include "canvas.h"
+
+namespace ag {
+
+namespace {
+constexpr double kEmPx = 48;          // baked size
+constexpr int kAdvancePx = 19;        // pen advance per glyph
+constexpr float kPixelsPerUnit = 38;  // so the advance is 0.5 print units and capitals (35 px) 0.92
+constexpr double kNarrow = 0.657;     // DejaVu Sans Mono advances 0.602 em; 0.602 * 48 * 0.657 = 19
+constexpr int kCell = 64, kCellH = 80, kPenX = 12, kBaseline = 58;
+constexpr int kLineBaseline = 38;     // capitals (35 px) hang just below the line top
+constexpr int kLineHeight = 52;
+
+struct Baked {
+    uint32_t code;
+    Image ink;
+    int xOffset, yOffset;
+};
+
+Baked bake(uint32_t code) {
+    Canvas cv(kCell, kCellH);
+    cairo_t* cr = cv.cr();
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
+    cairo_font_options_destroy(fo);
+    PangoFontDescription* d = pango_font_description_from_string("DejaVu Sans Mono Bold");
+    pango_font_description_set_absolute_size(d, kEmPx * PANGO_SCALE);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    char text[2] = {char(code), 0};
+    pango_layout_set_text(layout, text, 1);
+    double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    cairo_scale(cr, kNarrow, 1);
+    cairo_move_to(cr, kPenX / kNarrow, kBaseline - baseline);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    Image full = cv.image();
+    int x0 = kCell, y0 = kCellH, x1 = -1, y1 = -1;
+    for (int y = 0; y < kCellH; ++y)
+        for (int x = 0; x < kCell; ++x)
+            if (full.at(x, y)[3] > 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    Baked b{code, Image(), 0, 0};
+    if (x1 < 0) return b; // the space
+    // one pixel of clear border around each glyph keeps filtering from bleeding neighbours in
+    b.ink = Image(x1 - x0 + 3, y1 - y0 + 3);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            uint8_t* q = b.ink.at(x - x0 + 1, y - y0 + 1);
+            q[0] = q[1] = q[2] = 255;
+            q[3] = full.at(x, y)[3];
+        }
+    b.xOffset = x0 - 1 - kPenX;
+    b.yOffset = kBaseline - (y0 - 1);
+    return b;
+}
+} // namespace
+
+void makeFont(Assets& a) {
+    std::vector<Baked> glyphs;
+    for (uint32_t c = 32; c <= 126; ++c) glyphs.push_back(bake(c));
+    const int atlasW = 512;
+    int x = 0, y = 0, rowH = 0;
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    for (auto& g : glyphs) {
+        if (x + g.ink.w > atlasW) {
+            x = 0;
+            y += rowH;
+            rowH = 0;
+        }
+        places.push_back({x, y});
+        x += g.ink.w;
+        rowH = std::max(rowH, g.ink.h);
+    }
+    int atlasH = 1;
+    while (atlasH < y + rowH) atlasH *= 2;
+    Image atlas(atlasW, atlasH);
+    for (int yy = 0; yy < atlasH; ++yy)
+        for (int xx = 0; xx < atlasW; ++xx) {
+            uint8_t* q = atlas.at(xx, yy);
+            q[0] = q[1] = q[2] = 255;
+        }
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        for (int yy = 0; yy < glyphs[i].ink.h; ++yy)
+            for (int xx = 0; xx < glyphs[i].ink.w; ++xx)
+                atlas.at(places[i].x + xx, places[i].y + yy)[3] = glyphs[i].ink.at(xx, yy)[3];
+
+    Bytes b = {'W', 'I', 'D', '1'};
+    putU16(b, uint16_t(atlasW));
+    putU16(b, uint16_t(atlasH));
+    putF32(b, kPixelsPerUnit);
+    putU16(b, kLineHeight);
+    putU16(b, kLineBaseline);
+    putU32(b, uint32_t(glyphs.size()));
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Baked& g = glyphs[i];
+        putU32(b, g.code);
+        putU16(b, uint16_t(places[i].x));
+        putU16(b, uint16_t(places[i].y));
+        putU16(b, uint16_t(g.ink.w));
+        putU16(b, uint16_t(g.ink.h));
+        putI16(b, int16_t(g.xOffset));
+        putI16(b, int16_t(g.yOffset));
+        putI16(b, kAdvancePx);
+    }
+    Bytes png = encodePng(atlas);
+    putU32(b, uint32_t(png.size()));
+    b.insert(b.end(), png.begin(), png.end());
+    a.out.write("data/_fontg/RedadUVO.wid", b);
+    a.picture("data/_fontg/RedadUVO.wid (atlas)", atlas);
+}
+
+} // namespace ag

@@ -1,0 +1,100 @@
+// Contact sheets for a look at everything the generator made: every picture and pack entry with its
+// name, every model rendered by the software rasteriser, and each menu screen composed as the game
+// places its elements. Written to <game>/preview/ with an index page <game>/assets.html.
+#include "assets.h"
+#include "canvas.h"
+
+namespace ag {
+
+namespace {
+
+void checker(cairo_t* cr, double x, double y, double w, double h) {
+    for (double yy = y; yy < y + h; yy += 8)
+        for (double xx = x; xx < x + w; xx += 8) {
+            bool dark = (int((xx - x) / 8) + int((yy - y) / 8)) % 2;
+            cairo_rectangle(cr, xx, yy, std::min(8.0, x + w - xx), std::min(8.0, y + h - yy));
+            dark ? cairo_set_source_rgb(cr, 0.16, 0.16, 0.2) : cairo_set_source_rgb(cr, 0.24, 0.24, 0.3);
+            cairo_fill(cr);
+        }
+}
+
+std::vector<Image> sheets(const std::vector<std::pair<std::string, Image>>& items, int cols, int rows, int cellW,
+                          int cellH) {
+    std::vector<Image> out;
+    const int perPage = cols * rows, labelH = 28;
+    for (size_t first = 0; first < items.size(); first += size_t(perPage)) {
+        size_t count = std::min(items.size() - first, size_t(perPage));
+        int usedRows = int((count + size_t(cols) - 1) / size_t(cols));
+        Canvas cv(cols * cellW, usedRows * (cellH + labelH));
+        cairo_t* cr = cv.cr();
+        cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
+        cairo_paint(cr);
+        for (size_t i = 0; i < count; ++i) {
+            const auto& [name, img] = items[first + i];
+            int cx = int(i % size_t(cols)) * cellW, cy = int(i / size_t(cols)) * (cellH + labelH);
+            double box = 6, bw = cellW - 2 * box, bh = cellH - 2 * box;
+            checker(cr, cx + box, cy + box, bw, bh);
+            double k = std::min(bw / img.w, bh / img.h);
+            double dw = img.w * k, dh = img.h * k;
+            cairo_surface_t* s = toCairo(img);
+            cairo_save(cr);
+            cairo_translate(cr, cx + box + (bw - dw) / 2, cy + box + (bh - dh) / 2);
+            cairo_scale(cr, k, k);
+            cairo_set_source_surface(cr, s, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(s);
+            Font f{"DejaVu Sans", false, 10, 0};
+            std::string label = name + "  " + std::to_string(img.w) + "x" + std::to_string(img.h);
+            drawText(cr, label, f, cx + cellW / 2.0, cy + cellH + 10, Align::Centre, Rgba{0.85, 0.9, 0.95, 1});
+        }
+        out.push_back(cv.image());
+    }
+    return out;
+}
+
+Image modelShot(const Model& m, const TextureLib& tex, const std::string& name) {
+    // The side the game shows: ships, bonuses and kinds 1-3 are turned half round, so look from -z;
+    // the rest from +z. A little from above and in front.
+    bool turned = name.find("Ship#") != std::string::npos || name.find("Mon#1.") != std::string::npos ||
+                  name.find("Mon#2.") != std::string::npos || name.find("Mon#3.") != std::string::npos ||
+                  name.find("Life") != std::string::npos || name.find("Manyo") != std::string::npos ||
+                  name.find("Shild") != std::string::npos || name.find("UpGrade") != std::string::npos ||
+                  name.find("Prise") != std::string::npos || name.find("Terra") != std::string::npos ||
+                  name.find("Space") != std::string::npos || name.find("sprite") != std::string::npos;
+    Vec3 dir = turned ? Vec3{0.35, 0.35, -0.87} : Vec3{-0.35, 0.35, 0.87};
+    View v = frameModel(m, dir, 30, 1.0);
+    v.lightDir = turned ? Vec3{-0.3, -0.7, 0.6} : Vec3{0.3, -0.7, -0.6};
+    v.background = {0.12, 0.13, 0.17, 1};
+    return renderModel(m, tex, 300, 220, v);
+}
+
+} // namespace
+
+void makePreviews(Assets& a) {
+    std::string html = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Nova Vanguard assets</title>"
+                       "<style>body{background:#111;color:#cde;font-family:sans-serif}img{max-width:100%}</style>"
+                       "</head><body><h1>Nova Vanguard: generated assets</h1>\n";
+    auto section = [&](const std::string& title, const std::string& prefix, const std::vector<Image>& pages) {
+        html += "<h2>" + title + "</h2>\n";
+        for (size_t i = 0; i < pages.size(); ++i) {
+            std::string file = "preview/" + prefix + "-" + std::to_string(i + 1) + ".png";
+            a.out.write(file, encodePng(pages[i]));
+            html += "<p><img src=\"" + file + "\" alt=\"" + title + "\"></p>\n";
+        }
+    };
+    section("Screens as the game composes them", "screen", [&] {
+        std::vector<Image> v;
+        for (auto& s : a.screens) v.push_back(s.second);
+        return v;
+    }());
+    section("Pictures and pack entries", "pictures", sheets(a.pictures, 5, 6, 200, 150));
+    std::vector<std::pair<std::string, Image>> shots;
+    for (const auto& [name, m] : a.models) shots.emplace_back(name, modelShot(m, a.textures, name));
+    section("Models", "models", sheets(shots, 5, 5, 300, 220));
+    html += "</body></html>\n";
+    a.out.write("assets.html", html);
+}
+
+} // namespace ag
