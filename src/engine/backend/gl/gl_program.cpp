@@ -18,19 +18,21 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEmissive;
+uniform vec4 uDiffuse;
 out vec2 vTexCoord;
 out vec4 vColor;
 void main() {
     gl_Position = uMvp * vec4(aPosition, 1.0);
     vTexCoord = aTexCoord;
-    vec3 rgb = aColor.rgb;
+    vec4 colour = aColor * uDiffuse;
+    vec3 rgb = colour.rgb;
     if (uLit != 0) {
         vec3 n = uNormal * aNormal;
         float len = length(n);
         float diffuse = len > 1e-12 ? max(dot(n / len, -uLightDir), 0.0) : 0.0;
         rgb = rgb * (uLightColor * diffuse + uAmbient);
     }
-    vColor = clamp(vec4(rgb + uEmissive, aColor.a), 0.0, 1.0);
+    vColor = clamp(vec4(rgb + uEmissive, colour.a), 0.0, 1.0);
 }
 )";
 
@@ -90,6 +92,7 @@ bool buildProgram(Program& program, std::string& error) {
     program.lightColor = glGetUniformLocation(program.id, "uLightColor");
     program.ambient = glGetUniformLocation(program.id, "uAmbient");
     program.emissive = glGetUniformLocation(program.id, "uEmissive");
+    program.diffuse = glGetUniformLocation(program.id, "uDiffuse");
     program.texture = glGetUniformLocation(program.id, "uTexture");
     glUseProgram(program.id);
     glUniform1i(program.texture, 0);

@@ -20,6 +20,7 @@ struct Program {
     GLint lightColor = -1; // vec3
     GLint ambient = -1;    // vec3
     GLint emissive = -1;   // vec3
+    GLint diffuse = -1;    // vec4: material colour times the vertex colour
     GLint texture = -1;    // sampler2D on unit 0
 };
 

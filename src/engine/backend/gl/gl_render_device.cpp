@@ -9,6 +9,9 @@
 // becomes glPolygonOffset(-b, -4b), so a larger bias wins against coplanar geometry.
 #include <SDL.h>
 #include <epoxy/gl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -187,8 +190,23 @@ private:
     std::vector<QuadVertex> stream_;
 };
 
+// Mesa's software rasteriser allocates and frees large buffers for every draw. With the C library's
+// sliding thresholds these can end up as fresh mappings each time, and page-faulting them in costs more
+// than drawing; fixed generous thresholds keep them on the heap for reuse.
+void keepLargeBlocksOnTheHeap() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
 bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
     close();
+    keepLargeBlocksOnTheHeap();
     settings_ = settings;
     if (!makeWindow(nativeWindow) || !makeContext() || !makeResources()) {
         close();
@@ -287,6 +305,7 @@ bool GlRenderDevice::makeResources() {
     glBindVertexArray(0);
     quadIndexCapacity_ = 0;
     streamCapacity_ = 0;
+    glVertexAttrib4f(gl::kColor, 1, 1, 1, 1); // meshes have no vertex colours: the material alone counts
     glDisable(GL_CULL_FACE); // models come in either winding; sprites are seen from both sides
     glDepthFunc(GL_LEQUAL);
     return glGetError() == GL_NO_ERROR;
@@ -466,7 +485,7 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
             lit = mesh.lit;
         }
         glUniform3fv(program_.emissive, 1, mesh.emissive);
-        glVertexAttrib4fv(gl::kColor, mesh.diffuse);
+        glUniform4fv(program_.diffuse, 1, mesh.diffuse);
         state_.blend(mesh.blend, blendMode(mesh.srcBlend, mesh.dstBlend));
         state_.depth(mesh.depthTest, mesh.depthWrite);
         state_.bias(mesh.zBias);
@@ -518,6 +537,7 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
 
     glUniform1i(program_.lit, 0);
     glUniform3f(program_.emissive, 0, 0, 0);
+    glUniform4f(program_.diffuse, 1, 1, 1, 1);
     const auto drawQuads = [&](size_t first, size_t count) {
         if (count == 0) return;
         glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_INT, (void*)(first * 6 * sizeof(uint32_t)));
