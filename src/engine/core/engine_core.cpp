@@ -21,6 +21,8 @@ constexpr int32_t kVerticalSyncFlag = 2;
 // so that emitters do not burst and clouds do not jump.
 constexpr float kLongestParticleStep = 0.1f;
 constexpr float kFrameCounterScale = 0.4f;
+// Without a frame period of its own the loop still rests between frames rather than spin a whole core.
+constexpr double kDefaultFramePeriod = 1.0 / 200;
 
 } // namespace
 
@@ -72,6 +74,19 @@ bool EngineCore::applySettings(void* window, const int32_t* block) {
 void EngineCore::mainPass() {
     executing_ = configured_ && rendering_;
     skipRun_ = initPending_;
+    if (executing_ && !skipRun_) pace();
+}
+
+// Waits out what is left of the frame period since the last pass. The headless clock is virtual, so
+// there the loop never waits: frames are as long as the platform says.
+void EngineCore::pace() {
+    const int64_t frequency = std::max<int64_t>(1, platform::performanceFrequency());
+    const double period = framePeriod > 0 ? framePeriod : kDefaultFramePeriod;
+    if (platform::mode() != platform::Mode::Headless && lastPass_ != 0) {
+        const double elapsed = double(platform::performanceCounter() - lastPass_) / double(frequency);
+        if (elapsed < period) platform::sleepMs(uint32_t((period - elapsed) * 1000));
+    }
+    lastPass_ = platform::performanceCounter();
 }
 
 void EngineCore::initEnd() { initPending_ = false; }

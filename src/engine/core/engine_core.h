@@ -86,7 +86,7 @@ public:
     bool renderPhaseDisabled() const { return renderPhaseDisabled_; }
     void disableRenderPhase() { renderPhaseDisabled_ = true; }
     void setRendering(bool on) { rendering_ = on; }
-    float framePeriod = 1.0f / 75;
+    float framePeriod = 0; // 0: no period asked for
     float simulationPeriod = 1.0f / 75;
     float physicsAccuracy = 1;
     int mipLevels = 0;
@@ -97,6 +97,7 @@ public:
 
 private:
     void appendFrameCounter(RenderFrame& frame) const;
+    void pace();
 
     bool configured_ = false;
     bool executing_ = false;
@@ -107,6 +108,7 @@ private:
 
     int64_t openedAt_ = 0;
     int64_t lastRunBegin_ = 0;
+    int64_t lastPass_ = 0;
     bool firstRun_ = true;
     float frameSeconds_ = 0;
     int64_t counterSince_ = 0;

@@ -58,7 +58,7 @@ double iSystemTimer();                                   // seconds since the en
 // ---- Textures and meshes -------------------------------------------------------------------------------
 iHandle iTextureCreate(const char* file);                                    // .png .jpg .dds
 iHandle iTextureCreateFromMemory(const void* data, int32_t size, int32_t tag);  // an encoded image in memory
-iHandle iMeshCreate(const char* file);                                       // all parts of a .x model
+iHandle iMeshCreate(const char* file);                                       // all parts of a .x model; hidden until shown
 void iMeshTextureSet(iHandle mesh, iHandle texture);                         // replaces every material texture
 void iMeshLocationSet(iHandle mesh, float x, float y, float z);
 void iMeshScaleSet(iHandle mesh, float x, float y, float z);
@@ -66,26 +66,31 @@ void iMeshEulerOrientationSet(iHandle mesh, float a, float b, float c, const cha
 void iMeshAlphaSet(iHandle mesh, float alpha);                               // 0..1 over the material alpha
 void iMeshRenderPrioritySet(iHandle mesh, int32_t priority);                 // lower draws first
 void iMeshRenderModeSet(iHandle mesh, int32_t src, int32_t dst, iBool zwrite, iBool ztest); // D3D blend factors
+                                                   // (5 source alpha, 6 inverse source alpha); flags: depth write, depth test
 void iMeshZBiasSet(iHandle mesh, float bias);                                // depth bias, larger is nearer
 void iMeshShow(iHandle mesh);
 void iMeshHide(iHandle mesh);
 
 // ---- Sprites and text ------------------------------------------------------------------------------
-iHandle iSpriteCreate(const char* file, iHandle camera);                     // a quad in print space
+iHandle iSpriteCreate(const char* file, iHandle camera);                     // a quad in print space, scale (1, 1), hidden
 void iSpriteTextureSet(iHandle sprite, iHandle texture);
-void iSpriteTextureSwap(iHandle sprite, iHandle texture);                    // same as set; the old one is kept
+void iSpriteTextureSwap(iHandle sprite, iHandle texture);                    // same as set; the old one is kept;
+                                                   // the sprite becomes the pointer layer, drawn above texts and sprites
 void iSpriteLocationSet(iHandle sprite, const iVector2* position);          // centre in print space
 void iSpriteScaleSet(iHandle sprite, const iVector2* scale);                // (20, 15) fills the picture
 void iSpriteShow(iHandle sprite);
 void iSpriteHide(iHandle sprite);
 iHandle iFontCreate(const char* file, iHandle camera);                       // a .wid bitmap font
 void iPrintColorSet(float r, float g, float b, float a);                     // colour of the following prints
+// A print's position is the top-left corner of its first line; at scale 1 a glyph advances about 0.5 units and
+// capitals stand about 0.9 units tall; spacing (print units, not scaled) follows every glyph. Prints stay
+// through every picture until iPrintsHide or until the next frame begins (i3ImpactRunBegin).
 void iPrint(const char* text, const iVector2* position, const iVector2* scale, float spacing, iHandle font);
 void iPrintsHide();                                                          // remove every print so far
 
 // ---- Sound ---------------------------------------------------------------------------------------------
 iHandle iSoundCreate(const char* file, int32_t flags);                       // a .wav
-void iSoundPlay(iHandle sound, int32_t loops);                               // start unless playing; -1 loops
+void iSoundPlay(iHandle sound, int32_t loops);                               // start unless playing; < 0 loops, else once
 void iSoundPlayNow(iHandle sound, int32_t loops);                            // (re)start from the beginning
 void iSoundStop(iHandle sound, int32_t flags);
 iBool iSoundPlaying(iHandle sound);
@@ -107,7 +112,8 @@ void iCameraLocation(iHandle camera, iVector* out);
 void iCameraLocationSet(iHandle camera, const iVector* position);
 void iCameraLookAt(iHandle camera, const iVector* target, float factor);     // factor 1 turns at once
 void iCameraEulerOrientationSet(iHandle camera, float a, float b, float c, const char* order);
-void iLightDirectionalSet(const iVector* direction, const iColor* colour);   // colour alpha = ambient share
+void iLightDirectionalSet(const iVector* direction, const iColor* colour);   // the way the light travels;
+                                                                             // colour alpha = ambient share
 
 // ---- Bodies and pairs ------------------------------------------------------------------------------------
 iHandle iBodySGCreate(const char* file, float mass);                         // body from a .spg collision model
@@ -131,7 +137,7 @@ void iParticleEmitterLocationSet(iHandle emitter, const iVector* position);
 void iParticleEmitterDirectionSet(iHandle emitter, const iVector* from, const iVector* to); // direction range
 void iParticleEmitterSpeedSet(iHandle emitter, float from, float to);                     // speed range
 void iParticleEmitterScaleSet(iHandle emitter, const iVector2* start, const iVector2* end); // size over life
-void iParticleEmitterEmit(iHandle emitter, float rate, float period);   // emit for one period at rate/s
+void iParticleEmitterEmit(iHandle emitter, float rate, float period);   // rate/s x frame time x period particles
 void iParticleGravitySet(iHandle system, const iVector* gravity);
 void iParticleAirResistanceSet(iHandle system, float resistance);
 void iParticleLifeTimeSet(iHandle system, float seconds);
