@@ -156,9 +156,10 @@ Scene buildScene() {
         eng::ParticleBatch batch;
         batch.texture = spark;
         batch.additive = true;
-        const V3 centre{across(random), height(random), depth(random)};
+        // A missile's trail or an exhaust: 50 puffs strung out behind a point on the ship or enemy plane.
+        const V3 head{across(random), height(random), b % 2 ? -350.0f : -200.0f};
         for (int p = 0; p < 50; ++p) {
-            batch.particles.push_back({{centre.x + 20 * unit(random), centre.y + 20 * unit(random), centre.z},
+            batch.particles.push_back({{head.x + 3.0f * p, head.y + 4 * unit(random), head.z + 4 * unit(random)},
                                        {15, 15},
                                        {1, unit(random), 0.2f, 0.8f}});
         }
@@ -210,7 +211,7 @@ void BM_BusyFrame(benchmark::State& state) {
     state.counters["meshes"] = double(frame.meshes.size());
     state.counters["particles"] = double(frame.particles.size() * 50);
     state.counters["overlay_quads"] = double(frame.overlay.size());
-    if (const char* path = std::getenv("NV_BENCH_SCREENSHOT")) scene.device->screenshot(path);
+    if (const char* path = std::getenv("NV_BENCH_SCREENSHOT"); path && parts == 7) scene.device->screenshot(path);
 }
 BENCHMARK(BM_BusyFrame)->Arg(7)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
