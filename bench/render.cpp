@@ -22,9 +22,15 @@ constexpr float kPi = 3.14159265f;
 struct V3 {
     float x, y, z;
 };
-V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 sub(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 V3 unit(V3 a) {
     const float l = std::sqrt(dot(a, a));
     return {a.x / l, a.y / l, a.z / l};
@@ -34,8 +40,8 @@ V3 unit(V3 a) {
 eng::Mat4 lookAt(V3 eye, V3 target) {
     const V3 f = unit(sub(target, eye)), s = unit(cross(f, {0, 1, 0})), u = cross(s, f);
     eng::Mat4 m;
-    const float values[16] = {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0,
-                              -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
+    const float values[16] = {s.x, u.x, -f.x, 0, s.y,          u.y,          -f.y,        0,
+                              s.z, u.z, -f.z, 0, -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
     std::copy(std::begin(values), std::end(values), m.m);
     return m;
 }
@@ -43,7 +49,8 @@ eng::Mat4 lookAt(V3 eye, V3 target) {
 eng::Mat4 perspective(float fovY, float aspect, float n, float f) {
     const float t = 1.0f / std::tan(fovY * kPi / 360.0f);
     eng::Mat4 m;
-    const float values[16] = {t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0, 2 * f * n / (n - f), 0};
+    const float values[16] = {t / aspect,          0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0,
+                              2 * f * n / (n - f), 0};
     std::copy(std::begin(values), std::end(values), m.m);
     return m;
 }
@@ -63,7 +70,8 @@ eng::GeometryData sphere(int rings, int segments) {
         const float v = float(r) / rings, phi = v * kPi;
         for (int s = 0; s <= segments; ++s) {
             const float u = float(s) / segments, theta = u * 2 * kPi;
-            const float x = std::sin(phi) * std::cos(theta), y = std::cos(phi), z = std::sin(phi) * std::sin(theta);
+            const float x = std::sin(phi) * std::cos(theta), y = std::cos(phi),
+                        z = std::sin(phi) * std::sin(theta);
             g.vertices.insert(g.vertices.end(), {x, y, z, x, y, z, u, v});
         }
     }
@@ -78,7 +86,8 @@ eng::GeometryData sphere(int rings, int segments) {
 
 eng::GeometryData ground() {
     eng::GeometryData g;
-    g.vertices = {-1, 0, -1, 0, 1, 0, 0, 0, 1, 0, -1, 0, 1, 0, 8, 0, 1, 0, 1, 0, 1, 0, 8, 8, -1, 0, 1, 0, 1, 0, 0, 8};
+    g.vertices = {-1, 0, -1, 0, 1, 0, 0, 0, 1,  0, -1, 0, 1, 0, 8, 0,
+                  1,  0, 1,  0, 1, 0, 8, 8, -1, 0, 1,  0, 1, 0, 0, 8};
     g.indices = {0, 1, 2, 0, 2, 3};
     return g;
 }
@@ -143,7 +152,8 @@ Scene buildScene() {
         m.geometry = ball;
         m.indexCount = 12 * 14 * 6;
         m.texture = hull;
-        m.world = place({across(random), height(random), depth(random)}, 8 + 12 * unit(random), unit(random) * 6);
+        m.world =
+            place({across(random), height(random), depth(random)}, 8 + 12 * unit(random), unit(random) * 6);
         m.priority = i % 3;
         if (i % 10 == 0) {
             m.blend = true;
@@ -159,9 +169,10 @@ Scene buildScene() {
         // A missile's trail or an exhaust: 50 puffs strung out behind a point on the ship or enemy plane.
         const V3 head{across(random), height(random), b % 2 ? -350.0f : -200.0f};
         for (int p = 0; p < 50; ++p) {
-            batch.particles.push_back({{head.x + 3.0f * p, head.y + 4 * unit(random), head.z + 4 * unit(random)},
-                                       {15, 15},
-                                       {1, unit(random), 0.2f, 0.8f}});
+            batch.particles.push_back(
+                {{head.x + 3.0f * p, head.y + 4 * unit(random), head.z + 4 * unit(random)},
+                 {15, 15},
+                 {1, unit(random), 0.2f, 0.8f}});
         }
         f.particles.push_back(std::move(batch));
     }
@@ -205,15 +216,25 @@ void BM_BusyFrame(benchmark::State& state) {
         frames.push_back(took.count() * 1000);
     }
     // CPU time of every thread (the rasteriser's too) per frame: steadier than wall time on a busy machine.
-    state.counters["cpu_ms_per_frame"] = frames.empty() ? 0 : (processCpuSeconds() - cpuStart) * 1000 / frames.size();
+    state.counters["cpu_ms_per_frame"] =
+        frames.empty() ? 0 : (processCpuSeconds() - cpuStart) * 1000 / frames.size();
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
     state.counters["meshes"] = double(frame.meshes.size());
     state.counters["particles"] = double(frame.particles.size() * 50);
     state.counters["overlay_quads"] = double(frame.overlay.size());
-    if (const char* path = std::getenv("NV_BENCH_SCREENSHOT"); path && parts == 7) scene.device->screenshot(path);
+    if (const char* path = std::getenv("NV_BENCH_SCREENSHOT"); path && parts == 7)
+        scene.device->screenshot(path);
 }
-BENCHMARK(BM_BusyFrame)->Arg(7)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BusyFrame)
+    ->Arg(7)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
 

@@ -15,10 +15,12 @@ std::vector<uint8_t> sineWav(double seconds, int rate = 22050) {
     const auto samples = uint32_t(seconds * rate);
     std::vector<uint8_t> out;
     const auto put = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(value >> (8 * i)));
     };
     const auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(t[i]));
     };
     tag("RIFF");
     put(36 + samples * 2, 4);
@@ -40,12 +42,13 @@ std::vector<uint8_t> sineWav(double seconds, int rate = 22050) {
 
 // Polls until the sound ends; the mixer runs in real time, so this bounds the wait, not the speed.
 bool waitUntilSilent(const eng::AudioDevice& audio, uint32_t sound) {
-    for (int i = 0; i < 500 && audio.playing(sound); ++i) SDL_Delay(10);
+    for (int i = 0; i < 500 && audio.playing(sound); ++i)
+        SDL_Delay(10);
     return !audio.playing(sound);
 }
 
 class AudioTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         audio.reset();
         unsetenv("SDL_AUDIODRIVER");
@@ -71,7 +74,8 @@ TEST_F(AudioTest, ToneReachesTheDiskOutput) {
     std::ifstream in(output, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     size_t loud = 0;
-    for (char b : bytes) loud += b != 0;
+    for (char b : bytes)
+        loud += b != 0;
     EXPECT_GT(loud, bytes.size() / 10) << bytes.size() << " bytes written";
 }
 
@@ -99,9 +103,12 @@ TEST_F(AudioTest, ManyOverlappingSoundsKeepTheirVoices) {
     ASSERT_TRUE(audio->open());
     const std::vector<uint8_t> wav = sineWav(1.0);
     std::vector<uint32_t> sounds;
-    for (int i = 0; i < 80; ++i) sounds.push_back(audio->load(wav));
-    for (uint32_t s : sounds) audio->play(s, false, 1.0f);
-    for (uint32_t s : sounds) EXPECT_TRUE(audio->playing(s)) << s;
+    for (int i = 0; i < 80; ++i)
+        sounds.push_back(audio->load(wav));
+    for (uint32_t s : sounds)
+        audio->play(s, false, 1.0f);
+    for (uint32_t s : sounds)
+        EXPECT_TRUE(audio->playing(s)) << s;
 }
 
 TEST_F(AudioTest, BadFilesAndUnknownHandlesAreHarmless) {

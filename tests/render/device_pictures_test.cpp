@@ -11,7 +11,7 @@ namespace {
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
 class DeviceTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         device = eng::makeGlRenderDevice();
         ASSERT_TRUE(device->open(nullptr, {}));
@@ -51,7 +51,8 @@ TEST_F(DeviceTest, FullScreenOverlayQuadFillsThePicture) {
     const Image shot = drawAndShoot(frame);
     ASSERT_EQ(shot.width, 800);
     ASSERT_EQ(shot.height, 600);
-    for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}}) EXPECT_RGB(shot.at(x, y), kRed);
+    for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}})
+        EXPECT_RGB(shot.at(x, y), kRed);
 }
 
 TEST_F(DeviceTest, TexturedQuadLandsWherePrintSpacePutsItTopRowFirst) {
@@ -89,7 +90,8 @@ TEST_F(DeviceTest, MeshesDrawByPriorityThenInListOrder) {
         eng::RenderFrame frame;
         frame.meshes.push_back(flatMesh(kRed, eng::Mat4{}, c.firstPriority));
         frame.meshes.push_back(flatMesh(kBlue, eng::Mat4{}, c.secondPriority));
-        for (auto& m : frame.meshes) m.depthTest = false;
+        for (auto& m : frame.meshes)
+            m.depthTest = false;
         EXPECT_RGB(drawAndShoot(frame).at(400, 300), c.seen) << c.firstPriority << " vs " << c.secondPriority;
     }
 }
@@ -138,9 +140,9 @@ TEST_F(DeviceTest, LitMeshesTakeDiffuseLightPlusAmbientShare) {
         int grey; // of a mid-grey material
     };
     const Case cases[] = {
-        {1, 0, eng::Mat4{}, 128},       // light travels +z onto the quad's -z face
-        {-1, 0.25f, eng::Mat4{}, 32},   // light from behind: the ambient share only
-        {1, 0.5f, eng::Mat4{}, 192},    // both
+        {1, 0, eng::Mat4{}, 128},            // light travels +z onto the quad's -z face
+        {-1, 0.25f, eng::Mat4{}, 32},        // light from behind: the ambient share only
+        {1, 0.5f, eng::Mat4{}, 192},         // both
         {1, 0, scaling(1.5f, 1.5f, 0), 128}, // a flattened model keeps its normal
     };
     for (const Case& c : cases) {
@@ -150,7 +152,8 @@ TEST_F(DeviceTest, LitMeshesTakeDiffuseLightPlusAmbientShare) {
         eng::DrawMesh mesh = flatMesh({128, 128, 128}, c.world);
         mesh.lit = true;
         frame.meshes.push_back(mesh);
-        EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{c.grey, c.grey, c.grey})) << c.lightZ << " " << c.ambient;
+        EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{c.grey, c.grey, c.grey}))
+            << c.lightZ << " " << c.ambient;
     }
 }
 
@@ -205,7 +208,8 @@ TEST_F(DeviceTest, CompressedTexturesKeepTheirColoursAndAlpha) {
     dxt1.format = eng::TextureData::Format::DXT1;
     dxt1.width = dxt1.height = 4;
     dxt1.mipLevels = 0;
-    dxt1.mips = {{0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}, {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0},
+    dxt1.mips = {{0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0},
+                 {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0},
                  {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}};
     eng::TextureData dxt5;
     dxt5.format = eng::TextureData::Format::DXT5;
@@ -253,7 +257,8 @@ TEST(DeviceWindow, PictureIsBoxedToFourByThree) {
     };
     for (const Case& c : {Case{1000, 600, {50, 300}, {150, 300}}, Case{800, 800, {400, 50}, {400, 150}}}) {
         TempDir dir;
-        SDL_Window* window = SDL_CreateWindow("test", 0, 0, c.width, c.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_Window* window =
+            SDL_CreateWindow("test", 0, 0, c.width, c.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         auto device = eng::makeGlRenderDevice();
         ASSERT_TRUE(device->open(window, {}));
@@ -302,8 +307,8 @@ TEST(PictureLayout, FitsTheLargestCentredFourByThree) {
                           Case{800, 800, {0, 100, 800, 600}}, Case{1920, 1080, {240, 0, 1440, 1080}},
                           Case{0, 600, {}}, Case{-5, -5, {}}}) {
         const auto r = eng::gl::fitPicture(c.width, c.height);
-        EXPECT_EQ(r, c.expected) << c.width << "x" << c.height << " -> " << r.x << "," << r.y << " " << r.width
-                                 << "x" << r.height;
+        EXPECT_EQ(r, c.expected) << c.width << "x" << c.height << " -> " << r.x << "," << r.y << " "
+                                 << r.width << "x" << r.height;
     }
 }
 

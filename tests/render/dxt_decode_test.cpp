@@ -25,8 +25,8 @@ TEST(DxtDecode, Dxt1PaletteInBothModes) {
         std::array<int, 4> expected;
     };
     const Case cases[] = {
-        {0xF800, 0x001F, 0, {255, 0, 0, 255}}, {0xF800, 0x001F, 1, {0, 0, 255, 255}},
-        {0xF800, 0x001F, 2, {170, 0, 85, 255}}, {0xF800, 0x001F, 3, {85, 0, 170, 255}},
+        {0xF800, 0x001F, 0, {255, 0, 0, 255}},   {0xF800, 0x001F, 1, {0, 0, 255, 255}},
+        {0xF800, 0x001F, 2, {170, 0, 85, 255}},  {0xF800, 0x001F, 3, {85, 0, 170, 255}},
         {0x001F, 0xF800, 2, {127, 0, 127, 255}}, {0x001F, 0xF800, 3, {0, 0, 0, 0}}, // three colours + clear
     };
     for (const Case& c : cases) {

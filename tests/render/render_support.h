@@ -27,10 +27,13 @@ inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 
 // True when every channel is within tolerance of the expected value.
 inline bool near(const Rgb& a, const Rgb& b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
-inline bool sameColour(const Rgb& actual, const Rgb& expected) { return near(actual, expected); }
+inline bool sameColour(const Rgb& actual, const Rgb& expected) {
+    return near(actual, expected);
+}
 
 #define EXPECT_RGB(actual, expected) EXPECT_PRED2(render_test::sameColour, actual, expected)
 
@@ -58,12 +61,12 @@ inline Image readPng(const std::string& path) {
 
 // A folder of its own for each test, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("nv_render_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                 std::to_string(::getpid()));
+        path_ =
+            std::filesystem::temp_directory_path() / ("nv_render_" + std::string(info->test_suite_name()) +
+                                                      "_" + info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -73,7 +76,7 @@ public:
     std::string file(const std::string& name) const { return (path_ / name).string(); }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -103,8 +106,8 @@ inline eng::Mat4 scaling(float x, float y, float z) {
 // A unit quad from -0.5 to 0.5 in x and y at z 0, facing -z, texture (0, 0) at its top-left corner.
 inline eng::GeometryData unitQuad() {
     eng::GeometryData g;
-    g.vertices = {-0.5f, 0.5f, 0, 0, 0, -1, 0, 0,  0.5f, 0.5f,  0, 0, 0, -1, 1, 0,
-                  0.5f, -0.5f, 0, 0, 0, -1, 1, 1, -0.5f, -0.5f, 0, 0, 0, -1, 0, 1};
+    g.vertices = {-0.5f, 0.5f,  0, 0, 0, -1, 0, 0, 0.5f,  0.5f,  0, 0, 0, -1, 1, 0,
+                  0.5f,  -0.5f, 0, 0, 0, -1, 1, 1, -0.5f, -0.5f, 0, 0, 0, -1, 0, 1};
     g.indices = {0, 1, 2, 0, 2, 3};
     return g;
 }
@@ -128,7 +131,8 @@ inline eng::TextureData quadrantTexture(const Rgb (&colours)[4], int side = 8) {
     return t;
 }
 
-inline eng::DrawQuad printQuad(float x0, float y0, float x1, float y1, Rgb c, float alpha = 1, uint32_t texture = 0) {
+inline eng::DrawQuad printQuad(float x0, float y0, float x1, float y1, Rgb c, float alpha = 1,
+                               uint32_t texture = 0) {
     eng::DrawQuad q;
     q.texture = texture;
     q.x0 = x0;

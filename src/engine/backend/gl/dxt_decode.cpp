@@ -16,13 +16,18 @@ Rgba expand565(uint16_t c) {
 
 Rgba mix(const Rgba& a, const Rgba& b, int wa, int wb, int total) {
     Rgba out{};
-    for (int i = 0; i < 3; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb) / total);
+    for (int i = 0; i < 3; ++i)
+        out[i] = uint8_t((a[i] * wa + b[i] * wb) / total);
     out[3] = 255;
     return out;
 }
 
-uint16_t read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t read32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t read16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t read32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 // The colour half of a block. DXT1 blocks with c0 <= c1 have three colours and transparent black;
 // the colour half of DXT3/5 blocks always uses four colours.
@@ -37,7 +42,8 @@ void decodeColours(const uint8_t* block, bool dxt1, std::array<Rgba, 16>& texels
         palette[3] = {0, 0, 0, 0};
     }
     const uint32_t bits = read32(block + 4);
-    for (int i = 0; i < 16; ++i) texels[i] = palette[(bits >> (2 * i)) & 3];
+    for (int i = 0; i < 16; ++i)
+        texels[i] = palette[(bits >> (2 * i)) & 3];
 }
 
 void decodeExplicitAlpha(const uint8_t* block, std::array<Rgba, 16>& texels) {
@@ -51,15 +57,19 @@ void decodeInterpolatedAlpha(const uint8_t* block, std::array<Rgba, 16>& texels)
     const int a0 = block[0], a1 = block[1];
     std::array<int, 8> alpha{a0, a1};
     if (a0 > a1) {
-        for (int i = 1; i < 7; ++i) alpha[i + 1] = ((7 - i) * a0 + i * a1) / 7;
+        for (int i = 1; i < 7; ++i)
+            alpha[i + 1] = ((7 - i) * a0 + i * a1) / 7;
     } else {
-        for (int i = 1; i < 5; ++i) alpha[i + 1] = ((5 - i) * a0 + i * a1) / 5;
+        for (int i = 1; i < 5; ++i)
+            alpha[i + 1] = ((5 - i) * a0 + i * a1) / 5;
         alpha[6] = 0;
         alpha[7] = 255;
     }
     uint64_t bits = 0;
-    for (int i = 0; i < 6; ++i) bits |= uint64_t(block[2 + i]) << (8 * i);
-    for (int i = 0; i < 16; ++i) texels[i][3] = uint8_t(alpha[(bits >> (3 * i)) & 7]);
+    for (int i = 0; i < 6; ++i)
+        bits |= uint64_t(block[2 + i]) << (8 * i);
+    for (int i = 0; i < 16; ++i)
+        texels[i][3] = uint8_t(alpha[(bits >> (3 * i)) & 7]);
 }
 
 } // namespace
@@ -69,7 +79,8 @@ size_t dxtLevelSize(TextureData::Format format, int width, int height) {
     return blocks * (format == TextureData::Format::DXT1 ? 8 : 16);
 }
 
-std::vector<uint8_t> decodeDxt(TextureData::Format format, int width, int height, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> decodeDxt(TextureData::Format format, int width, int height,
+                               const std::vector<uint8_t>& data) {
     if (format == TextureData::Format::RGBA8 || width <= 0 || height <= 0) return {};
     if (data.size() < dxtLevelSize(format, width, height)) return {};
     const bool dxt1 = format == TextureData::Format::DXT1;

@@ -13,6 +13,7 @@ namespace eng::gl {
 size_t dxtLevelSize(TextureData::Format format, int width, int height);
 
 // Decodes one level to RGBA8, top row first. Empty when the data is shorter than the level needs.
-std::vector<uint8_t> decodeDxt(TextureData::Format format, int width, int height, const std::vector<uint8_t>& data);
+std::vector<uint8_t> decodeDxt(TextureData::Format format, int width, int height,
+                               const std::vector<uint8_t>& data);
 
 } // namespace eng::gl

@@ -35,20 +35,20 @@ using gl::QuadVertex;
 // Direct3D blend factor numbers 1..13 to OpenGL. The last two are the old "both" modes, which set the
 // destination factor themselves.
 constexpr std::array<GLenum, 14> kBlendFactors = {
-    GL_ONE,                      // 0: not a Direct3D factor
-    GL_ZERO,                     // 1 zero
-    GL_ONE,                      // 2 one
-    GL_SRC_COLOR,                // 3 source colour
-    GL_ONE_MINUS_SRC_COLOR,      // 4 inverse source colour
-    GL_SRC_ALPHA,                // 5 source alpha
-    GL_ONE_MINUS_SRC_ALPHA,      // 6 inverse source alpha
-    GL_DST_ALPHA,                // 7 destination alpha
-    GL_ONE_MINUS_DST_ALPHA,      // 8 inverse destination alpha
-    GL_DST_COLOR,                // 9 destination colour
-    GL_ONE_MINUS_DST_COLOR,      // 10 inverse destination colour
-    GL_SRC_ALPHA_SATURATE,       // 11 source alpha saturated
-    GL_SRC_ALPHA,                // 12 both source alpha
-    GL_ONE_MINUS_SRC_ALPHA,      // 13 both inverse source alpha
+    GL_ONE,                 // 0: not a Direct3D factor
+    GL_ZERO,                // 1 zero
+    GL_ONE,                 // 2 one
+    GL_SRC_COLOR,           // 3 source colour
+    GL_ONE_MINUS_SRC_COLOR, // 4 inverse source colour
+    GL_SRC_ALPHA,           // 5 source alpha
+    GL_ONE_MINUS_SRC_ALPHA, // 6 inverse source alpha
+    GL_DST_ALPHA,           // 7 destination alpha
+    GL_ONE_MINUS_DST_ALPHA, // 8 inverse destination alpha
+    GL_DST_COLOR,           // 9 destination colour
+    GL_ONE_MINUS_DST_COLOR, // 10 inverse destination colour
+    GL_SRC_ALPHA_SATURATE,  // 11 source alpha saturated
+    GL_SRC_ALPHA,           // 12 both source alpha
+    GL_ONE_MINUS_SRC_ALPHA, // 13 both inverse source alpha
 };
 
 struct BlendMode {
@@ -68,7 +68,7 @@ constexpr int kMaxQuadsPerDraw = 1 << 20;
 
 // Fixed-function state as last set, so that a frame only changes what differs between draws.
 class StateCache {
-public:
+  public:
     void reset() { *this = StateCache{}; }
 
     void blend(bool on, BlendMode mode) {
@@ -120,14 +120,13 @@ public:
         vao_ = id;
     }
 
-private:
+  private:
     // Values no real state has, so the first call of each setter always reaches OpenGL.
     int blend_ = -1;
     GLenum src_ = 0, dst_ = 0;
     int test_ = -1, write_ = -1;
     float bias_ = NAN;
     GLuint texture_ = ~0u, sampler_ = ~0u, vao_ = ~0u;
-
 };
 
 struct Geometry {
@@ -141,7 +140,7 @@ struct Target {
 };
 
 class GlRenderDevice final : public RenderDevice {
-public:
+  public:
     ~GlRenderDevice() override { close(); }
 
     bool open(void* nativeWindow, const DisplaySettings& settings) override;
@@ -153,7 +152,7 @@ public:
     bool screenshot(const std::string& pngPath) override;
     int displayMode() const override { return context_ && fullScreen_ ? 1 : 0; }
 
-private:
+  private:
     bool makeWindow(void* nativeWindow);
     bool makeContext();
     bool makeResources();
@@ -212,7 +211,8 @@ bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
         close();
         return false;
     }
-    if (settings.fullScreen) fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (settings.fullScreen)
+        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0) SDL_GL_SetSwapInterval(0);
     return true;
 }
@@ -297,7 +297,8 @@ bool GlRenderDevice::makeResources() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
     const auto stride = GLsizei(sizeof(QuadVertex));
     glEnableVertexAttribArray(gl::kPosition);
-    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, position));
+    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(QuadVertex, position));
     glEnableVertexAttribArray(gl::kTexCoord);
     glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, uv));
     glEnableVertexAttribArray(gl::kColor);
@@ -312,7 +313,8 @@ bool GlRenderDevice::makeResources() {
 }
 
 void GlRenderDevice::releaseResources() {
-    for (GLuint t : textures_) glDeleteTextures(1, &t);
+    for (GLuint t : textures_)
+        glDeleteTextures(1, &t);
     for (const Geometry& g : geometries_) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vertexBuffer);
@@ -362,7 +364,8 @@ uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
     constexpr size_t kFloats = 8;
     if (!context_ || g.vertices.empty() || g.vertices.size() % kFloats || g.indices.size() % 3) return 0;
     const size_t vertexCount = g.vertices.size() / kFloats;
-    if (std::any_of(g.indices.begin(), g.indices.end(), [&](uint32_t i) { return i >= vertexCount; })) return 0;
+    if (std::any_of(g.indices.begin(), g.indices.end(), [&](uint32_t i) { return i >= vertexCount; }))
+        return 0;
     Geometry geo;
     geo.indexCount = uint32_t(g.indices.size());
     glGenVertexArrays(1, &geo.vao);
@@ -370,7 +373,8 @@ uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
     glGenBuffers(1, &geo.indexBuffer);
     glBindVertexArray(geo.vao);
     glBindBuffer(GL_ARRAY_BUFFER, geo.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(float)), g.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(float)), g.vertices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)), g.indices.data(),
                  GL_STATIC_DRAW);
@@ -456,12 +460,14 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
 void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     order_.resize(frame.meshes.size());
     std::iota(order_.begin(), order_.end(), 0u);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](uint32_t a, uint32_t b) { return frame.meshes[a].priority < frame.meshes[b].priority; });
+    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        return frame.meshes[a].priority < frame.meshes[b].priority;
+    });
 
     float dir[3] = {frame.lightDirection[0], frame.lightDirection[1], frame.lightDirection[2]};
     const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-    for (float& d : dir) d = length > 0 ? d / length : 0;
+    for (float& d : dir)
+        d = length > 0 ? d / length : 0;
     const float* light = frame.lightColor;
     glUniform3fv(program_.lightDir, 1, dir);
     glUniform3fv(program_.lightColor, 1, light);
@@ -499,7 +505,8 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
 void GlRenderDevice::ensureQuadIndices(size_t quads) {
     if (quads <= quadIndexCapacity_) return;
     size_t capacity = std::max<size_t>(1024, quadIndexCapacity_);
-    while (capacity < quads) capacity *= 2;
+    while (capacity < quads)
+        capacity *= 2;
     std::vector<uint32_t> indices(capacity * 6);
     for (size_t q = 0; q < capacity; ++q) {
         const auto base = uint32_t(q * 4);
@@ -517,9 +524,11 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     stream_.clear();
     const gl::Billboard axes = gl::billboardAxes(frame.view);
     for (const ParticleBatch& batch : frame.particles)
-        for (const Particle& p : batch.particles) gl::appendParticleQuad(stream_, p, axes);
+        for (const Particle& p : batch.particles)
+            gl::appendParticleQuad(stream_, p, axes);
     const size_t particleQuads = stream_.size() / 4;
-    for (const DrawQuad& quad : frame.overlay) gl::appendOverlayQuad(stream_, quad);
+    for (const DrawQuad& quad : frame.overlay)
+        gl::appendOverlayQuad(stream_, quad);
     const size_t quads = std::min<size_t>(stream_.size() / 4, kMaxQuadsPerDraw);
     if (quads == 0) return;
 
@@ -540,7 +549,8 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     glUniform4f(program_.diffuse, 1, 1, 1, 1);
     const auto drawQuads = [&](size_t first, size_t count) {
         if (count == 0) return;
-        glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_INT, (void*)(first * 6 * sizeof(uint32_t)));
+        glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_INT,
+                       (void*)(first * 6 * sizeof(uint32_t)));
     };
 
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
@@ -584,8 +594,8 @@ void GlRenderDevice::present() {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
-                          to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y,
+                          to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     } else {
         glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -621,6 +631,8 @@ bool GlRenderDevice::screenshot(const std::string& pngPath) {
 
 } // namespace
 
-std::unique_ptr<RenderDevice> makeGlRenderDevice() { return std::make_unique<GlRenderDevice>(); }
+std::unique_ptr<RenderDevice> makeGlRenderDevice() {
+    return std::make_unique<GlRenderDevice>();
+}
 
 } // namespace eng

@@ -10,17 +10,23 @@ namespace {
 
 GLenum compressedFormat(TextureData::Format format) {
     switch (format) {
-    case TextureData::Format::DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-    case TextureData::Format::DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-    default: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    case TextureData::Format::DXT1:
+        return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case TextureData::Format::DXT3:
+        return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    default:
+        return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
     }
 }
 
-int levelSide(int side, int level) { return std::max(1, side >> level); }
+int levelSide(int side, int level) {
+    return std::max(1, side >> level);
+}
 
 bool uploadRgba(const TextureData& t) {
     if (t.mips[0].size() < size_t(t.width) * t.height * 4) return false;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.mips[0].data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.mips[0].data());
     const int levels = wantedMipLevels(t.mipLevels, t.width, t.height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     if (levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
@@ -54,7 +60,8 @@ bool uploadDxt(const TextureData& t, bool compressedSupported) {
 
 int fullMipChain(int width, int height) {
     int levels = 1;
-    for (int side = std::max(width, height); side > 1; side >>= 1) ++levels;
+    for (int side = std::max(width, height); side > 1; side >>= 1)
+        ++levels;
     return levels;
 }
 
@@ -73,7 +80,8 @@ GLuint uploadTexture(const TextureData& t, bool compressedSupported) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool ok = t.format == TextureData::Format::RGBA8 ? uploadRgba(t) : uploadDxt(t, compressedSupported);
+    const bool ok =
+        t.format == TextureData::Format::RGBA8 ? uploadRgba(t) : uploadDxt(t, compressedSupported);
     if (!ok || glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &id);
         return 0;

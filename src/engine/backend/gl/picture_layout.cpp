@@ -45,7 +45,8 @@ void appendParticleQuad(std::vector<QuadVertex>& out, const Particle& p, const B
             vert.position[i] = p.position[i] + axes.right[i] * sx * hw + axes.up[i] * sy * hh;
         vert.uv[0] = u;
         vert.uv[1] = v;
-        for (int i = 0; i < 4; ++i) vert.color[i] = p.color[i];
+        for (int i = 0; i < 4; ++i)
+            vert.color[i] = p.color[i];
         out.push_back(vert);
     };
     vertex(-1, 1, 0, 0);
@@ -68,7 +69,8 @@ std::array<float, 9> normalMatrix(const Mat4& world) {
     // its normals inside out without this.
     const float det = a(0, 0) * cof[0] + a(1, 0) * cof[1] + a(2, 0) * cof[2];
     if (det < 0)
-        for (float& v : cof) v = -v;
+        for (float& v : cof)
+            v = -v;
     return cof;
 }
 
@@ -77,7 +79,8 @@ Mat4 multiply(const Mat4& a, const Mat4& b) {
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
             float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + r] * b.m[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[k * 4 + r] * b.m[c * 4 + k];
             out.m[c * 4 + r] = sum;
         }
     }

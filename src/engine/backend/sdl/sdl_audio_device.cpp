@@ -25,10 +25,12 @@ struct Sound {
     float volume = 1.0f;
 };
 
-int mixVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixVolume(float volume) {
+    return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 class SdlAudioDevice final : public AudioDevice {
-public:
+  public:
     ~SdlAudioDevice() override { close(); }
 
     bool open() override;
@@ -40,7 +42,7 @@ public:
     bool playing(uint32_t sound) const override;
     void setVolume(uint32_t sound, float volume) override;
 
-private:
+  private:
     bool openMixer();
     const Sound* find(uint32_t handle) const {
         return open_ && handle >= 1 && handle <= sounds_.size() ? &sounds_[handle - 1] : nullptr;
@@ -79,7 +81,8 @@ bool SdlAudioDevice::open() {
 void SdlAudioDevice::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (Sound& s : sounds_) Mix_FreeChunk(s.chunk);
+    for (Sound& s : sounds_)
+        Mix_FreeChunk(s.chunk);
     sounds_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -138,6 +141,8 @@ void SdlAudioDevice::setVolume(uint32_t handle, float volume) {
 
 } // namespace
 
-std::unique_ptr<AudioDevice> makeSdlAudioDevice() { return std::make_unique<SdlAudioDevice>(); }
+std::unique_ptr<AudioDevice> makeSdlAudioDevice() {
+    return std::make_unique<SdlAudioDevice>();
+}
 
 } // namespace eng
