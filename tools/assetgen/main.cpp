@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "assets.h"
 
@@ -28,8 +29,10 @@ void Assets::texture(const std::string& fileName, const Image& img) {
 } // namespace ag
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen <game folder>\n");
+    bool previews = true;
+    if (argc == 3 && std::string(argv[2]) == "--no-preview") previews = false;
+    else if (argc != 2) {
+        std::fprintf(stderr, "usage: assetgen <game folder> [--no-preview]\n");
         return 2;
     }
     using Clock = std::chrono::steady_clock;
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
                                   {"sounds", ag::makeSounds},     {"music", ag::makeMusic},
                                   {"previews", ag::makePreviews}};
         for (const Step& s : steps) {
+            if (!previews && s.run == ag::makePreviews) continue;
             auto t0 = Clock::now();
             s.run(a);
             std::printf("assetgen: %-14s %6.2f s\n", s.name, std::chrono::duration<double>(Clock::now() - t0).count());
