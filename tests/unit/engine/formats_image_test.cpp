@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/formats/image.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Format = eng::TextureData::Format;
+
+// A DDS file: header fields as given, then the data.
+struct DdsSpec {
+    uint32_t width, height, mipCount;
+    uint32_t pfFlags, fourCC, bitCount;
+    uint32_t masks[4];
+};
+
+std::vector<uint8_t> makeDds(const DdsSpec& s, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out(128 + data.size(), 0);
+    auto put = [&](size_t offset, uint32_t v) { std::memcpy(&out[offset], &v, 4); };
+    std::memcpy(out.data(), "DDS ", 4);
+    put(4, 124);
+    put(8, 0x1007 | (s.mipCount ? 0x20000 : 0));
+    put(12, s.height);
+    put(16, s.width);
+    put(28, s.mipCount);
+    put(76, 32);
+    put(80, s.pfFlags);
+    put(84, s.fourCC);
+    put(88, s.bitCount);
+    for (int i = 0; i < 4; ++i)
+        put(92 + 4 * size_t(i), s.masks[i]);
+    std::copy(data.begin(), data.end(), out.begin() + 128);
+    return out;
+}
+
+constexpr uint32_t kDxt1 = 'D' | 'X' << 8 | 'T' << 16 | '1' << 24;
+constexpr uint32_t kDxt5 = 'D' | 'X' << 8 | 'T' << 16 | '5' << 24;
+
+TEST(Images, DxtKeepsBlocksAndMipLevels) {
+    // 8x4 DXT1: level 0 has 2 blocks, then 4x2 and 2x1 one block each (8 bytes a block).
+    std::vector<uint8_t> data(32);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i);
+    const auto tex = eng::decodeImage(makeDds({8, 4, 3, 0x4, kDxt1, 0, {}}, data));
+    ASSERT_TRUE(tex.has_value());
+    EXPECT_EQ(tex->format, Format::DXT1);
+    EXPECT_EQ(tex->width, 8);
+    EXPECT_EQ(tex->height, 4);
+    ASSERT_EQ(tex->mips.size(), 3u);
+    EXPECT_EQ(tex->mips[0], std::vector<uint8_t>(data.begin(), data.begin() + 16));
+    EXPECT_EQ(tex->mips[2], std::vector<uint8_t>(data.begin() + 24, data.end()));
+
+    // DXT5 blocks are 16 bytes; a mip chain cut short keeps its complete levels.
+    const auto cut = eng::decodeImage(makeDds({4, 4, 3, 0x4, kDxt5, 0, {}}, std::vector<uint8_t>(20)));
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->format, Format::DXT5);
+    EXPECT_EQ(cut->mips.size(), 1u);
+}
+
+TEST(Images, UncompressedDdsBecomesRgba) {
+    struct Case {
+        const char* name;
+        DdsSpec spec;
+        std::vector<uint8_t> pixels; // two pixels as stored
+        std::vector<uint8_t> rgba;   // what they must become
+    };
+    const Case cases[] = {
+        {"A8R8G8B8",
+         {2, 1, 0, 0x41, 0, 32, {0xff0000, 0xff00, 0xff, 0xff000000}},
+         {0x30, 0x20, 0x10, 0x80, 3, 2, 1, 0},
+         {0x10, 0x20, 0x30, 0x80, 1, 2, 3, 0}},
+        {"X8R8G8B8",
+         {2, 1, 0, 0x40, 0, 32, {0xff0000, 0xff00, 0xff, 0}},
+         {0x30, 0x20, 0x10, 0x00, 3, 2, 1, 7},
+         {0x10, 0x20, 0x30, 255, 1, 2, 3, 255}},
+        {"R8G8B8",
+         {2, 1, 0, 0x40, 0, 24, {0xff0000, 0xff00, 0xff, 0}},
+         {0x30, 0x20, 0x10, 3, 2, 1},
+         {0x10, 0x20, 0x30, 255, 1, 2, 3, 255}},
+        {"R5G6B5",
+         {2, 1, 0, 0x40, 0, 16, {0xf800, 0x07e0, 0x001f, 0}},
+         {0x00, 0xf8, 0x1f, 0x00},
+         {255, 0, 0, 255, 0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        const auto tex = eng::decodeImage(makeDds(c.spec, c.pixels));
+        ASSERT_TRUE(tex.has_value()) << c.name;
+        EXPECT_EQ(tex->format, Format::RGBA8) << c.name;
+        ASSERT_EQ(tex->mips.size(), 1u) << c.name;
+        EXPECT_EQ(tex->mips[0], c.rgba) << c.name;
+    }
+}
+
+TEST(Images, DamagedDdsIsRejected) {
+    const DdsSpec rgba{2, 2, 0, 0x41, 0, 32, {0xff0000, 0xff00, 0xff, 0xff000000}};
+    const DdsSpec unknown{4, 4, 0, 0x4, 'A' | 'T' << 8 | 'I' << 16 | '2' << 24, 0, {}};
+    const DdsSpec huge{1u << 30, 1u << 30, 0, 0x4, kDxt1, 0, {}};
+    const DdsSpec empty{0, 4, 0, 0x4, kDxt1, 0, {}};
+    for (const auto& bytes :
+         {makeDds(rgba, std::vector<uint8_t>(15)), makeDds(unknown, std::vector<uint8_t>(16)),
+          makeDds(huge, std::vector<uint8_t>(64)), makeDds(empty, {}),
+          std::vector<uint8_t>{'D', 'D', 'S', ' ', 124, 0}})
+        EXPECT_FALSE(eng::decodeImage(bytes).has_value());
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+TEST(Images, PngAndJpegDecodeTopRowFirst) {
+    // 2x2: top row red, blue; bottom row green, white (alpha 128 in the PNG's last pixel).
+    const uint8_t pixels[16] = {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 255, 128};
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(stbi_write_png_to_func(appendBytes, &png, 2, 2, 4, pixels, 8));
+    const auto tex = eng::decodeImage(png);
+    ASSERT_TRUE(tex.has_value());
+    EXPECT_EQ(tex->format, Format::RGBA8);
+    EXPECT_EQ(tex->width, 2);
+    ASSERT_EQ(tex->mips.size(), 1u);
+    EXPECT_EQ(tex->mips[0], std::vector<uint8_t>(pixels, pixels + 16));
+
+    // A flat-coloured JPEG comes back close to its colour with full alpha.
+    std::vector<uint8_t> flat(16 * 16 * 3);
+    for (size_t i = 0; i < flat.size(); i += 3)
+        flat[i] = 200, flat[i + 1] = 100, flat[i + 2] = 50;
+    std::vector<uint8_t> jpg;
+    ASSERT_TRUE(stbi_write_jpg_to_func(appendBytes, &jpg, 16, 16, 3, flat.data(), 95));
+    const auto photo = eng::decodeImage(jpg);
+    ASSERT_TRUE(photo.has_value());
+    ASSERT_EQ(photo->mips[0].size(), 16u * 16u * 4u);
+    EXPECT_NEAR(photo->mips[0][0], 200, 6);
+    EXPECT_NEAR(photo->mips[0][1], 100, 6);
+    EXPECT_NEAR(photo->mips[0][2], 50, 6);
+    EXPECT_EQ(photo->mips[0][3], 255);
+
+    png.resize(png.size() / 2);
+    EXPECT_FALSE(eng::decodeImage(png).has_value());
+    EXPECT_FALSE(eng::decodeImage({'G', 'I', 'F', '8', '9', 'a'}).has_value());
+}
+
+} // namespace
