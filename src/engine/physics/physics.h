@@ -23,7 +23,7 @@ public:
     uint32_t addSphereBody(float radius);
     void setEnabled(uint32_t body, bool enabled);
     bool enabled(uint32_t body) const;
-    // Pose: position and a rotation matrix (row-major 3x3) in world space.
+    // Pose: position and a rotation matrix (row-major 3x3) in world space: world = R * local + position.
     void setPose(uint32_t body, const std::array<float, 3>& position, const std::array<float, 9>& rotation);
 
     // Pairs: ids from 1.
