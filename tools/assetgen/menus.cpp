@@ -892,7 +892,7 @@ Image helpPage(int k, const Place& pl) {
             heading(cv, kHelp[k].title, b.cx(), b.y0 + 16, 15);
             Font page{"DejaVu Sans", true, 9, 0};
             drawText(cr, std::to_string(k + 1) + " / 6", page, b.x1 - 10, b.y0 + 14, Align::Right, pal::amber);
-            Font body{"DejaVu Sans", false, 11.5, 0};
+            Font body{"DejaVu Sans", false, 13, 0};
             drawParagraph(cr, kHelp[k].text, body, b.x0 + 14, b.y0 + 32, b.w() - 28, pal::white.mix(pal::teal, 0.2), 1.05);
         },
         2.0);

@@ -3,6 +3,7 @@
 // places its elements. Written to <game>/preview/ with an index page <game>/assets.html.
 #include "assets.h"
 #include "canvas.h"
+#include "layout.h"
 
 namespace ag {
 
@@ -70,9 +71,74 @@ Image modelShot(const Model& m, const TextureLib& tex, const std::string& name) 
     return renderModel(m, tex, 300, 220, v);
 }
 
+// A copy of a model moved into the scene: turned (degrees about x, then y, then z), scaled, placed.
+void place(Model& scene, const Model& m, Vec3 at, Vec3 turn, double scale = 1, double partScale = 1) {
+    Xf xf = Xf::translate(at) * Xf::rotZ(turn.z) * Xf::rotY(turn.y) * Xf::rotX(turn.x) *
+            Xf::scale({scale * partScale, scale * partScale, scale * partScale});
+    for (const Part& p : m.parts) {
+        Part q = p;
+        for (size_t i = 0; i < q.pos.size(); ++i) {
+            q.pos[i] = xf.point(p.pos[i]);
+            q.nrm[i] = xf.normal(p.nrm[i]);
+        }
+        scene.parts.push_back(std::move(q));
+    }
+}
+
+// The game as its camera sees it: a landscape, the backdrop, the ship with its guns, walls, enemies,
+// a bonus, and the HUD on top. Rotation signs follow Direct3D; the light is the game's.
+Image gameScene(Assets& a, int terrain) {
+    const auto& M = a.models;
+    Model scene;
+    for (int i = 0; i < 4; ++i) place(scene, M.at("data/Space.x"), {500.0 * i, 60, -2200}, {10, 180, 0});
+    const double ty[] = {-300, -350, -600}, tz[] = {-1200, -1000, -1600}, ts[] = {2, 0.525, 2};
+    for (double x : {2000.0, 0.0, -2000.0})
+        place(scene, M.at("data/Terra#" + std::to_string(terrain) + ".x"), {x, ty[terrain - 1], tz[terrain - 1]}, {0, 180, 0},
+              ts[terrain - 1]);
+    place(scene, M.at("data/Ship#1.x"), {60, 40, -350}, {-20, 180, 0});
+    place(scene, M.at("data/WerhPushka.x"), {60, 50, -350}, {0, 0, 0});
+    place(scene, M.at("data/Wall1.x"), {-150, 140, -350}, {0, 0, 0});
+    place(scene, M.at("data/Wall2.x"), {-150, -110, -350}, {0, 0, 0});
+    place(scene, M.at("data/Wall7.x"), {-330, 40, -350}, {0, 0, 0}, 1, 0.5);
+    place(scene, M.at("data/Mon#2.x"), {-60, 150, -200}, {0, 180, 0});
+    place(scene, M.at("data/Mon#8.x"), {-200, 120, -200}, {0, 0, -90});
+    place(scene, M.at("data/Mon#11.x"), {120, 170, -200}, {0, 0, 0});
+    place(scene, M.at("data/Manyo.x"), {-40, -20, -350}, {0, 180, 0});
+    place(scene, M.at("data/Prise500.x"), {-250, -60, -350}, {0, 180, 0});
+    View v;
+    v.eye = {0, 100, 0};
+    v.target = {0, 0, -600};
+    v.fovY = 60;
+    v.lightDir = {-1, -1, 1};
+    v.ambient = 0.35;
+    v.background = {0, 0, 0, 1};
+    Image world = renderModel(scene, a.textures, 800, 600, v);
+    Preview pv("game, landscape " + std::to_string(terrain));
+    pv.add(world, {400, 300, 800, 600}, 100);
+    auto find = [&](const std::string& name) {
+        for (auto& [n, img] : a.pictures)
+            if (n == name) return img;
+        return Image(1, 1);
+    };
+    struct Hud {
+        const char* file;
+        double x, y, sw, sh;
+    };
+    const Hud hud[] = {{"data/Game panels.png", 9.8, 96.7, 7.45, 14.9},     {"data/LPBBase.png", 14.95, 96.65, 0.9685, 8.145333},
+                       {"data/LPBShip.png", 15.3, 96.3, 0.6705, 0.9685},    {"data/Shild.png", 16, 84.8, 0.745, 1.2665},
+                       {"data/Manyo.png", 15.7, 87.5, 0.540125, 1.316167},  {"data/Upgrade1.png", 14.2, 84.8, 1.359625, 1.291333},
+                       {"data/Upgrade2.png", 12.3, 84.8, 1.061625, 1.241667}, {"data/Upgrade3.png", 10.5, 84.25, 1.2665, 0.620833}};
+    for (const Hud& h : hud) pv.add(find(h.file), gamePlace(h.x, h.y, -20, h.sw, h.sh), 20);
+    pv.print("12340", -12.8 - 0.35 * 5, 11.1, 0.5, 0.1, pal::amber);
+    pv.print("x3", -14.2, 9.3, 0.5, 0.1, pal::amber);
+    pv.print("2", -15.1, 7.35, 0.5, 0.1, pal::amber);
+    return pv.render();
+}
+
 } // namespace
 
 void makePreviews(Assets& a) {
+    for (int t = 1; t <= 3; ++t) a.screens.emplace_back("game", gameScene(a, t));
     std::string html = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Nova Vanguard assets</title>"
                        "<style>body{background:#111;color:#cde;font-family:sans-serif}img{max-width:100%}</style>"
                        "</head><body><h1>Nova Vanguard: generated assets</h1>\n";

@@ -169,10 +169,9 @@ void shield(cairo_t* cr) {
     cairo_close_path(cr);
     cairo_set_line_width(cr, 9);
     cairo_stroke(cr);
-    cairo_move_to(cr, 64, 38);
-    cairo_line_to(cr, 64, 92);
-    cairo_move_to(cr, 42, 52);
-    cairo_line_to(cr, 86, 52);
+    cairo_move_to(cr, 42, 50); // a chevron inside
+    cairo_line_to(cr, 64, 76);
+    cairo_line_to(cr, 86, 50);
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
 }
@@ -242,13 +241,13 @@ double landHeight(int set, double x, double z, const Land& L) {
     switch (set) {
     case 1: { // canyon: mesas and a dry river bed, high cliffs at the back
         double mesa = smoothstep(0.5, 0.62, n) * 90;
-        return 15 * n + mesa * smoothstep(0.1, 0.3, d) + back * (150 + 420 * ridge);
+        return 15 * n + mesa * smoothstep(0.1, 0.3, d) + back * (70 + 190 * ridge);
     }
     case 2: // ice: smooth drifts, sharp peaks at the back
-        return 30 * n + back * (120 + 600 * std::pow(ridge, 2.2));
+        return 30 * n + back * (50 + 300 * std::pow(ridge, 1.8));
     default: { // lava: broken basalt, fire channels in the hollows, volcanic cones at the back
-        double cone = std::pow(std::max(0.0, 1 - std::abs(std::sin(u * kPi * 3)) * 1.4), 2);
-        return 40 * n * n + back * (100 + 300 * ridge + 350 * cone * smoothstep(0.7, 1.0, d));
+        double cone = std::pow(std::max(0.0, 1 - std::abs(std::sin(u * kPi * 3)) * 1.15), 1.4);
+        return 40 * n * n + back * (50 + 130 * ridge + 200 * cone * smoothstep(0.7, 1.0, d));
     }
     }
 }
@@ -264,9 +263,11 @@ Rgba landColour(int set, double h, double slope, double u, double d, const Land&
         return c.scaled(0.8 + 0.3 * n + 0.1 * fine);
     }
     case 2: {
-        Rgba snow{0.88, 0.93, 0.98, 1}, ice{0.55, 0.75, 0.92, 1}, rock{0.3, 0.36, 0.45, 1};
-        Rgba c = snow.mix(ice, smoothstep(0.25, 0.55, slope) * 0.8).mix(rock, smoothstep(0.55, 0.9, slope));
-        return c.scaled(0.85 + 0.2 * n + 0.06 * fine);
+        Rgba snow{0.7, 0.78, 0.88, 1}, ice{0.42, 0.62, 0.85, 1}, rock{0.26, 0.3, 0.4, 1};
+        double drift = fbm(u * 16, d * 10, 16, 0, L.seed + 31, 4); // wind-blown streaks of bare ice
+        Rgba c = snow.mix(ice, clamp01(smoothstep(0.25, 0.55, slope) * 0.8 + smoothstep(0.55, 0.7, drift) * 0.6))
+                     .mix(rock, smoothstep(0.55, 0.9, slope));
+        return c.scaled(0.8 + 0.25 * n + 0.08 * fine);
     }
     default: {
         Rgba basalt{0.16, 0.12, 0.11, 1}, ash{0.3, 0.26, 0.24, 1};
@@ -334,7 +335,8 @@ Model space(Assets& a) {
         double n1 = fbm(u * 4, v * 4, 4, 4, 501, 6), n2 = fbm(u * 3 + 9, v * 3, 3, 3, 502, 5);
         double neb = smoothstep(0.5, 0.85, n1), neb2 = smoothstep(0.55, 0.9, n2);
         Rgba c{0.01, 0.012, 0.03, 1};
-        c = c.mix({0.35, 0.1, 0.45, 1}, neb * 0.55).mix({0.05, 0.35, 0.5, 1}, neb2 * 0.5);
+        // faint: the copies the game scrolls overlap, and a strong cloud would show where they meet
+        c = c.mix({0.35, 0.1, 0.45, 1}, neb * 0.22).mix({0.05, 0.35, 0.5, 1}, neb2 * 0.2);
         return c;
     });
     for (int k = 0; k < 2600; ++k) { // stars: most faint, a few bright with a halo
