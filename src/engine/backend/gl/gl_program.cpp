@@ -43,6 +43,8 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     fragColor = texture(uTexture, vTexCoord) * vColor;
+    // Fully see-through pixels leave neither colour nor depth behind them.
+    if (fragColor.a < 0.004) discard;
 }
 )";
 

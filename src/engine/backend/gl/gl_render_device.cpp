@@ -29,6 +29,21 @@ namespace eng {
 
 namespace {
 
+// Whether an image needs blending: any RGBA8 pixel below full alpha; DXT3/5 carry alpha by design.
+bool hasTranslucentPixels(const TextureData& t) {
+    switch (t.format) {
+    case TextureData::Format::DXT3:
+    case TextureData::Format::DXT5: return true;
+    case TextureData::Format::DXT1: return false;
+    case TextureData::Format::RGBA8: break;
+    }
+    if (t.mips.empty()) return false;
+    const std::vector<uint8_t>& px = t.mips[0];
+    for (size_t i = 3; i < px.size(); i += 4)
+        if (px[i] != 255) return true;
+    return false;
+}
+
 using gl::PixelRect;
 using gl::QuadVertex;
 
@@ -176,6 +191,7 @@ class GlRenderDevice final : public RenderDevice {
     gl::Program program_;
     StateCache state_;
     std::vector<GLuint> textures_; // handle - 1
+    std::vector<bool> translucent_; // handle - 1: the texture has pixels that are not fully opaque
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
@@ -346,6 +362,7 @@ void GlRenderDevice::close() {
     window_ = nullptr;
     ownWindow_ = startedVideo_ = fullScreen_ = hasPicture_ = false;
     textures_.clear();
+    translucent_.clear();
     geometries_.clear();
     white_ = repeatSampler_ = clampSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
     target_ = Target{};
@@ -357,6 +374,7 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     state_.reset();
     if (!id) return 0;
     textures_.push_back(id);
+    translucent_.push_back(hasTranslucentPixels(texture));
     return uint32_t(textures_.size());
 }
 
@@ -492,7 +510,10 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         }
         glUniform3fv(program_.emissive, 1, mesh.emissive);
         glUniform4fv(program_.diffuse, 1, mesh.diffuse);
-        state_.blend(mesh.blend, blendMode(mesh.srcBlend, mesh.dstBlend));
+        // A texture with see-through pixels blends even without a render mode, as menu art relies on.
+        const bool translucent = mesh.texture >= 1 && mesh.texture <= translucent_.size() &&
+                                 translucent_[mesh.texture - 1];
+        state_.blend(mesh.blend || translucent, blendMode(mesh.srcBlend, mesh.dstBlend));
         state_.depth(mesh.depthTest, mesh.depthWrite);
         state_.bias(mesh.zBias);
         state_.texture(textureId(mesh.texture));
