@@ -192,6 +192,7 @@ std::vector<Track> arrange(const Song& s) {
         for (int k = 0; k < 3; ++k) pad.notes.push_back({t0, bar * 0.98, double(triad[k]), 0.6});
         // bass
         int root = degree(s, c) - 24;
+        while (root < 36) root += 12; // keep the bass above 65 Hz, where small speakers still sound
         if (s.style == 0 || s.style == 2) {
             bass.notes.push_back({t0, bar * 0.48, double(root), 0.9});
             bass.notes.push_back({t0 + bar / 2, bar * 0.45, double(root + (i % 2 ? 7 : 0)), 0.8});

@@ -33,7 +33,7 @@ Buffer engineHum() {
             out.l[i] = float(b.l[i] * w + b.l[i + out.size()] * (1 - w));
         }
     }
-    normalise(out, 0.55);
+    normalise(out, 0.4); // a drone under the action, not over it
     return out;
 }
 
@@ -85,7 +85,7 @@ Buffer laser(const Laser& L, uint32_t seed) {
         double v = f.run(s + 0.05 * rng.signedUnit(), hz * 2.5 + 600, L.res);
         b.l[i] = float(env * v);
     }
-    normalise(b, 0.7);
+    normalise(b, 0.55);
     return b;
 }
 
