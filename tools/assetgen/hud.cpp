@@ -145,21 +145,38 @@ void makeGamePictures(Assets& a) {
         cairo_set_source_rgb(cr, 1, 0.92, 0.3);
         bolt(cr);
     }));
+    // Gun upgrade icons: metal pods with their barrels toward the right, the way the ship flies.
     auto gun = [&](const Place& pl, int barrels, bool wide) {
         return icon(pl, [&, barrels, wide](Canvas& cv, cairo_t* cr, double cx, double cy, double s) {
-            auto draw = [&](cairo_t* c) {
-                double w = wide ? pl.w * 0.42 : s * 0.4, h = wide ? pl.h * 0.28 : s * 0.22;
-                for (int b = 0; b < barrels; ++b) {
-                    double y = cy + (b - (barrels - 1) / 2.0) * (wide ? pl.h * 0.5 : s * 0.3);
-                    roundedRect(c, cx - w, y - h, w * 1.3, h * 2, h * 0.8);
+            double podW = wide ? pl.w * 0.5 : s * 0.5, podH = wide ? pl.h * 0.3 : s * 0.2;
+            double gap = wide ? pl.h * 0.42 : s * 0.3;
+            auto pod = [&](cairo_t* c, double y, bool fill) {
+                roundedRect(c, cx - podW * 0.75, y - podH, podW * 1.1, podH * 2, podH * 0.9);
+                if (fill) {
+                    cairo_pattern_t* g = cairo_pattern_create_linear(0, y - podH, 0, y + podH);
+                    cairo_pattern_add_color_stop_rgb(g, 0, 0.95, 0.8, 0.55);
+                    cairo_pattern_add_color_stop_rgb(g, 0.5, 0.75, 0.5, 0.2);
+                    cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.22, 0.08);
+                    cairo_set_source(c, g);
                     cairo_fill(c);
-                    cairo_rectangle(c, cx + w * 0.25, y - h * 0.3, w * 0.75, h * 0.6);
+                    cairo_pattern_destroy(g);
+                } else {
                     cairo_fill(c);
                 }
+                cairo_rectangle(c, cx + podW * 0.3, y - podH * 0.22, podW * 0.55, podH * 0.44);
+                if (fill) cairo_set_source_rgb(c, 0.55, 0.58, 0.62);
+                cairo_fill(c);
             };
-            glow(cv, 3, pal::amber, draw);
-            setColour(cr, pal::amber.mix(pal::white, 0.4));
-            draw(cr);
+            glow(cv, 3, pal::amber, [&](cairo_t* g) {
+                for (int b = 0; b < barrels; ++b) pod(g, cy + (b - (barrels - 1) / 2.0) * gap, false);
+            });
+            for (int b = 0; b < barrels; ++b) {
+                double y = cy + (b - (barrels - 1) / 2.0) * gap;
+                pod(cr, y, true);
+                cairo_arc(cr, cx + podW * 0.88, y, podH * 0.35, 0, 2 * kPi); // muzzle light
+                cairo_set_source_rgb(cr, 1, 0.95, 0.6);
+                cairo_fill(cr);
+            }
         });
     };
     a.png("data/Upgrade1.png", gun(up1, 1, false));

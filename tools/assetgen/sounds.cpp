@@ -44,12 +44,13 @@ Buffer explosion() {
     OnePole crackle;
     for (size_t i = 0; i < b.size(); ++i) {
         double t = double(i) / kRate;
-        double env = std::exp(-t * 2.6) * std::min(1.0, t * 200);
+        double env = std::exp(-t * 2.0) * std::min(1.0, t * 200);
         double n = rng.signedUnit();
         double low = f.run(n, 2200 * std::exp(-t * 2.2) + 120, 0.9);
         double boom = std::sin(2 * kPi * (70 * t - 20 * t * t)) * std::exp(-t * 4);
         double cr = (rng.uniform() < 0.004 * std::exp(-t * 2) ? rng.signedUnit() : 0);
-        b.l[i] = float(env * (0.8 * low + 0.6 * boom) + crackle.lowpass(cr, 3000) * 3);
+        // soft clipping gives the blast body without letting the first crack dominate
+        b.l[i] = float(std::tanh(2.5 * (env * (0.8 * low + 0.6 * boom) + crackle.lowpass(cr, 3000) * 3)));
     }
     normalise(b, 0.9);
     return b;

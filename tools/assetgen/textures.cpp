@@ -123,8 +123,12 @@ Image rockTexture(int w, int h, const Rgba& a, const Rgba& b, uint32_t seed) {
     return shade(w, h, [&](double u, double v) {
         double n = fbm(u * 6, v * 6, 6, 6, seed, 6);
         double cr = std::abs(fbm(u * 10, v * 10, 10, 10, seed + 3, 3) - 0.5);
-        Rgba c = a.mix(b, smoothstep(0.3, 0.75, n));
-        if (cr < 0.03) c = c.scaled(0.55);
+        double grain = periodicNoise(u * 128, v * 128, 128, 128, seed + 5);
+        Rgba c = a.mix(b, smoothstep(0.3, 0.75, n)).scaled(0.85 + 0.3 * grain);
+        if (cr < 0.015) c = c.scaled(0.5);
+        // pits: dark rims around pale hollows
+        double pit = fbm(u * 12, v * 12, 12, 12, seed + 9, 2);
+        if (pit > 0.68) c = c.scaled(0.7 + 0.6 * (pit - 0.68));
         c.a = 1;
         return c;
     });

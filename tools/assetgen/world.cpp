@@ -386,7 +386,7 @@ void makeWorld(Assets& a) {
     a.texture("wall_hazard.png", hazardTexture(256, 256, {0.42, 0.45, 0.5, 1}, 41));
     a.texture("wall_steel.png", hullTexture(128, 128, {0.35, 0.37, 0.4, 1}, {0.2, 0.2, 0.22, 1}, 42));
     a.texture("wall_girder.png", hullTexture(128, 128, {0.55, 0.42, 0.2, 1}, {0.25, 0.2, 0.12, 1}, 43));
-    a.texture("wall_rock.png", rockTexture(256, 256, {0.32, 0.27, 0.24, 1}, {0.55, 0.5, 0.45, 1}, 44));
+    a.texture("wall_rock.png", rockTexture(256, 256, {0.22, 0.19, 0.17, 1}, {0.5, 0.45, 0.4, 1}, 44));
     for (int k = 1; k <= 8; ++k) {
         Model m = wall(k);
         std::string n = "data/Wall" + std::to_string(k);
