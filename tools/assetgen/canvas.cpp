@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ag {
 
@@ -143,7 +144,26 @@ void glow(Canvas& cv, double radius, const Rgba& c, const std::function<void(cai
     cairo_set_source_rgba(layer.cr(), 1, 1, 1, 1);
     shape(layer.cr());
     Image img = layer.image();
-    blurAlpha(img, int(radius / 1.7 + 0.5));
+    // blur only around what was drawn: most glows cover a small part of a large picture
+    int x0 = img.w, y0 = img.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (img.at(x, y)[3]) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return;
+    int r = int(radius / 1.7 + 0.5), margin = 3 * r + 2;
+    x0 = std::max(0, x0 - margin);
+    y0 = std::max(0, y0 - margin);
+    x1 = std::min(img.w - 1, x1 + margin);
+    y1 = std::min(img.h - 1, y1 + margin);
+    Image part(x1 - x0 + 1, y1 - y0 + 1);
+    for (int y = 0; y < part.h; ++y) std::memcpy(part.at(0, y), img.at(x0, y0 + y), size_t(part.w) * 4);
+    blurAlpha(part, r);
+    for (int y = 0; y < part.h; ++y) std::memcpy(img.at(x0, y0 + y), part.at(0, y), size_t(part.w) * 4);
     for (size_t i = 0; i < img.px.size(); i += 4) {
         img.px[i] = uint8_t(c.r * 255);
         img.px[i + 1] = uint8_t(c.g * 255);

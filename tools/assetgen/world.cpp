@@ -289,13 +289,22 @@ Model landscape(int set, const Land& L, Assets& a) {
     auto worldZ = [&](int j) { return L.nearZ + (L.farZ - L.nearZ) * j / nz; };
     // texture painted from the same heights, periodic along the tile
     const int tw = 1024, th = 512;
-    Image img = shade(tw, th, [&](double u, double v) {
-        double x = (u - 0.5) * kTileLength, d = 1 - v, z = L.nearZ + (L.farZ - L.nearZ) * d;
-        double e = 6, h = H(x, z);
-        double gx = (H(x + e, z) - H(x - e, z)) / (2 * e), gz = (H(x, z + e) - H(x, z - e)) / (2 * e);
-        double slope = std::min(1.0, std::hypot(gx, gz));
-        return landColour(set, h, slope, u, d, L);
-    });
+    // heights once per texel (wrapping along x), slopes from the neighbours
+    std::vector<double> hs(size_t(tw) * th);
+    auto texelZ = [&](int y) { return L.nearZ + (L.farZ - L.nearZ) * (1 - (y + 0.5) / th); };
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) hs[size_t(y) * tw + x] = H(((x + 0.5) / tw - 0.5) * kTileLength, texelZ(y));
+    const double dx = kTileLength / tw, dz = std::abs(L.farZ - L.nearZ) / th;
+    Image img(tw, th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            auto at = [&](int xx, int yy) { return hs[size_t(std::clamp(yy, 0, th - 1)) * tw + size_t((xx + tw) % tw)]; };
+            double gx = (at(x + 1, y) - at(x - 1, y)) / (2 * dx), gz = (at(x, y - 1) - at(x, y + 1)) / (2 * dz);
+            double slope = std::min(1.0, std::hypot(gx, gz));
+            double u = (x + 0.5) / tw, d = 1 - (y + 0.5) / th;
+            Rgba c = landColour(set, at(x, y), slope, u, d, L);
+            img.set(x, y, c.r, c.g, c.b, 1);
+        }
     a.texture(tex, img);
 
     // Model space: the game turns the tile half round and scales it, so a world point (x, y, z) relative
