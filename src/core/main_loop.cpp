@@ -123,6 +123,7 @@ void openAndRun(EngineSettings& s, platform::Window* window) {
     s.EngineTail = -1;
     if (!platform::windowMinimized(window)) platform::showWindow(window, platform::Show::Show);
     if (i3ImpactOpen(platform::nativeHandle(window), 0) && i3ImpactSettings(block)) {
+        NoteEngineOpened();
         registerFullScreenHotkeys(window);
         runFramePasses(s);
         if (!G.RestartRequested) BeforeEngineCloses();

@@ -13,6 +13,7 @@
 namespace {
 
 RunOptions g_options;
+int g_engineOpens = 0;
 std::ofstream g_trace;
 
 std::string jsonString(const std::string& s) {
@@ -80,6 +81,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
 
 const RunOptions& CurrentRunOptions() { return g_options; }
 
+void NoteEngineOpened() { ++g_engineOpens; }
+
 void SetRunOptions(const RunOptions& options) {
     g_options = options;
     if (!options.trace.empty()) g_trace.open(options.trace, std::ios::trunc);
@@ -138,7 +141,7 @@ void WriteStateDump() {
     }
     o << "],\n\"Difficulty\": " << int(G.Difficulty) << ",\n\"SelectedShip\": " << int(G.SelectedShip)
       << ",\n\"RecordPlace\": " << G.RecordPlace << ",\n\"SceneBuilt\": " << int(G.SceneBuilt)
-      << ",\n\"Frames\": " << platform::frameNumber() << ",\n\"Opened\": [";
+      << ",\n\"EngineOpens\": " << g_engineOpens << ",\n\"Frames\": " << platform::frameNumber() << ",\n\"Opened\": [";
     first = true;
     for (const std::string& t : platform::openedTargets()) {
         o << (first ? "" : ", ") << jsonString(t);

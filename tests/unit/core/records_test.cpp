@@ -35,7 +35,6 @@ protected:
     }
     void TearDown() override {
         fs::current_path(old_);
-        fs::permissions(dir_ / "data", fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir_);
     }
     void write(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
@@ -125,10 +124,10 @@ TEST_F(RecordsTest, ResumeRecordSetsTheStartStateOnceAndIsRemoved) {
     EXPECT_FALSE(fs::exists("data/boss.dat"));
 }
 
-TEST_F(RecordsTest, ReadOnlyGameFolderMovesRecordsToTheUserFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes to read-only folders";
-    fs::permissions(dir_ / "data", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+TEST_F(RecordsTest, UnwritableGameFolderMovesRecordsToTheUserFolder) {
+    // A plain file where the data folder should be cannot take records, whoever runs the game.
+    fs::remove_all(dir_ / "data");
+    write("data", "not a folder");
     setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
     LoadPersistentFiles();
     EXPECT_EQ(slurp(dir_ / "xdg/nova-vanguard/data/settings.dat").size(), 48u);

@@ -27,3 +27,5 @@ void SetRunOptions(const RunOptions& options);
 void AfterFrame();
 void BeforeEngineCloses();
 void WriteStateDump();
+// Counts the engine's openings (the first, and one per restart) for the state dump.
+void NoteEngineOpened();
