@@ -175,8 +175,9 @@ std::optional<TextureData> decodeDds(const std::vector<uint8_t>& bytes, std::str
         return std::nullopt;
     }
 
-    int levels = (header->flags & kFlagMipMapCount) && header->mipMapCount > 0 ? int(header->mipMapCount) : 1;
-    levels = std::min(levels, fullChainLength(tex.width, tex.height));
+    const uint32_t written =
+        (header->flags & kFlagMipMapCount) && header->mipMapCount > 0 ? header->mipMapCount : 1;
+    const int levels = int(std::min<uint32_t>(written, uint32_t(fullChainLength(tex.width, tex.height))));
     int w = tex.width, h = tex.height;
     for (int level = 0; level < levels; ++level) {
         const size_t size = blockBytes ? size_t((w + 3) / 4) * size_t((h + 3) / 4) * blockBytes

@@ -53,6 +53,7 @@ class TextLexer : public Lexer {
                 p_ = close + 1;
                 continue;
             }
+            if (c == '>') return ++p_, Token{Token::Error}; // a GUID's end without its start
             return word();
         }
     }

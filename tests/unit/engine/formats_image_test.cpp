@@ -63,6 +63,12 @@ TEST(Images, DxtKeepsBlocksAndMipLevels) {
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(cut->format, Format::DXT5);
     EXPECT_EQ(cut->mips.size(), 1u);
+
+    // A mip count beyond any chain (here one that turns negative as a signed number) means the full chain.
+    const auto wild =
+        eng::decodeImage(makeDds({8, 4, 0xfffffffc, 0x4, kDxt1, 0, {}}, std::vector<uint8_t>(48)));
+    ASSERT_TRUE(wild.has_value());
+    EXPECT_EQ(wild->mips.size(), 4u);
 }
 
 TEST(Images, UncompressedDdsBecomesRgba) {

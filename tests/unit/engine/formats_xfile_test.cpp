@@ -196,6 +196,7 @@ TEST(XFile, RejectsDamagedFiles) {
         head + "Mesh { 1; 0;0;0;; 0;; MeshTextureCoords { 1; 0;0;; }", // unterminated
         head + "Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"never closed } }",
         head + std::string(100000, '{'),
+        head + "Mesh > { 0;; 0;; }", // a stray GUID end
         head + "Frame A {" +
             [] {
                 std::string s;
