@@ -688,7 +688,7 @@ const char* const kShipLines[] = {"Swift interceptor", "Forward-swept striker", 
 
 Image shipPortrait(Assets& a, int k, const Place& pl) {
     const Model& m = a.models.at("data/Ship#" + std::to_string(k) + ".x");
-    View v = frameModel(m, {0.55, 0.42, -0.72}, 28, 1.0);
+    View v = frameModel(m, {0.55, 0.42, -0.72}, 28, 0.72);
     v.lightDir = {-0.4, -0.7, 0.6};
     v.ambient = 0.4;
     int w = int(std::ceil(pl.w * kMenuRes)), h = int(std::ceil(pl.h * kMenuRes));
@@ -696,7 +696,7 @@ Image shipPortrait(Assets& a, int k, const Place& pl) {
     return paintAt(pl, [&](Canvas& cv, cairo_t* cr) {
         cairo_surface_t* s = toCairo(render);
         cairo_save(cr);
-        cairo_translate(cr, pl.cx - pl.w * 0.45, pl.y0() + pl.h * 0.03);
+        cairo_translate(cr, pl.cx - pl.w * 0.45, pl.y0() + pl.h * 0.09);
         cairo_scale(cr, pl.w / w, pl.h / h);
         cairo_set_source_surface(cr, s, 0, 0);
         cairo_paint(cr);
