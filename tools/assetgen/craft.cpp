@@ -1,7 +1,9 @@
 // The player's four ships, their gun pods, the twelve enemy craft and the 3D pointer.
 // Ships: nose toward +x in their own space (the game turns their bodies half round, so they fly toward
-// -x on screen), engine nozzles where the game puts the flames: ship 1 at (-40, 0, +-10); ship 2 at
-// (-25, 0, +-10); ship 3 at (-30, -10, +-10); ship 4 at (-30, -5, +-10).
+// -x on screen). The game places ship bodies 2 to 4 a little ahead of and above the point its guns and
+// flames go round, so each ship is built centred on that point in its own space: ship 1 at (0, 0),
+// ship 2 at (10, 0), ship 3 at (10, -10), ship 4 at (10, -5); the engine nozzles sit where the flames
+// burn: (-40, 0, +-10), (-25, 0, +-10), (-30, -10, +-10) and (-30, -5, +-10).
 #include "modelkit.h"
 
 namespace ag {
@@ -75,39 +77,40 @@ Model ship2() {
 }
 
 Model ship3() {
+    // body origin 10 ahead of and 10 above the ship's place: the ship itself is centred at (10, -10)
     Model m;
     {
         Part& p = m.part("Hull");
         int h = p.material(mat("ship3.png"));
-        addLathe(p, h, Xf(), {{-30, 3.5}, {-26, 5}, {0, 6}, {30, 4.2}, {50, 0.3}}, kSeg, 1.0, 1.0);
-        plateXY(p, h, {{-28, 4}, {-12, 4}, {-24, 20}, {-31, 21}}, 1.4, Xf());
-        // pylons down to the engine pods
-        for (double s : {1.0, -1.0}) addBox(p, h, at(-16, -6, s * 8), {14, 6, 1.6});
+        addLathe(p, h, at(0, -10, 0), {{-30, 3.5}, {-26, 5}, {0, 6}, {30, 4.2}, {50, 0.3}}, kSeg, 1.0, 1.0);
+        plateXY(p, h, {{-28, 4}, {-12, 4}, {-24, 20}, {-31, 21}}, 1.4, at(0, -10, 0));
+        for (double s : {1.0, -1.0}) addBox(p, h, at(-16, -10, s * 7.5), {14, 3, 3}); // engine mounts
     }
     {
         Part& p = m.part("Wings");
         int h = p.material(mat("ship3.png"));
-        plateXZ(p, h, mirrorZ({{24, 0}, {-18, 26}, {-26, 26}, {-24, 0}}), 2.0, at(0, -3.5, 0));
+        plateXZ(p, h, mirrorZ({{24, 0}, {-18, 26}, {-26, 26}, {-24, 0}}), 2.0, at(0, -13.5, 0));
     }
-    canopy(m, 18, 4.0, 12, 3.6, 3.6);
+    canopy(m, 18, -6.0, 12, 3.6, 3.6);
     engines(m, "ship3.png", -4, 26, -10, 10, 4.2);
     return m;
 }
 
 Model ship4() {
+    // body origin 10 ahead of and 5 above the ship's place: the ship itself is centred at (10, -5)
     Model m;
     {
         Part& p = m.part("Hull");
         int h = p.material(mat("ship4.png"));
-        plateXY(p, h, {{48, -2}, {36, 5}, {10, 10}, {-20, 10}, {-30, 6}, {-30, -9}, {0, -11}, {34, -7}}, 15, Xf());
-        plateXY(p, h, {{-14, 10}, {-4, 10}, {-16, 20}, {-24, 20}}, 1.8, at(0, 0, 0));
+        plateXY(p, h, {{48, -2}, {36, 5}, {10, 10}, {-20, 10}, {-30, 6}, {-30, -9}, {0, -11}, {34, -7}}, 15, at(0, -5, 0));
+        plateXY(p, h, {{-14, 10}, {-4, 10}, {-16, 20}, {-24, 20}}, 1.8, at(0, -5, 0));
     }
     {
         Part& p = m.part("Wings");
         int h = p.material(mat("ship4.png"));
-        plateXZ(p, h, mirrorZ({{14, 0}, {4, 27}, {-10, 27}, {-18, 0}}), 2.6, at(0, 0, 0));
+        plateXZ(p, h, mirrorZ({{14, 0}, {4, 27}, {-10, 27}, {-18, 0}}), 2.6, at(0, -5, 0));
     }
-    canopy(m, 26, 6.5, 10, 3.6, 5.2);
+    canopy(m, 26, 1.5, 10, 3.6, 5.2);
     engines(m, "ship4.png", 8, 38, -5, 11, 5.2);
     return m;
 }
