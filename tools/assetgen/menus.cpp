@@ -317,8 +317,9 @@ void makeForms(Art& art) {
         });
         if (y.idx == 4 || y.idx == 6) art.quitPv.add(img, pl, 11);
         if (y.idx == 7) art.quitPv.add(img, pl, 10.99);
-        if (y.idx == 4 || y.idx == 6) art.askPv.add(img, gamePlace(y.x < 0 ? 2.5 : -2.5, 93, -19.5, 5, 2.5), 19.5);
-        if (y.idx == 5) art.askPv.add(img, gamePlace(2.5, 93, -19.5, 5, 2.5), 19.49);
+        // in front of the game camera the dialog is turned half round: yes (x -2.5) shows on the right
+        if (y.idx == 4 || y.idx == 6) art.askPv.add(img, gamePlace(y.x < 0 ? -2.5 : 2.5, 93, -19.5, 5, 2.5), 19.5);
+        if (y.idx == 5) art.askPv.add(img, gamePlace(-2.5, 93, -19.5, 5, 2.5), 19.49);
     }
     art.askPv.print("Exit To Menu?", -5.2, 0, 0.7, 0.15);
 

@@ -48,6 +48,13 @@ Model wall(int kind) {
     int st = p.material(mat("wall_steel.png", pal::white, 0.3, 40, 0.5));
     int gl = p.material(glowMat("engine.png", {0.7, 1, 0.4, 1}));
     int lamp = p.material(glowMat("eye.png", {1, 0.25, 0.1, 1}));
+    // warning lamps on the camera's side and pipes up the flanks of the towers
+    auto towerDetail = [&](double halfW, double halfH, double halfD) {
+        for (double sx : {-1.0, 1.0}) {
+            addBox(p, lamp, at(sx * (halfW - 4), halfH - 8, halfD + 0.8), {4, 4, 1.6});
+            addCylinder(p, st, at(sx * (halfW + 2.5), 0, halfD - 8) * Xf::rotZ(90), -halfH + 6, halfH - 6, 2.2, 2.2, 8);
+        }
+    };
     switch (kind) {
     case 1: // a hanging tower with four thrusters under it
         addBox(p, hz, at(0, 0, 0), {40, 140, 64});
@@ -56,6 +63,7 @@ Model wall(int kind) {
         for (double sx : {-15.0, 15.0})
             for (double sz : {-40.0, 40.0}) nozzleDown(p, st, gl, sx, -80, sz, 5);
         addBox(p, lamp, at(0, 82, 0), {6, 6, 6});
+        towerDetail(20, 70, 32);
         break;
     case 2: // a column with a cross beam carrying four jets
         addBox(p, hz, at(0, 0, 0), {46, 130, 46});
@@ -63,6 +71,7 @@ Model wall(int kind) {
         for (double sx : {-18.0, 18.0})
             for (double sz : {-40.0, 40.0}) nozzleDown(p, st, gl, sx, 10, sz, 4.5);
         addBox(p, lamp, at(0, 68, 0), {8, 6, 8});
+        towerDetail(23, 65, 23);
         break;
     case 3: { // a drifting rock
         Part& r = p;
@@ -77,17 +86,20 @@ Model wall(int kind) {
         addBox(p, st, at(-4, 10, 0), {36, 16, 70});
         for (double sz : {-32.0, 32.0}) nozzleBack(p, st, gl, -21, 10, sz, 5);
         addBox(p, lamp, at(0, 58, 0), {5, 5, 5});
+        towerDetail(20, 55, 28);
         break;
     case 5: // a squat block
         addBox(p, hz, at(0, 0, 0), {46, 96, 80});
         addBox(p, st, at(0, 0, 0), {52, 20, 90});
         for (double sz : {-45.0, 45.0}) nozzleBack(p, st, gl, -25, -3, sz, 6);
+        towerDetail(23, 48, 40);
         break;
     case 6: // a tall block with a fin on top
         addBox(p, hz, at(0, 0, 0), {42, 124, 80});
         addBox(p, st, at(0, 5, 0), {48, 14, 90});
         plateXY(p, st, {{-18, 62}, {18, 62}, {6, 82}, {-8, 82}}, 10, Xf());
         for (double sz : {-45.0, 45.0}) nozzleBack(p, st, gl, -23, 5, sz, 5.5);
+        towerDetail(21, 62, 40);
         break;
     case 7: { // a long truss girder (the game shows it at half size)
         int gd = p.material(mat("wall_girder.png", pal::white, 0.3, 40, 0.5));
