@@ -18,9 +18,13 @@ Canvas::~Canvas() {
     cairo_surface_destroy(surf_);
 }
 
-Image Canvas::image() const { return fromCairo(surf_); }
+Image Canvas::image() const {
+    return fromCairo(surf_);
+}
 
-void setColour(cairo_t* cr, const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColour(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
@@ -79,13 +83,16 @@ double textWidth(cairo_t* cr, const std::string& text, const Font& f) {
     return logical.width;
 }
 
-void drawText(cairo_t* cr, const std::string& text, const Font& f, double x, double y, Align align, const Rgba& c) {
+void drawText(cairo_t* cr, const std::string& text, const Font& f, double x, double y, Align align,
+              const Rgba& c) {
     PangoLayout* l = makeLayout(cr, text, f);
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(l, &ink, &logical);
     double baseline = pango_layout_get_baseline(l) / double(PANGO_SCALE);
     double capHeight = f.px * 0.73;
-    double left = align == Align::Left ? x : align == Align::Centre ? x - logical.width / 2.0 : x - logical.width;
+    double left = align == Align::Left     ? x
+                  : align == Align::Centre ? x - logical.width / 2.0
+                                           : x - logical.width;
     cairo_save(cr);
     setColour(cr, c);
     cairo_move_to(cr, left, y - baseline + capHeight / 2);
@@ -114,13 +121,17 @@ double drawParagraph(cairo_t* cr, const std::string& text, const Font& f, double
 void blurAlpha(Image& img, int radius) {
     if (radius <= 0) return;
     std::vector<double> a(size_t(img.w) * size_t(img.h)), tmp(a.size());
-    for (size_t i = 0; i < a.size(); ++i) a[i] = img.px[i * 4 + 3];
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = img.px[i * 4 + 3];
     auto pass = [&](std::vector<double>& src, std::vector<double>& dst, bool horiz) {
         int n = horiz ? img.w : img.h, m = horiz ? img.h : img.w;
         for (int j = 0; j < m; ++j) {
             double sum = 0;
-            auto idx = [&](int i) { return horiz ? size_t(j) * img.w + size_t(i) : size_t(i) * img.w + size_t(j); };
-            for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < n) ? src[idx(i)] : 0;
+            auto idx = [&](int i) {
+                return horiz ? size_t(j) * img.w + size_t(i) : size_t(i) * img.w + size_t(j);
+            };
+            for (int i = -radius; i <= radius; ++i)
+                sum += (i >= 0 && i < n) ? src[idx(i)] : 0;
             for (int i = 0; i < n; ++i) {
                 dst[idx(i)] = sum / (2 * radius + 1);
                 int out = i - radius, in = i + radius + 1;
@@ -133,7 +144,8 @@ void blurAlpha(Image& img, int radius) {
         pass(a, tmp, true);
         pass(tmp, a, false);
     }
-    for (size_t i = 0; i < a.size(); ++i) img.px[i * 4 + 3] = uint8_t(std::clamp(a[i], 0.0, 255.0));
+    for (size_t i = 0; i < a.size(); ++i)
+        img.px[i * 4 + 3] = uint8_t(std::clamp(a[i], 0.0, 255.0));
 }
 
 void glow(Canvas& cv, double radius, const Rgba& c, const std::function<void(cairo_t*)>& shape) {
@@ -161,9 +173,11 @@ void glow(Canvas& cv, double radius, const Rgba& c, const std::function<void(cai
     x1 = std::min(img.w - 1, x1 + margin);
     y1 = std::min(img.h - 1, y1 + margin);
     Image part(x1 - x0 + 1, y1 - y0 + 1);
-    for (int y = 0; y < part.h; ++y) std::memcpy(part.at(0, y), img.at(x0, y0 + y), size_t(part.w) * 4);
+    for (int y = 0; y < part.h; ++y)
+        std::memcpy(part.at(0, y), img.at(x0, y0 + y), size_t(part.w) * 4);
     blurAlpha(part, r);
-    for (int y = 0; y < part.h; ++y) std::memcpy(img.at(x0, y0 + y), part.at(0, y), size_t(part.w) * 4);
+    for (int y = 0; y < part.h; ++y)
+        std::memcpy(img.at(x0, y0 + y), part.at(0, y), size_t(part.w) * 4);
     for (size_t i = 0; i < img.px.size(); i += 4) {
         img.px[i] = uint8_t(c.r * 255);
         img.px[i + 1] = uint8_t(c.g * 255);
@@ -178,7 +192,8 @@ void glow(Canvas& cv, double radius, const Rgba& c, const std::function<void(cai
     cairo_surface_destroy(s);
 }
 
-void metalPlate(cairo_t* cr, double x, double y, double w, double h, double cut, double lit, const Rgba& edge) {
+void metalPlate(cairo_t* cr, double x, double y, double w, double h, double cut, double lit,
+                const Rgba& edge) {
     cairo_save(cr);
     bevelRect(cr, x, y, w, h, cut);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);

@@ -64,7 +64,8 @@ struct Font {
     double px = 20;
     double letterSpacing = 0; // pixels
 };
-void drawText(cairo_t* cr, const std::string& text, const Font& f, double x, double y, Align align, const Rgba& c);
+void drawText(cairo_t* cr, const std::string& text, const Font& f, double x, double y, Align align,
+              const Rgba& c);
 double textWidth(cairo_t* cr, const std::string& text, const Font& f);
 // Draws wrapped text into a column; returns the height used.
 double drawParagraph(cairo_t* cr, const std::string& text, const Font& f, double x, double y, double width,
@@ -75,7 +76,8 @@ void glow(Canvas& cv, double radius, const Rgba& c, const std::function<void(cai
 void blurAlpha(Image& img, int radius);
 
 // Metal plate with bevel, inner gradient and teal edge lights; `lit` brightens it for highlights.
-void metalPlate(cairo_t* cr, double x, double y, double w, double h, double cut, double lit, const Rgba& edge);
+void metalPlate(cairo_t* cr, double x, double y, double w, double h, double cut, double lit,
+                const Rgba& edge);
 // Glowing text label (menu items, buttons).
 void glowText(Canvas& cv, const std::string& text, const Font& f, double x, double y, Align a, const Rgba& c,
               double glowRadius, double glowStrength);

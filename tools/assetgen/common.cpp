@@ -26,9 +26,12 @@ void putU16(Bytes& b, uint16_t v) {
     b.push_back(uint8_t(v >> 8));
 }
 void putU32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
 }
-void putI16(Bytes& b, int16_t v) { putU16(b, uint16_t(v)); }
+void putI16(Bytes& b, int16_t v) {
+    putU16(b, uint16_t(v));
+}
 void putF32(Bytes& b, float v) {
     uint32_t u;
     std::memcpy(&u, &v, 4);

@@ -52,8 +52,12 @@ void putU32(Bytes& b, uint32_t v);
 void putI16(Bytes& b, int16_t v);
 void putF32(Bytes& b, float v);
 
-inline double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline double lerp(double a, double b, double t) { return a + (b - a) * t; }
+inline double clamp01(double v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 inline double smoothstep(double a, double b, double x) {
     double t = clamp01((x - a) / (b - a));
     return t * t * (3 - 2 * t);

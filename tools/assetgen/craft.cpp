@@ -31,7 +31,8 @@ void engines(Model& m, const std::string& tex, double x0, double len, double y, 
     for (double s : {1.0, -1.0}) {
         addLathe(p, hull, at(0, y, s * z),
                  {{x0 - len, r * 1.15}, {x0 - len + 2, r * 1.2}, {x0 - len * 0.5, r}, {x0, r * 0.75}}, kSeg);
-        addLathe(p, glow, at(0, y, s * z), {{x0 - len - 0.4, 0}, {x0 - len - 0.3, r * 0.95}}, kSeg, 1, 1, false);
+        addLathe(p, glow, at(0, y, s * z), {{x0 - len - 0.4, 0}, {x0 - len - 0.3, r * 0.95}}, kSeg, 1, 1,
+                 false);
     }
 }
 
@@ -40,13 +41,15 @@ Model ship1() {
     {
         Part& p = m.part("Hull");
         int h = p.material(mat("ship1.png"));
-        addLathe(p, h, Xf(), {{-38, 4.5}, {-34, 6.5}, {-12, 7.5}, {10, 6.8}, {28, 3.8}, {40, 0.4}}, kSeg, 1.0, 1.15);
+        addLathe(p, h, Xf(), {{-38, 4.5}, {-34, 6.5}, {-12, 7.5}, {10, 6.8}, {28, 3.8}, {40, 0.4}}, kSeg, 1.0,
+                 1.15);
         plateXY(p, h, {{-36, 5}, {-24, 5}, {-30, 17}, {-38, 18}}, 1.6, Xf()); // tail fin
     }
     {
         Part& p = m.part("Wings");
         int h = p.material(mat("ship1.png"));
-        plateXZ(p, h, mirrorZ({{14, 0}, {-10, 22}, {-20, 24}, {-22, 21}, {-16, 6}, {-30, 0}}), 2.0, at(0, -2.5, 0));
+        plateXZ(p, h, mirrorZ({{14, 0}, {-10, 22}, {-20, 24}, {-22, 21}, {-16, 6}, {-30, 0}}), 2.0,
+                at(0, -2.5, 0));
         // canards
         plateXZ(p, h, mirrorZ({{24, 0}, {16, 9}, {12, 9}, {14, 0}}), 1.2, at(0, 0.5, 0));
     }
@@ -60,9 +63,11 @@ Model ship2() {
     {
         Part& p = m.part("Hull");
         int h = p.material(mat("ship2.png"));
-        addLathe(p, h, Xf(), {{-27, 6.5}, {-24, 8.5}, {0, 9.2}, {22, 7.5}, {44, 3.4}, {56, 0.4}}, kSeg, 0.95, 1.35);
+        addLathe(p, h, Xf(), {{-27, 6.5}, {-24, 8.5}, {0, 9.2}, {22, 7.5}, {44, 3.4}, {56, 0.4}}, kSeg, 0.95,
+                 1.35);
         for (double s : {1.0, -1.0}) // twin canted fins
-            plateXY(p, h, {{-26, 6}, {-12, 6}, {-22, 19}, {-29, 20}}, 1.5, at(0, 0, s * 7) * Xf::rotX(s * 18));
+            plateXY(p, h, {{-26, 6}, {-12, 6}, {-22, 19}, {-29, 20}}, 1.5,
+                    at(0, 0, s * 7) * Xf::rotX(s * 18));
     }
     {
         Part& p = m.part("Wings");
@@ -84,7 +89,8 @@ Model ship3() {
         int h = p.material(mat("ship3.png"));
         addLathe(p, h, at(0, -10, 0), {{-30, 3.5}, {-26, 5}, {0, 6}, {30, 4.2}, {50, 0.3}}, kSeg, 1.0, 1.0);
         plateXY(p, h, {{-28, 4}, {-12, 4}, {-24, 20}, {-31, 21}}, 1.4, at(0, -10, 0));
-        for (double s : {1.0, -1.0}) addBox(p, h, at(-16, -10, s * 7.5), {14, 3, 3}); // engine mounts
+        for (double s : {1.0, -1.0})
+            addBox(p, h, at(-16, -10, s * 7.5), {14, 3, 3}); // engine mounts
     }
     {
         Part& p = m.part("Wings");
@@ -102,7 +108,8 @@ Model ship4() {
     {
         Part& p = m.part("Hull");
         int h = p.material(mat("ship4.png"));
-        plateXY(p, h, {{48, -2}, {36, 5}, {10, 10}, {-20, 10}, {-30, 6}, {-30, -9}, {0, -11}, {34, -7}}, 15, at(0, -5, 0));
+        plateXY(p, h, {{48, -2}, {36, 5}, {10, 10}, {-20, 10}, {-30, 6}, {-30, -9}, {0, -11}, {34, -7}}, 15,
+                at(0, -5, 0));
         plateXY(p, h, {{-14, 10}, {-4, 10}, {-16, 20}, {-24, 20}}, 1.8, at(0, -5, 0));
     }
     {
@@ -135,7 +142,8 @@ Model gunPod(int kind) {
         addLathe(p, h, Xf(), {{-12, 1.5}, {-10, 3.2}, {8, 3.2}, {11, 0.8}}, 12);
         for (int k = 0; k < 4; ++k) {
             double a = k * kPi / 2 + kPi / 4;
-            addLathe(p, g, at(0, 1.6 * std::cos(a), 1.6 * std::sin(a)), {{-12.2, 0}, {-12.1, 0.8}}, 8, 1, 1, false);
+            addLathe(p, g, at(0, 1.6 * std::cos(a), 1.6 * std::sin(a)), {{-12.2, 0}, {-12.1, 0.8}}, 8, 1, 1,
+                     false);
         }
     }
     return m;
@@ -152,12 +160,13 @@ struct EnemyStyle {
 };
 
 const EnemyStyle kEnemyStyles[] = {{"enemy_red.png", {1, 0.3, 0.15, 1}},
-                                  {"enemy_violet.png", {0.9, 0.3, 1, 1}},
-                                  {"enemy_green.png", {0.5, 1, 0.2, 1}},
-                                  {"enemy_steel.png", {1, 0.85, 0.2, 1}}};
+                                   {"enemy_violet.png", {0.9, 0.3, 1, 1}},
+                                   {"enemy_green.png", {0.5, 1, 0.2, 1}},
+                                   {"enemy_steel.png", {1, 0.85, 0.2, 1}}};
 
 void eyes(Part& p, int g, double x, double y, double z, double r) {
-    for (double s : {1.0, -1.0}) addEllipsoid(p, g, at(x, y, s * z), {r, r * 0.7, r}, 10, 6);
+    for (double s : {1.0, -1.0})
+        addEllipsoid(p, g, at(x, y, s * z), {r, r * 0.7, r}, 10, 6);
 }
 
 // A dart fighter of length L with its nose toward `dir` (+1 or -1 along x).
@@ -168,27 +177,32 @@ Model enemyDart(double L, double dir, const EnemyStyle& st, int variant) {
     int h = p.material(mat(st.tex, pal::white, 0.3, 40, 0.5));
     int g = p.material(glowMat("eye.png", st.glow));
     double r = L * 0.13;
-    addLathe(p, h, face, {{-L * 0.45, r * 0.7}, {-L * 0.3, r}, {L * 0.1, r * 1.1}, {L * 0.35, r * 0.6}, {L * 0.55, 0.2}},
+    addLathe(p, h, face,
+             {{-L * 0.45, r * 0.7}, {-L * 0.3, r}, {L * 0.1, r * 1.1}, {L * 0.35, r * 0.6}, {L * 0.55, 0.2}},
              kSeg, 0.9, 1.1);
     eyes(p, g, dir * L * 0.25, r * 0.45, r * 0.45, r * 0.28);
     Part& w = m.part("Wings");
     int hw = w.material(mat(st.tex, pal::white, 0.3, 40, 0.5));
     if (variant == 0) { // forward-raked blades
-        plateXZ(w, hw, mirrorZ({{L * 0.15, 0}, {L * 0.38, L * 0.42}, {L * 0.28, L * 0.44}, {-L * 0.25, 0}}), L * 0.04,
-                face);
+        plateXZ(w, hw, mirrorZ({{L * 0.15, 0}, {L * 0.38, L * 0.42}, {L * 0.28, L * 0.44}, {-L * 0.25, 0}}),
+                L * 0.04, face);
     } else if (variant == 1) { // twin booms on a cross wing
-        plateXZ(w, hw, mirrorZ({{L * 0.05, 0}, {L * 0.0, L * 0.36}, {-L * 0.2, L * 0.36}, {-L * 0.2, 0}}), L * 0.04, face);
+        plateXZ(w, hw, mirrorZ({{L * 0.05, 0}, {L * 0.0, L * 0.36}, {-L * 0.2, L * 0.36}, {-L * 0.2, 0}}),
+                L * 0.04, face);
         for (double s : {1.0, -1.0})
-            addLathe(w, hw, face * at(0, 0, s * L * 0.34), {{-L * 0.4, L * 0.05}, {L * 0.1, L * 0.07}, {L * 0.3, 0.1}}, 10);
+            addLathe(w, hw, face * at(0, 0, s * L * 0.34),
+                     {{-L * 0.4, L * 0.05}, {L * 0.1, L * 0.07}, {L * 0.3, 0.1}}, 10);
     } else { // heavy arrowhead with claws
-        plateXZ(w, hw, mirrorZ({{L * 0.45, 0}, {-L * 0.3, L * 0.45}, {-L * 0.42, L * 0.4}, {-L * 0.3, 0}}), L * 0.06,
-                face);
+        plateXZ(w, hw, mirrorZ({{L * 0.45, 0}, {-L * 0.3, L * 0.45}, {-L * 0.42, L * 0.4}, {-L * 0.3, 0}}),
+                L * 0.06, face);
         for (double s : {1.0, -1.0})
-            plateXY(w, hw, {{L * 0.1, 0}, {L * 0.5, -L * 0.1}, {L * 0.15, -L * 0.2}}, L * 0.04, face * at(0, -r * 0.5, s * L * 0.12));
+            plateXY(w, hw, {{L * 0.1, 0}, {L * 0.5, -L * 0.1}, {L * 0.15, -L * 0.2}}, L * 0.04,
+                    face * at(0, -r * 0.5, s * L * 0.12));
     }
     Part& f = m.part("Fin");
     int hf = f.material(mat(st.tex, pal::white, 0.3, 40, 0.5));
-    plateXY(f, hf, {{-L * 0.42, r * 0.5}, {-L * 0.2, r * 0.5}, {-L * 0.35, r * 2.3}, {-L * 0.46, r * 2.3}}, L * 0.03, face);
+    plateXY(f, hf, {{-L * 0.42, r * 0.5}, {-L * 0.2, r * 0.5}, {-L * 0.35, r * 2.3}, {-L * 0.46, r * 2.3}},
+            L * 0.03, face);
     return m;
 }
 
@@ -204,14 +218,19 @@ Model enemyCrab(double L, const EnemyStyle& st, int variant) {
     int hc = c.material(mat(st.tex, pal::white, 0.3, 60, 0.6));
     for (double s : {1.0, -1.0}) {
         double y = s * L * 0.14;
-        plateXY(c, hc, {{L * 0.1, 0}, {L * 0.55, L * 0.05 * s}, {L * 0.62, L * 0.16 * s}, {L * 0.4, L * 0.1 * s},
-                        {L * 0.2, L * 0.12 * s}},
+        plateXY(c, hc,
+                {{L * 0.1, 0},
+                 {L * 0.55, L * 0.05 * s},
+                 {L * 0.62, L * 0.16 * s},
+                 {L * 0.4, L * 0.1 * s},
+                 {L * 0.2, L * 0.12 * s}},
                 L * 0.08, at(0, y * 0.4, 0));
     }
     if (variant >= 1) { // spines along the back
         for (int k = 0; k < 3 + variant; ++k) {
             double x = -L * 0.25 + k * L * 0.5 / (2 + variant);
-            plateXY(c, hc, {{x - L * 0.05, 0}, {x + L * 0.05, 0}, {x - L * 0.06, L * 0.16}}, L * 0.03, at(0, L * 0.15, 0));
+            plateXY(c, hc, {{x - L * 0.05, 0}, {x + L * 0.05, 0}, {x - L * 0.06, L * 0.16}}, L * 0.03,
+                    at(0, L * 0.15, 0));
         }
     }
     if (variant == 2) { // armoured side plates
@@ -231,21 +250,28 @@ Model enemyDisc(double L, const EnemyStyle& st, int spikes, double bladeLen) {
     Part& p = m.part("Hub");
     int h = p.material(mat(st.tex, pal::white, 0.3, 60, 0.6));
     int g = p.material(glowMat("eye.png", st.glow));
-    addLathe(p, h, Xf::rotY(-90), {{-R * 0.25, 0.1}, {-R * 0.2, R * 0.35}, {R * 0.2, R * 0.35}, {R * 0.25, 0.1}}, 20);
-    for (double s : {1.0, -1.0}) addEllipsoid(p, g, at(0, 0, s * R * 0.22), {R * 0.18, R * 0.18, R * 0.08}, 12, 6);
+    addLathe(p, h, Xf::rotY(-90),
+             {{-R * 0.25, 0.1}, {-R * 0.2, R * 0.35}, {R * 0.2, R * 0.35}, {R * 0.25, 0.1}}, 20);
+    for (double s : {1.0, -1.0})
+        addEllipsoid(p, g, at(0, 0, s * R * 0.22), {R * 0.18, R * 0.18, R * 0.08}, 12, 6);
     Part& r = m.part("Ring");
     int hr = r.material(mat(st.tex, pal::white, 0.3, 60, 0.6));
     for (int k = 0; k < 24; ++k) { // ring of segments
         double a0 = 2 * kPi * k / 24, a1 = 2 * kPi * (k + 1) / 24;
-        Poly seg = {{R * 0.72 * std::cos(a0), R * 0.72 * std::sin(a0)}, {R * 0.72 * std::cos(a1), R * 0.72 * std::sin(a1)},
-                    {R * 0.9 * std::cos(a1), R * 0.9 * std::sin(a1)}, {R * 0.9 * std::cos(a0), R * 0.9 * std::sin(a0)}};
+        Poly seg = {{R * 0.72 * std::cos(a0), R * 0.72 * std::sin(a0)},
+                    {R * 0.72 * std::cos(a1), R * 0.72 * std::sin(a1)},
+                    {R * 0.9 * std::cos(a1), R * 0.9 * std::sin(a1)},
+                    {R * 0.9 * std::cos(a0), R * 0.9 * std::sin(a0)}};
         plateXY(r, hr, seg, R * 0.16, Xf());
     }
     for (int k = 0; k < spikes; ++k) { // spokes and blades
         double a = 2 * kPi * k / spikes + kPi / spikes;
         Xf rot = Xf::rotZ(a * 180 / kPi);
-        plateXY(r, hr, {{R * 0.3, -R * 0.06}, {R * 0.75, -R * 0.06}, {R * 0.75, R * 0.06}, {R * 0.3, R * 0.06}}, R * 0.1, rot);
-        plateXY(r, hr, {{R * 0.85, -R * 0.12}, {R * (0.9 + bladeLen), 0}, {R * 0.85, R * 0.2}}, R * 0.08, rot);
+        plateXY(r, hr,
+                {{R * 0.3, -R * 0.06}, {R * 0.75, -R * 0.06}, {R * 0.75, R * 0.06}, {R * 0.3, R * 0.06}},
+                R * 0.1, rot);
+        plateXY(r, hr, {{R * 0.85, -R * 0.12}, {R * (0.9 + bladeLen), 0}, {R * 0.85, R * 0.2}}, R * 0.08,
+                rot);
     }
     return m;
 }
@@ -257,10 +283,17 @@ Model enemyCruiser(double L, const EnemyStyle& st, int variant) {
     int h = p.material(mat(st.tex, pal::white, 0.3, 50, 0.5));
     int g = p.material(glowMat("eye.png", st.glow));
     double H = L * 0.14;
-    plateXY(p, h, {{L * 0.5, -H * 0.2}, {L * 0.3, H * 0.7}, {-L * 0.3, H}, {-L * 0.48, H * 0.8}, {-L * 0.48, -H * 0.8},
-                   {-L * 0.2, -H}, {L * 0.3, -H * 0.7}},
+    plateXY(p, h,
+            {{L * 0.5, -H * 0.2},
+             {L * 0.3, H * 0.7},
+             {-L * 0.3, H},
+             {-L * 0.48, H * 0.8},
+             {-L * 0.48, -H * 0.8},
+             {-L * 0.2, -H},
+             {L * 0.3, -H * 0.7}},
             L * 0.2, Xf());
-    plateXZ(p, h, mirrorZ({{L * 0.2, 0}, {-L * 0.1, L * 0.3}, {-L * 0.35, L * 0.32}, {-L * 0.4, 0}}), H * 0.5, Xf());
+    plateXZ(p, h, mirrorZ({{L * 0.2, 0}, {-L * 0.1, L * 0.3}, {-L * 0.35, L * 0.32}, {-L * 0.4, 0}}), H * 0.5,
+            Xf());
     for (int k = 0; k < 3; ++k) // lit windows along the flank
         addBox(p, g, at(L * (0.15 - 0.15 * k), H * 0.2, 0), {L * 0.08, H * 0.18, L * 0.205});
     Part& t = m.part("Tower");
@@ -316,7 +349,8 @@ void makeCraft(Assets& a) {
                               {"enemy_steel.png", {0.3, 0.32, 0.36, 1}, {0.65, 0.12, 0.08, 1}},
                               {"gun.png", {0.3, 0.33, 0.38, 1}, {0.15, 0.15, 0.18, 1}}};
     uint32_t seed = 11;
-    for (const Scheme& s : schemes) a.texture(s.file, hullTexture(256, 256, s.base, s.accent, seed++));
+    for (const Scheme& s : schemes)
+        a.texture(s.file, hullTexture(256, 256, s.base, s.accent, seed++));
     a.texture("canopy.png", glassTexture(64, 64, {0.25, 0.7, 0.95, 1}));
     a.texture("engine.png", glowTexture(64, 64, {1, 1, 0.9, 1}, {1, 0.45, 0.1, 1}));
     a.texture("eye.png", glowTexture(32, 32, {1, 1, 1, 1}, {0.8, 0.8, 0.8, 1}));
@@ -337,10 +371,14 @@ void makeCraft(Assets& a) {
         double L = 36 + 5 * k;
         const EnemyStyle& st = kEnemyStyles[(k - 1) % 4];
         Model m;
-        if (k <= 3) m = enemyDart(L, -1, st, k - 1);
-        else if (k <= 6) m = enemyCrab(L, st, k - 4);
-        else if (k <= 9) m = enemyDisc(L, st, 3 + (k - 7) * 2, 0.15 + 0.1 * (k - 7));
-        else m = enemyCruiser(L, st, k - 10);
+        if (k <= 3)
+            m = enemyDart(L, -1, st, k - 1);
+        else if (k <= 6)
+            m = enemyCrab(L, st, k - 4);
+        else if (k <= 9)
+            m = enemyDisc(L, st, 3 + (k - 7) * 2, 0.15 + 0.1 * (k - 7));
+        else
+            m = enemyCruiser(L, st, k - 10);
         std::string n = "data/Mon#" + std::to_string(k);
         a.model(n + ".x", m);
         if (k <= 9) a.spg(n + "_.spg", m);

@@ -9,12 +9,12 @@
 namespace ag {
 
 namespace {
-constexpr double kEmPx = 48;          // baked size
-constexpr int kAdvancePx = 19;        // pen advance per glyph
-constexpr float kPixelsPerUnit = 38;  // so the advance is 0.5 print units and capitals (35 px) 0.92
-constexpr double kNarrow = 0.657;     // DejaVu Sans Mono advances 0.602 em; 0.602 * 48 * 0.657 = 19
+constexpr double kEmPx = 48;         // baked size
+constexpr int kAdvancePx = 19;       // pen advance per glyph
+constexpr float kPixelsPerUnit = 38; // so the advance is 0.5 print units and capitals (35 px) 0.92
+constexpr double kNarrow = 0.657;    // DejaVu Sans Mono advances 0.602 em; 0.602 * 48 * 0.657 = 19
 constexpr int kCell = 64, kCellH = 80, kPenX = 12, kBaseline = 58;
-constexpr int kLineBaseline = 38;     // capitals (35 px) hang just below the line top
+constexpr int kLineBaseline = 38; // capitals (35 px) hang just below the line top
 constexpr int kLineHeight = 52;
 
 struct Baked {
@@ -73,7 +73,8 @@ Baked bake(uint32_t code) {
 
 void makeFont(Assets& a) {
     std::vector<Baked> glyphs;
-    for (uint32_t c = 32; c <= 126; ++c) glyphs.push_back(bake(c));
+    for (uint32_t c = 32; c <= 126; ++c)
+        glyphs.push_back(bake(c));
     const int atlasW = 512;
     int x = 0, y = 0, rowH = 0;
     struct Place {
@@ -91,7 +92,8 @@ void makeFont(Assets& a) {
         rowH = std::max(rowH, g.ink.h);
     }
     int atlasH = 1;
-    while (atlasH < y + rowH) atlasH *= 2;
+    while (atlasH < y + rowH)
+        atlasH *= 2;
     Image atlas(atlasW, atlasH);
     for (int yy = 0; yy < atlasH; ++yy)
         for (int xx = 0; xx < atlasW; ++xx) {

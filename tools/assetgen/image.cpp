@@ -17,7 +17,9 @@
 
 namespace ag {
 
-static uint8_t toByte(double v) { return uint8_t(std::lround(clamp01(v) * 255.0)); }
+static uint8_t toByte(double v) {
+    return uint8_t(std::lround(clamp01(v) * 255.0));
+}
 
 void Image::set(int x, int y, double r, double g, double b, double a) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
@@ -60,7 +62,8 @@ Image Image::scaled(int nw, int nh) const {
                     ++n;
                 }
             uint8_t* q = out.at(x, y);
-            for (int c = 0; c < 3; ++c) q[c] = acc[3] > 0 ? uint8_t(std::lround(acc[c] / acc[3])) : 0;
+            for (int c = 0; c < 3; ++c)
+                q[c] = acc[3] > 0 ? uint8_t(std::lround(acc[c] / acc[3])) : 0;
             q[3] = uint8_t(std::lround(acc[3] / n));
         }
     return out;
@@ -130,14 +133,16 @@ Bytes encodePng(const Image& img) {
             opaque = false;
             break;
         }
-    png_set_IHDR(png, info, uint32_t(img.w), uint32_t(img.h), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, uint32_t(img.w), uint32_t(img.h), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> row(size_t(img.w) * 4);
     for (int y = 0; y < img.h; ++y) {
         const uint8_t* src = img.at(0, y);
         if (opaque) {
-            for (int x = 0; x < img.w; ++x) std::memcpy(&row[size_t(x) * 3], src + x * 4, 3);
+            for (int x = 0; x < img.w; ++x)
+                std::memcpy(&row[size_t(x) * 3], src + x * 4, 3);
         } else {
             std::memcpy(row.data(), src, size_t(img.w) * 4);
         }
@@ -166,7 +171,8 @@ Bytes encodeJpeg(const Image& img, int quality) {
 
 Bytes encodeDds(const Image& img) {
     int levels = 1;
-    for (int s = std::max(img.w, img.h); s > 1; s /= 2) ++levels;
+    for (int s = std::max(img.w, img.h); s > 1; s /= 2)
+        ++levels;
     Bytes b = {'D', 'D', 'S', ' '};
     putU32(b, 124);
     putU32(b, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8 | 0x20000); // caps, height, width, pixelformat, pitch, mipcount
@@ -175,9 +181,10 @@ Bytes encodeDds(const Image& img) {
     putU32(b, uint32_t(img.w * 4));
     putU32(b, 0);
     putU32(b, uint32_t(levels));
-    for (int i = 0; i < 11; ++i) putU32(b, 0);
-    putU32(b, 32);               // pixel format size
-    putU32(b, 0x41);             // RGB | ALPHAPIXELS
+    for (int i = 0; i < 11; ++i)
+        putU32(b, 0);
+    putU32(b, 32);   // pixel format size
+    putU32(b, 0x41); // RGB | ALPHAPIXELS
     putU32(b, 0);
     putU32(b, 32);
     putU32(b, 0x00FF0000);
@@ -185,7 +192,8 @@ Bytes encodeDds(const Image& img) {
     putU32(b, 0x000000FF);
     putU32(b, 0xFF000000);
     putU32(b, 0x1000 | 0x400000 | 0x8); // texture | mipmap | complex
-    for (int i = 0; i < 4; ++i) putU32(b, 0);
+    for (int i = 0; i < 4; ++i)
+        putU32(b, 0);
     Image level = img;
     for (int l = 0; l < levels; ++l) {
         for (int y = 0; y < level.h; ++y)

@@ -22,8 +22,8 @@ struct Image {
     Image scaled(int nw, int nh) const; // box/bilinear resample
 };
 
-Image fromCairo(cairo_surface_t* s);          // un-premultiplies
-cairo_surface_t* toCairo(const Image& img);   // premultiplies; caller destroys
+Image fromCairo(cairo_surface_t* s);        // un-premultiplies
+cairo_surface_t* toCairo(const Image& img); // premultiplies; caller destroys
 
 Bytes encodePng(const Image& img);
 Bytes encodeJpeg(const Image& img, int quality);

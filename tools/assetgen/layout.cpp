@@ -16,7 +16,9 @@ Place gamePlace(double x, double y, double z, double sw, double sh) {
     return {400 + dot(p, r) * k, 300 - dot(p, u) * k, 1.6 * sw * k, 1.6 * sh * k};
 }
 
-Place printPlace(double x, double y, double sw, double sh) { return {printX(x), printY(y), 40 * sw, 40 * sh}; }
+Place printPlace(double x, double y, double sw, double sh) {
+    return {printX(x), printY(y), 40 * sw, 40 * sh};
+}
 
 Image paintAt(const Place& pl, const std::function<void(Canvas&, cairo_t*)>& paint, double res) {
     int w = std::max(2, int(std::ceil(pl.w * res))), h = std::max(2, int(std::ceil(pl.h * res)));
@@ -65,8 +67,10 @@ Image Preview::render() const {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     std::vector<const Item*> order;
-    for (const Item& it : items) order.push_back(&it);
-    std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
+    for (const Item& it : items)
+        order.push_back(&it);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Item* a, const Item* b) { return a->depth > b->depth; });
     for (const Item* it : order) {
         cairo_surface_t* s = toCairo(it->img);
         cairo_save(cr);

@@ -26,8 +26,12 @@ Place menuPlace(double x, double y, double z, double sw, double sh);
 Place gamePlace(double x, double y, double z, double sw, double sh);
 // Sprites in print space (x -16..16, y 12..-12).
 Place printPlace(double x, double y, double sw, double sh);
-inline double printX(double px) { return 400 + 25 * px; }
-inline double printY(double py) { return 300 - 25 * py; }
+inline double printX(double px) {
+    return 400 + 25 * px;
+}
+inline double printY(double py) {
+    return 300 - 25 * py;
+}
 
 // Paints a picture for a placed quad: `paint` draws in screen pixel coordinates.
 constexpr double kMenuRes = 1.25; // pixels of texture per screen pixel

@@ -19,7 +19,9 @@ void Assets::model(const std::string& relPath, const Model& m) {
     models[relPath] = m;
 }
 
-void Assets::spg(const std::string& relPath, const Model& m) { out.write(relPath, writeSpg(collisionHulls(m))); }
+void Assets::spg(const std::string& relPath, const Model& m) {
+    out.write(relPath, writeSpg(collisionHulls(m)));
+}
 
 void Assets::texture(const std::string& fileName, const Image& img) {
     png("data/" + fileName, img);
@@ -30,7 +32,8 @@ void Assets::texture(const std::string& fileName, const Image& img) {
 
 int main(int argc, char** argv) {
     bool previews = true;
-    if (argc == 3 && std::string(argv[2]) == "--no-preview") previews = false;
+    if (argc == 3 && std::string(argv[2]) == "--no-preview")
+        previews = false;
     else if (argc != 2) {
         std::fprintf(stderr, "usage: assetgen <game folder> [--no-preview]\n");
         return 2;
@@ -43,17 +46,19 @@ int main(int argc, char** argv) {
             const char* name;
             void (*run)(ag::Assets&);
         };
-        constexpr Step steps[] = {{"font", ag::makeFont},         {"models", ag::makeModels},
-                                  {"menus", ag::makeMenus},       {"game pictures", ag::makeGamePictures},
-                                  {"sounds", ag::makeSounds},     {"music", ag::makeMusic},
+        constexpr Step steps[] = {{"font", ag::makeFont},        {"models", ag::makeModels},
+                                  {"menus", ag::makeMenus},      {"game pictures", ag::makeGamePictures},
+                                  {"sounds", ag::makeSounds},    {"music", ag::makeMusic},
                                   {"previews", ag::makePreviews}};
         for (const Step& s : steps) {
             if (!previews && s.run == ag::makePreviews) continue;
             auto t0 = Clock::now();
             s.run(a);
-            std::printf("assetgen: %-14s %6.2f s\n", s.name, std::chrono::duration<double>(Clock::now() - t0).count());
+            std::printf("assetgen: %-14s %6.2f s\n", s.name,
+                        std::chrono::duration<double>(Clock::now() - t0).count());
         }
-        std::printf("assetgen: %zu files, %.1f MB in %.2f s\n", a.out.fileCount(), a.out.totalBytes() / 1048576.0,
+        std::printf("assetgen: %zu files, %.1f MB in %.2f s\n", a.out.fileCount(),
+                    a.out.totalBytes() / 1048576.0,
                     std::chrono::duration<double>(Clock::now() - start).count());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());

@@ -23,11 +23,13 @@ struct Art {
     explicit Art(Assets& as) : a(as) {}
     Assets& a;
     Pack mainMenu, optMenu, startGame, forms, loading;
-    Preview mainPv{"main menu"}, videoPv{"options: video"}, soundPv{"options: sound"}, keysPv{"options: controls"},
-        shipPv{"ship selection"}, startPv{"game start"}, helpPv{"help"}, scoresPv{"high scores"}, quitPv{"quit dialog"},
-        entryPv{"name entry"}, askPv{"in-game question"}, loadPv{"loading"};
+    Preview mainPv{"main menu"}, videoPv{"options: video"}, soundPv{"options: sound"},
+        keysPv{"options: controls"}, shipPv{"ship selection"}, startPv{"game start"}, helpPv{"help"},
+        scoresPv{"high scores"}, quitPv{"quit dialog"}, entryPv{"name entry"}, askPv{"in-game question"},
+        loadPv{"loading"};
 
-    Image put(Pack& pack, const char* name, int index, const Place& pl, const Painter& p, double res = kMenuRes) {
+    Image put(Pack& pack, const char* name, int index, const Place& pl, const Painter& p,
+              double res = kMenuRes) {
         Image img = paintAt(pl, p, res);
         pack.put(index, img, name);
         return img;
@@ -58,8 +60,8 @@ void menuItem(Canvas& cv, const MenuItem& it, Look look) {
     plate(cv, slanted(it.box, slant), look);
     Font f{"DejaVu Sans", true, it.font, it.font * 0.08};
     bool lit = look == Look::Lit;
-    glowText(cv, it.text, f, it.box.cx(), it.box.cy(), Align::Centre, lit ? pal::white : pal::teal.mix(pal::white, 0.2),
-             7, lit ? 1.0 : 0.25);
+    glowText(cv, it.text, f, it.box.cx(), it.box.cy(), Align::Centre,
+             lit ? pal::white : pal::teal.mix(pal::white, 0.2), 7, lit ? 1.0 : 0.25);
 }
 
 void techLines(cairo_t* cr, const Outline& o) {
@@ -94,7 +96,8 @@ Image menuBackdrop() {
         int x = rng.below(800), y = rng.below(600);
         double b = std::pow(rng.uniform(), 2.5);
         uint8_t* p = sky.at(x, y);
-        for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255.0, p[c] + 120 + 135 * b));
+        for (int c = 0; c < 3; ++c)
+            p[c] = uint8_t(std::min(255.0, p[c] + 120 + 135 * b));
     }
     Canvas cv(800, 600);
     cairo_t* cr = cv.cr();
@@ -163,19 +166,24 @@ void makeMainMenu(Art& art) {
         pv->add(back, menuPlace(0, 10, 20, 19.36, 14.52), 20);
 
     for (const MenuItem& it : kItems) {
-        Place pp = menuPlace(it.x, it.y, 11.95, it.width, 1.4375), lp = menuPlace(it.x, it.y, 11.94, it.width, 1.4375);
-        Image plainImg = art.put(art.mainMenu, "MainMenu.dat", it.plain, pp, [&](Canvas& cv, cairo_t*) { menuItem(cv, it, Look::Plain); });
-        Image litImg = art.put(art.mainMenu, "MainMenu.dat", it.lit, lp, [&](Canvas& cv, cairo_t*) { menuItem(cv, it, Look::Lit); });
+        Place pp = menuPlace(it.x, it.y, 11.95, it.width, 1.4375),
+              lp = menuPlace(it.x, it.y, 11.94, it.width, 1.4375);
+        Image plainImg = art.put(art.mainMenu, "MainMenu.dat", it.plain, pp,
+                                 [&](Canvas& cv, cairo_t*) { menuItem(cv, it, Look::Plain); });
+        Image litImg = art.put(art.mainMenu, "MainMenu.dat", it.lit, lp,
+                               [&](Canvas& cv, cairo_t*) { menuItem(cv, it, Look::Lit); });
         for (Preview* pv : {&art.mainPv, &art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv,
                             &art.helpPv, &art.scoresPv, &art.quitPv}) {
             pv->add(plainImg, pp, 11.95);
-            if ((pv == &art.mainPv && it.plain == 0) || (pv == &art.videoPv && it.plain == 2)) pv->add(litImg, lp, 11.94);
+            if ((pv == &art.mainPv && it.plain == 0) || (pv == &art.videoPv && it.plain == 2))
+                pv->add(litImg, lp, 11.94);
         }
     }
     // backdrop pieces: a console under the top-left items and one under the bottom-right items
     Place b16 = menuPlace(-0.7, 11.8, 12, 11.5, 7.1875), b17 = menuPlace(0.75, 7.9, 12, 11.5, 7.1875);
     Image i16 = art.put(art.mainMenu, "MainMenu.dat", 16, b16, [](Canvas&, cairo_t* cr) {
-        Outline o = {{-10, 8}, {436, 8}, {418, 66}, {294, 66}, {280, 112}, {216, 112}, {198, 170}, {-10, 170}};
+        Outline o = {{-10, 8},   {436, 8},   {418, 66},  {294, 66},
+                     {280, 112}, {216, 112}, {198, 170}, {-10, 170}};
         techLines(cr, o);
         cairo_set_line_width(cr, 2);
         setColour(cr, pal::teal.withAlpha(0.7));
@@ -308,7 +316,10 @@ void makeForms(Art& art) {
         Look look;
         double x;
     };
-    const YesNo yn[] = {{4, "YES", Look::Plain, -1.4}, {5, "YES", Look::Lit, -1.4}, {6, "NO", Look::Plain, 1.4}, {7, "NO", Look::Lit, 1.4}};
+    const YesNo yn[] = {{4, "YES", Look::Plain, -1.4},
+                        {5, "YES", Look::Lit, -1.4},
+                        {6, "NO", Look::Plain, 1.4},
+                        {7, "NO", Look::Lit, 1.4}};
     for (const YesNo& y : yn) {
         Place pl = menuPlace(y.x, 7.6, 11, 3, 1.5);
         Image img = art.put(art.forms, "Forms.dat", y.idx, pl, [&](Canvas& cv, cairo_t*) {
@@ -318,7 +329,8 @@ void makeForms(Art& art) {
         if (y.idx == 4 || y.idx == 6) art.quitPv.add(img, pl, 11);
         if (y.idx == 7) art.quitPv.add(img, pl, 10.99);
         // in front of the game camera the dialog is turned half round: yes (x -2.5) shows on the right
-        if (y.idx == 4 || y.idx == 6) art.askPv.add(img, gamePlace(y.x < 0 ? -2.5 : 2.5, 93, -19.5, 5, 2.5), 19.5);
+        if (y.idx == 4 || y.idx == 6)
+            art.askPv.add(img, gamePlace(y.x < 0 ? -2.5 : 2.5, 93, -19.5, 5, 2.5), 19.5);
         if (y.idx == 5) art.askPv.add(img, gamePlace(-2.5, 93, -19.5, 5, 2.5), 19.49);
     }
     art.askPv.print("Exit To Menu?", -5.2, 0, 0.7, 0.15);
@@ -358,7 +370,8 @@ void makeForms(Art& art) {
         {23, "WORLD TOP", Look::Lit, menuPlace(2.5, 6.7, 11.8, 3.1, 1.8), printBox(1.8, 7.4, -6.4, -5.2)},
     };
     for (const Btn& b : hb) {
-        Image img = art.put(art.forms, "Forms.dat", b.idx, b.pl, [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(1), b.text, b.look, 14); });
+        Image img = art.put(art.forms, "Forms.dat", b.idx, b.pl,
+                            [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(1), b.text, b.look, 14); });
         if (b.look == Look::Plain) art.scoresPv.add(img, b.pl, 11.8);
     }
     struct Tab {
@@ -372,8 +385,12 @@ void makeForms(Art& art) {
                         {30, 31, "HARD", 2.75, printBox(2.6, 7.6, 3.6, 4.9)}};
     for (const Tab& t : tabs) {
         Place pl = menuPlace(t.x, 12.4, 11.7, 2.9, 1.7);
-        Image p = art.put(art.forms, "Forms.dat", t.plain, pl, [&](Canvas& cv, cairo_t*) { button(cv, t.region.inset(2), t.text, Look::Plain, 14, 8); });
-        Image l = art.put(art.forms, "Forms.dat", t.lit, pl, [&](Canvas& cv, cairo_t*) { button(cv, t.region.inset(2), t.text, Look::Lit, 14, 8); });
+        Image p = art.put(art.forms, "Forms.dat", t.plain, pl, [&](Canvas& cv, cairo_t*) {
+            button(cv, t.region.inset(2), t.text, Look::Plain, 14, 8);
+        });
+        Image l = art.put(art.forms, "Forms.dat", t.lit, pl, [&](Canvas& cv, cairo_t*) {
+            button(cv, t.region.inset(2), t.text, Look::Lit, 14, 8);
+        });
         art.scoresPv.add(t.plain == 24 ? l : p, pl, 11.7);
     }
 
@@ -385,7 +402,8 @@ void makeForms(Art& art) {
         {19, "NEXT \u25B6", Look::Lit, menuPlace(1.5, 7.2, 11.8, 5, 3.3), printBox(0.2, 5.3, -5.7, -4.2)},
     };
     for (const Btn& b : arrows) {
-        Image img = art.put(art.forms, "Forms.dat", b.idx, b.pl, [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(3), b.text, b.look, 14); });
+        Image img = art.put(art.forms, "Forms.dat", b.idx, b.pl,
+                            [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(3), b.text, b.look, 14); });
         if (b.idx == 16 || b.idx == 19) art.helpPv.add(img, b.pl, 11.8);
     }
 
@@ -409,7 +427,8 @@ void makeForms(Art& art) {
     Place bar = gamePlace(0, 96.7, -19.5, 11.05, 2.3);
     Image barImg = art.put(art.forms, "Forms.dat", 46, bar, [&](Canvas& cv, cairo_t* cr) {
         Box f = printBox(-8.3, 9.13, -1.9, 1);
-        Box g{200, bar.cy + 10 - 22, 620, bar.cy + 10 + 22}; // around the printed field below the bar's centre
+        Box g{200, bar.cy + 10 - 22, 620,
+              bar.cy + 10 + 22}; // around the printed field below the bar's centre
         (void)f;
         glow(cv, 10, pal::teal.withAlpha(0.8), [&](cairo_t* c) {
             roundedRect(c, g.x0, g.y0, g.w(), g.h(), 8);
@@ -450,7 +469,8 @@ void makeOptions(Art& art) {
     const char* N = "OptMenu.dat";
     Place title = menuPlace(0, 11.7, 11.7, 6, 1);
     Image ti = art.put(P, N, 0, title, [](Canvas& cv, cairo_t*) { heading(cv, "OPTIONS", 400, 224, 22); });
-    for (Preview* pv : {&art.videoPv, &art.soundPv, &art.keysPv}) pv->add(ti, title, 11.7);
+    for (Preview* pv : {&art.videoPv, &art.soundPv, &art.keysPv})
+        pv->add(ti, title, 11.7);
 
     // tabs: a zigzag strip of trapezoids matching the pointer regions
     struct Tab {
@@ -470,12 +490,14 @@ void makeOptions(Art& art) {
         for (Look look : {Look::Plain, Look::Lit}) {
             Image img = art.put(P, N, look == Look::Plain ? t.plain : t.lit, pl, [&](Canvas& cv, cairo_t*) {
                 Outline o = t.shape;
-                for (auto& q : o) q[1] += q[1] < 262 ? 2 : -2;
+                for (auto& q : o)
+                    q[1] += q[1] < 262 ? 2 : -2;
                 plate(cv, o, look);
                 double cy = (o[0][1] + o[2][1]) / 2;
                 Font f{"DejaVu Sans", true, 13, 1};
                 glowText(cv, t.text, f, (o[0][0] + o[1][0] + o[2][0] + o[3][0]) / 4, cy, Align::Centre,
-                         look == Look::Lit ? pal::white : pal::teal.mix(pal::white, 0.2), 6, look == Look::Lit ? 0.9 : 0);
+                         look == Look::Lit ? pal::white : pal::teal.mix(pal::white, 0.2), 6,
+                         look == Look::Lit ? 0.9 : 0);
             });
             Preview* pv = t.plain == 9 ? &art.videoPv : t.plain == 15 ? &art.soundPv : &art.keysPv;
             for (Preview* q : {&art.videoPv, &art.soundPv, &art.keysPv})
@@ -483,7 +505,9 @@ void makeOptions(Art& art) {
         }
     }
 
-    auto rowLabel = [](Canvas& cv, const char* text, double cy) { label(cv, text, 248, cy, 12, Align::Left, pal::teal.mix(pal::white, 0.15)); };
+    auto rowLabel = [](Canvas& cv, const char* text, double cy) {
+        label(cv, text, 248, cy, 12, Align::Left, pal::teal.mix(pal::white, 0.15));
+    };
     auto divider = [](cairo_t* cr, double y) {
         cairo_rectangle(cr, 240, y, 320, 1);
         cairo_set_source_rgba(cr, 0.3, 0.8, 0.9, 0.18);
@@ -515,7 +539,9 @@ void makeOptions(Art& art) {
             if (r) divider(cr, (cys[r - 1] + cys[r]) / 2);
         }
         Font small{"DejaVu Sans", true, 9.5, 0.3};
-        auto word = [&](const char* w, double x, double y) { drawText(cr, w, small, x, y, Align::Centre, pal::steelLight.mix(pal::white, 0.5)); };
+        auto word = [&](const char* w, double x, double y) {
+            drawText(cr, w, small, x, y, Align::Centre, pal::steelLight.mix(pal::white, 0.5));
+        };
         word("FULL", 480, 296);
         word("WINDOW", 527, 294);
         word("ON", 478, 388);
@@ -600,7 +626,9 @@ void makeOptions(Art& art) {
     const Btn2 applyBtns[] = {{5, Look::Plain, 0.05}, {6, Look::Lit, 0}};
     for (const Btn2& b : applyBtns) {
         Place pl = menuPlace(b.x, 6.7, 11.7, 3, 1.66);
-        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) { button(cv, printBox(-1.8, 2.5, -6.6, -5.3).inset(1), "APPLY", b.look, 14); });
+        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) {
+            button(cv, printBox(-1.8, 2.5, -6.6, -5.3).inset(1), "APPLY", b.look, 14);
+        });
         if (b.look == Look::Plain) art.videoPv.add(img, pl, 11.7);
     }
     art.videoPv.print("800x600", 4.85 - 0.25 * 7, -0.95, 0.25, 0.1, pal::white);
@@ -636,12 +664,14 @@ void makeOptions(Art& art) {
     for (int lit = 0; lit < 2; ++lit) {
         Place pl = menuPlace(0.6 * 5.5 - 1.45, 9.3, 11.8, 1.808318, 1.808318);
         Image img = art.put(P, N, lit ? 25 : 24, pl, [&](Canvas& cv, cairo_t* cr) {
-            if (lit) glow(cv, 8, pal::teal, [&](cairo_t* g) {
-                cairo_arc(g, pl.cx, pl.cy, 11, 0, 2 * kPi);
-                cairo_fill(g);
-            });
+            if (lit)
+                glow(cv, 8, pal::teal, [&](cairo_t* g) {
+                    cairo_arc(g, pl.cx, pl.cy, 11, 0, 2 * kPi);
+                    cairo_fill(g);
+                });
             cairo_pattern_t* g = cairo_pattern_create_radial(pl.cx - 3, pl.cy - 4, 1, pl.cx, pl.cy, 11);
-            Rgba hi = lit ? pal::white : pal::steelLight.mix(pal::white, 0.5), lo = lit ? pal::teal : pal::steel;
+            Rgba hi = lit ? pal::white : pal::steelLight.mix(pal::white, 0.5),
+                 lo = lit ? pal::teal : pal::steel;
             cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
             cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
             cairo_arc(cr, pl.cx, pl.cy, 10, 0, 2 * kPi);
@@ -674,18 +704,22 @@ void makeOptions(Art& art) {
     const Btn2 defaults[] = {{7, Look::Plain, 0.05}, {8, Look::Lit, 0.05}};
     for (const Btn2& b : defaults) {
         Place pl = menuPlace(b.x, 6.55, 11.7, 3, 1.66);
-        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) { button(cv, printBox(-1.9, 2.5, -6.8, -5.6).inset(1), "DEFAULTS", b.look, 13); });
+        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) {
+            button(cv, printBox(-1.9, 2.5, -6.8, -5.6).inset(1), "DEFAULTS", b.look, 13);
+        });
         if (b.look == Look::Plain) art.keysPv.add(img, pl, 11.7);
     }
     const char* keys[] = {"RIGHT", "LEFT", "UP", "DOWN", "SPACE", "F12"};
     const double ys[] = {-0.57, -1.45, -2.3, -3.15, -4, -4.9};
     for (int r = 0; r < 6; ++r)
-        art.keysPv.print(keys[r], 2.8 - 0.24 * double(std::strlen(keys[r])), ys[r], 0.4, 0.1, r == 0 ? pal::white : pal::teal);
+        art.keysPv.print(keys[r], 2.8 - 0.24 * double(std::strlen(keys[r])), ys[r], 0.4, 0.1,
+                         r == 0 ? pal::white : pal::teal);
 }
 
 // ---------------------------------------------------------------- ship selection and game start
 const char* const kShipNames[] = {"FALCON", "RAPTOR", "VIPER", "TITAN"};
-const char* const kShipLines[] = {"Swift interceptor", "Forward-swept striker", "Long-range scout", "Heavy gunship"};
+const char* const kShipLines[] = {"Swift interceptor", "Forward-swept striker", "Long-range scout",
+                                  "Heavy gunship"};
 
 Image shipPortrait(Assets& a, int k, const Place& pl) {
     const Model& m = a.models.at("data/Ship#" + std::to_string(k) + ".x");
@@ -714,7 +748,8 @@ void makeShipAndStart(Art& art) {
     Pack& P = art.startGame;
     const char* N = "StartGame.dat";
     Place t0 = menuPlace(0, 11.8, 11.8, 5, 0.833333);
-    Image ti = art.put(P, N, 0, t0, [](Canvas& cv, cairo_t*) { heading(cv, "SELECT YOUR SHIP", 400, 221, 19); });
+    Image ti =
+        art.put(P, N, 0, t0, [](Canvas& cv, cairo_t*) { heading(cv, "SELECT YOUR SHIP", 400, 221, 19); });
     art.shipPv.add(ti, t0, 11.8);
     Place frame = menuPlace(0, 9.5, 11.8, 4, 4);
     Image fi = art.put(P, N, 11, frame, [&](Canvas& cv, cairo_t* cr) {
@@ -783,12 +818,14 @@ void makeShipAndStart(Art& art) {
     };
     for (const Btn& b : ship) {
         Place pl = menuPlace(b.x, 6.8, 11.8, 2.666667, 1.333333);
-        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(2), b.text, b.look, 13); });
+        Image img = art.put(P, N, b.idx, pl,
+                            [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(2), b.text, b.look, 13); });
         if (b.idx == 5 || b.idx == 2 || b.idx == 3) art.shipPv.add(img, pl, 11.8);
     }
 
     Place t12 = menuPlace(0, 11.8, 11.8, 5, 1.666667);
-    Image t12i = art.put(P, N, 12, t12, [](Canvas& cv, cairo_t*) { heading(cv, "CHOOSE DIFFICULTY", 400, 221, 19); });
+    Image t12i =
+        art.put(P, N, 12, t12, [](Canvas& cv, cairo_t*) { heading(cv, "CHOOSE DIFFICULTY", 400, 221, 19); });
     art.startPv.add(t12i, t12, 11.8);
     struct Diff {
         int plain, lit;
@@ -799,39 +836,59 @@ void makeShipAndStart(Art& art) {
     };
     auto pt = [](double x, double y) { return std::array<double, 2>{printX(x), printY(y)}; };
     const Diff diffs[] = {
-        {13, 14, "EASY", -2.3, 9, {pt(-6.5, 0.64 * -6.5 + 1.69), pt(-2, 0.64 * -2 + 1.69), pt(-2, -4), pt(-6.5, -4)}, 1},
-        {15, 16, "NORMAL", 0, 9.5, {pt(-2, 0.27 * -2 + 0.94), pt(2.46, 0.27 * 2.46 + 0.94), pt(2.46, 0.44 * 2.46 - 3.1), pt(-2, 0.44 * -2 - 3.1)}, 2},
-        {17, 18, "HARD", 2.6, 10, {pt(2.46, 1.6), pt(7.1, 1.6), pt(7.1, 0.54 * 7.1 - 3.3), pt(2.46, 0.54 * 2.46 - 3.3)}, 3},
+        {13,
+         14,
+         "EASY",
+         -2.3,
+         9,
+         {pt(-6.5, 0.64 * -6.5 + 1.69), pt(-2, 0.64 * -2 + 1.69), pt(-2, -4), pt(-6.5, -4)},
+         1},
+        {15,
+         16,
+         "NORMAL",
+         0,
+         9.5,
+         {pt(-2, 0.27 * -2 + 0.94), pt(2.46, 0.27 * 2.46 + 0.94), pt(2.46, 0.44 * 2.46 - 3.1),
+          pt(-2, 0.44 * -2 - 3.1)},
+         2},
+        {17,
+         18,
+         "HARD",
+         2.6,
+         10,
+         {pt(2.46, 1.6), pt(7.1, 1.6), pt(7.1, 0.54 * 7.1 - 3.3), pt(2.46, 0.54 * 2.46 - 3.3)},
+         3},
     };
     for (const Diff& d : diffs) {
         Place pl = menuPlace(d.x, d.y, 11.8, 3, 3);
         for (Look look : {Look::Plain, Look::Lit}) {
-            Image img = art.put(P, N, look == Look::Plain ? d.plain : d.lit, pl, [&](Canvas& cv, cairo_t* cr) {
-                Outline o = d.shape;
-                double cx = 0, cy = 0;
-                for (auto& q : o) {
-                    cx += q[0] / 4;
-                    cy += q[1] / 4;
-                }
-                for (auto& q : o) { // a small gap between neighbours
-                    q[0] += (cx - q[0]) * 0.05;
-                    q[1] += (cy - q[1]) * 0.05;
-                }
-                plate(cv, o, look);
-                bool lit = look == Look::Lit;
-                for (int s = 0; s < d.stars; ++s) { // chevrons, one per level of danger
-                    double x = cx - (d.stars - 1) * 9 + s * 18, y = cy - 12;
-                    cairo_move_to(cr, x - 7, y + 5);
-                    cairo_line_to(cr, x, y - 4);
-                    cairo_line_to(cr, x + 7, y + 5);
-                    cairo_set_line_width(cr, 3.5);
-                    setColour(cr, lit ? pal::amber.mix(pal::white, 0.3) : pal::amber.scaled(0.8));
-                    cairo_stroke(cr);
-                }
-                Font f{"DejaVu Sans", true, 14, 1};
-                glowText(cv, d.text, f, cx, cy + 12, Align::Centre, lit ? pal::white : pal::teal.mix(pal::white, 0.2), 6,
-                         lit ? 0.9 : 0);
-            });
+            Image img =
+                art.put(P, N, look == Look::Plain ? d.plain : d.lit, pl, [&](Canvas& cv, cairo_t* cr) {
+                    Outline o = d.shape;
+                    double cx = 0, cy = 0;
+                    for (auto& q : o) {
+                        cx += q[0] / 4;
+                        cy += q[1] / 4;
+                    }
+                    for (auto& q : o) { // a small gap between neighbours
+                        q[0] += (cx - q[0]) * 0.05;
+                        q[1] += (cy - q[1]) * 0.05;
+                    }
+                    plate(cv, o, look);
+                    bool lit = look == Look::Lit;
+                    for (int s = 0; s < d.stars; ++s) { // chevrons, one per level of danger
+                        double x = cx - (d.stars - 1) * 9 + s * 18, y = cy - 12;
+                        cairo_move_to(cr, x - 7, y + 5);
+                        cairo_line_to(cr, x, y - 4);
+                        cairo_line_to(cr, x + 7, y + 5);
+                        cairo_set_line_width(cr, 3.5);
+                        setColour(cr, lit ? pal::amber.mix(pal::white, 0.3) : pal::amber.scaled(0.8));
+                        cairo_stroke(cr);
+                    }
+                    Font f{"DejaVu Sans", true, 14, 1};
+                    glowText(cv, d.text, f, cx, cy + 12, Align::Centre,
+                             lit ? pal::white : pal::teal.mix(pal::white, 0.2), 6, lit ? 0.9 : 0);
+                });
             if (look == (d.plain == 15 ? Look::Lit : Look::Plain)) art.startPv.add(img, pl, 11.8);
         }
     }
@@ -843,7 +900,8 @@ void makeShipAndStart(Art& art) {
     };
     for (const Btn& b : start) {
         Place pl = menuPlace(b.x, 7, 11.8, 3, 1.5);
-        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(2), b.text, b.look, 15); });
+        Image img = art.put(P, N, b.idx, pl,
+                            [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(2), b.text, b.look, 15); });
         if (b.idx == 19 || b.idx == 22) art.startPv.add(img, pl, 11.8);
     }
 }
@@ -854,29 +912,35 @@ struct HelpPage {
     const char* text;
 };
 const HelpPage kHelp[] = {
-    {"CONTROLS",
-     "Steer with the arrow keys or move the mouse. Fire with Space or the left mouse button; hold it for a volley "
-     "every third of a second. P or Pause halts the game, Escape asks whether to leave it. Every key can be changed "
-     "on the Controls page of the options."},
-    {"THE GOAL",
-     "Survive each level until its clock runs out: the ship marker on the left edge climbs to the top as the level "
-     "goes by. Walls and enemy shots cost a ship. You start with 5 ships on Easy, 3 on Normal and 2 on Hard. Later "
-     "levels last longer and move faster."},
-    {"BONUSES",
-     "Heart: one more ship.  Lightning: double speed for the rest of the level.  Shield: ten seconds safe from enemy "
-     "shots (not from walls).  Arrow: one more gun, up to three.  Coins: 10, 50, 100, 500 and 1000 points. Fly "
-     "through a token to collect it."},
+    {"CONTROLS", "Steer with the arrow keys or move the mouse. Fire with Space or the left mouse button; "
+                 "hold it for a volley "
+                 "every third of a second. P or Pause halts the game, Escape asks whether to leave it. Every "
+                 "key can be changed "
+                 "on the Controls page of the options."},
+    {"THE GOAL", "Survive each level until its clock runs out: the ship marker on the left edge climbs to "
+                 "the top as the level "
+                 "goes by. Walls and enemy shots cost a ship. You start with 5 ships on Easy, 3 on Normal "
+                 "and 2 on Hard. Later "
+                 "levels last longer and move faster."},
+    {"BONUSES", "Heart: one more ship.  Lightning: double speed for the rest of the level.  Shield: ten "
+                "seconds safe from enemy "
+                "shots (not from walls).  Arrow: one more gun, up to three.  Coins: 10, 50, 100, 500 and "
+                "1000 points. Fly "
+                "through a token to collect it."},
     {"ENEMIES AND WALLS",
-     "Enemy craft come in from the right and fire at you. Bigger craft take more hits and are worth more: ten points "
+     "Enemy craft come in from the right and fire at you. Bigger craft take more hits and are worth more: "
+     "ten points "
      "times their class. Walls cannot be destroyed and swallow your shots: find the gap and fly through it."},
-    {"OPTIONS",
-     "Video: window or full screen, resolution, colour depth, vertical sync and a frame counter; press Apply to use "
-     "them. Sound: music and effects volume. Controls: the five game keys and the minimise key (F12 at first), which "
-     "hides the game at once and pauses a running game."},
-    {"HIGH SCORES",
-     "Each difficulty keeps its own table of the ten best scores. Beat one of them and you may enter your name and "
-     "country and send the result to the world table on the web. The Clear button on the high-score screen resets "
-     "the tables."},
+    {"OPTIONS", "Video: window or full screen, resolution, colour depth, vertical sync and a frame counter; "
+                "press Apply to use "
+                "them. Sound: music and effects volume. Controls: the five game keys and the minimise key "
+                "(F12 at first), which "
+                "hides the game at once and pauses a running game."},
+    {"HIGH SCORES", "Each difficulty keeps its own table of the ten best scores. Beat one of them and you "
+                    "may enter your name and "
+                    "country and send the result to the world table on the web. The Clear button on the "
+                    "high-score screen resets "
+                    "the tables."},
 };
 
 Image helpPage(int k, const Place& pl) {
@@ -892,9 +956,11 @@ Image helpPage(int k, const Place& pl) {
             cairo_stroke(cr);
             heading(cv, kHelp[k].title, b.cx(), b.y0 + 16, 15);
             Font page{"DejaVu Sans", true, 9, 0};
-            drawText(cr, std::to_string(k + 1) + " / 6", page, b.x1 - 10, b.y0 + 14, Align::Right, pal::amber);
+            drawText(cr, std::to_string(k + 1) + " / 6", page, b.x1 - 10, b.y0 + 14, Align::Right,
+                     pal::amber);
             Font body{"DejaVu Sans", false, 13, 0};
-            drawParagraph(cr, kHelp[k].text, body, b.x0 + 14, b.y0 + 32, b.w() - 28, pal::white.mix(pal::teal, 0.2), 1.05);
+            drawParagraph(cr, kHelp[k].text, body, b.x0 + 14, b.y0 + 32, b.w() - 28,
+                          pal::white.mix(pal::teal, 0.2), 1.05);
         },
         2.0);
 }
@@ -955,10 +1021,11 @@ void makeLoading(Art& art) {
             for (int k = 0; k < 10; ++k) {
                 Box b{x0 + k * seg + 2, y0, x0 + (k + 1) * seg - 2, y1};
                 bool on = k <= i;
-                if (on && k == i) glow(cv, 8, pal::teal, [&](cairo_t* g) {
-                    cairo_rectangle(g, b.x0, b.y0, b.w(), b.h());
-                    cairo_fill(g);
-                });
+                if (on && k == i)
+                    glow(cv, 8, pal::teal, [&](cairo_t* g) {
+                        cairo_rectangle(g, b.x0, b.y0, b.w(), b.h());
+                        cairo_fill(g);
+                    });
                 cairo_rectangle(cr, b.x0, b.y0, b.w(), b.h());
                 if (on) {
                     cairo_pattern_t* g = cairo_pattern_create_linear(0, b.y0, 0, b.y1);
@@ -1022,10 +1089,11 @@ void makeMenus(Assets& a) {
                                                    {"data/Loading.dat", &art.loading}};
     for (auto& [path, pack] : packs) {
         a.out.write(path, pack->bytes());
-        for (auto& [label, img] : pack->labelled()) a.picture(label, img);
+        for (auto& [label, img] : pack->labelled())
+            a.picture(label, img);
     }
-    for (Preview* pv : {&art.mainPv, &art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv, &art.helpPv,
-                        &art.scoresPv, &art.quitPv, &art.entryPv, &art.askPv, &art.loadPv})
+    for (Preview* pv : {&art.mainPv, &art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv,
+                        &art.helpPv, &art.scoresPv, &art.quitPv, &art.entryPv, &art.askPv, &art.loadPv})
         a.screens.emplace_back(pv->name, pv->render());
 }
 

@@ -51,17 +51,20 @@ Xf Xf::operator*(const Xf& o) const {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             r.m[i][j] = 0;
-            for (int k = 0; k < 3; ++k) r.m[i][j] += m[i][k] * o.m[k][j];
+            for (int k = 0; k < 3; ++k)
+                r.m[i][j] += m[i][k] * o.m[k][j];
         }
     r.t = point(o.t);
     return r;
 }
 Vec3 Xf::point(const Vec3& p) const {
-    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + t.x, m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + t.y,
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + t.x,
+            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + t.y,
             m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + t.z};
 }
 double Xf::det() const {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 Vec3 Xf::normal(const Vec3& n) const {
@@ -98,7 +101,8 @@ uint32_t Part::vertex(const Vec3& p, const Vec3& n, double u, double v) {
 }
 
 void Part::tri(uint32_t a, uint32_t b, uint32_t c, int mat) {
-    if (mat < 0 || size_t(mat) >= mats.size()) throw std::logic_error("part " + name + ": material not in this part");
+    if (mat < 0 || size_t(mat) >= mats.size())
+        throw std::logic_error("part " + name + ": material not in this part");
     Vec3 f = cross(pos[b] - pos[a], pos[c] - pos[a]);
     if (length(f) < 1e-9) return;
     Vec3 n = nrm[a] + nrm[b] + nrm[c];
@@ -125,8 +129,8 @@ template <class F> static void tracked(Part& p, F&& f) {
     p.markHull(first, uint32_t(p.pos.size()));
 }
 
-static void flatQuad(Part& p, int mat, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& n,
-                     double u0 = 0, double v0 = 0, double u1 = 1, double v1 = 1) {
+static void flatQuad(Part& p, int mat, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
+                     const Vec3& n, double u0 = 0, double v0 = 0, double u1 = 1, double v1 = 1) {
     uint32_t i0 = p.vertex(a, n, u0, v0), i1 = p.vertex(b, n, u1, v0), i2 = p.vertex(c, n, u1, v1),
              i3 = p.vertex(d, n, u0, v1);
     p.tri(i0, i1, i2, mat);
@@ -147,8 +151,8 @@ void addBox(Part& p, int mat, const Xf& xf, Vec3 s, double) {
     });
 }
 
-void addLathe(Part& p, int mat, const Xf& xf, const std::vector<std::array<double, 2>>& prof, int seg, double ry,
-              double rz, bool caps) {
+void addLathe(Part& p, int mat, const Xf& xf, const std::vector<std::array<double, 2>>& prof, int seg,
+              double ry, double rz, bool caps) {
     tracked(p, [&] {
         double x0 = prof.front()[0], x1 = prof.back()[0];
         double span = std::abs(x1 - x0) > 1e-9 ? x1 - x0 : 1;
@@ -162,8 +166,10 @@ void addLathe(Part& p, int mat, const Xf& xf, const std::vector<std::array<doubl
                 Vec3 n{-slope, c / ry, s / rz};
                 if (std::abs(xb - xa) < 1e-9) n = Vec3{rb < ra ? 1.0 : -1.0, 0, 0} * (xb >= xa ? 1 : 1);
                 double u = double(k) / seg;
-                ringA.push_back(p.vertex(xf.point({xa, ra * ry * c, ra * rz * s}), xf.normal(n), u, (xa - x0) / span));
-                ringB.push_back(p.vertex(xf.point({xb, rb * ry * c, rb * rz * s}), xf.normal(n), u, (xb - x0) / span));
+                ringA.push_back(
+                    p.vertex(xf.point({xa, ra * ry * c, ra * rz * s}), xf.normal(n), u, (xa - x0) / span));
+                ringB.push_back(
+                    p.vertex(xf.point({xb, rb * ry * c, rb * rz * s}), xf.normal(n), u, (xb - x0) / span));
             }
             for (int k = 0; k < seg; ++k) {
                 p.tri(ringA[k], ringB[k], ringB[k + 1], mat);
@@ -180,9 +186,11 @@ void addLathe(Part& p, int mat, const Xf& xf, const std::vector<std::array<doubl
             std::vector<uint32_t> ring;
             for (int k = 0; k <= seg; ++k) {
                 double th = 2 * kPi * k / seg, c = std::cos(th), s = std::sin(th);
-                ring.push_back(p.vertex(xf.point({pt[0], pt[1] * ry * c, pt[1] * rz * s}), n, 0.5 + 0.5 * c, 0.5 + 0.5 * s));
+                ring.push_back(p.vertex(xf.point({pt[0], pt[1] * ry * c, pt[1] * rz * s}), n, 0.5 + 0.5 * c,
+                                        0.5 + 0.5 * s));
             }
-            for (int k = 0; k < seg; ++k) p.tri(centre, ring[k], ring[k + 1], mat);
+            for (int k = 0; k < seg; ++k)
+                p.tri(centre, ring[k], ring[k + 1], mat);
         }
     });
 }
@@ -200,11 +208,13 @@ static double polyArea(const std::vector<std::array<double, 2>>& poly) {
 // Ear clipping of a simple polygon; returns index triples.
 static std::vector<std::array<int, 3>> triangulate(std::vector<std::array<double, 2>> poly) {
     std::vector<int> idx(poly.size());
-    for (size_t i = 0; i < idx.size(); ++i) idx[i] = int(i);
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = int(i);
     if (polyArea(poly) < 0) std::reverse(idx.begin(), idx.end());
     std::vector<std::array<int, 3>> out;
     auto crossZ = [&](int a, int b, int c) {
-        return (poly[b][0] - poly[a][0]) * (poly[c][1] - poly[a][1]) - (poly[b][1] - poly[a][1]) * (poly[c][0] - poly[a][0]);
+        return (poly[b][0] - poly[a][0]) * (poly[c][1] - poly[a][1]) -
+               (poly[b][1] - poly[a][1]) * (poly[c][0] - poly[a][0]);
     };
     auto inside = [&](int a, int b, int c, int q) {
         return crossZ(a, b, q) >= 0 && crossZ(b, c, q) >= 0 && crossZ(c, a, q) >= 0;
@@ -233,8 +243,8 @@ static std::vector<std::array<int, 3>> triangulate(std::vector<std::array<double
     return out;
 }
 
-void addExtrusion(Part& p, int mat, const Xf& xf, const std::vector<std::array<double, 2>>& poly, double depth,
-                  double) {
+void addExtrusion(Part& p, int mat, const Xf& xf, const std::vector<std::array<double, 2>>& poly,
+                  double depth, double) {
     tracked(p, [&] {
         double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
         for (auto& q : poly) {
@@ -250,8 +260,10 @@ void addExtrusion(Part& p, int mat, const Xf& xf, const std::vector<std::array<d
             Vec3 n = xf.normal({0, 0, side ? 1.0 : -1.0});
             std::vector<uint32_t> v;
             for (auto& q : poly)
-                v.push_back(p.vertex(xf.point({q[0], q[1], z}), n, (q[0] - minX) / sx, 1 - (q[1] - minY) / sy));
-            for (auto& t : tris) p.tri(v[t[0]], v[t[1]], v[t[2]], mat);
+                v.push_back(
+                    p.vertex(xf.point({q[0], q[1], z}), n, (q[0] - minX) / sx, 1 - (q[1] - minY) / sy));
+            for (auto& t : tris)
+                p.tri(v[t[0]], v[t[1]], v[t[2]], mat);
         }
         double perim = 0;
         for (size_t i = 0; i < poly.size(); ++i) {
@@ -300,12 +312,13 @@ void addEllipsoid(Part& p, int mat, const Xf& xf, Vec3 r, int seg, int rings) {
 void addQuad(Part& p, int mat, const Xf& xf, double w, double h, double u0, double v0, double u1, double v1) {
     tracked(p, [&] {
         Vec3 n = xf.normal({0, 0, -1});
-        flatQuad(p, mat, xf.point({-w / 2, h / 2, 0}), xf.point({w / 2, h / 2, 0}), xf.point({w / 2, -h / 2, 0}),
-                 xf.point({-w / 2, -h / 2, 0}), n, u0, v0, u1, v1);
+        flatQuad(p, mat, xf.point({-w / 2, h / 2, 0}), xf.point({w / 2, h / 2, 0}),
+                 xf.point({w / 2, -h / 2, 0}), xf.point({-w / 2, -h / 2, 0}), n, u0, v0, u1, v1);
     });
 }
 
-void addCylinder(Part& p, int mat, const Xf& xf, double x0, double x1, double r0, double r1, int seg, bool caps) {
+void addCylinder(Part& p, int mat, const Xf& xf, double x0, double x1, double r0, double r1, int seg,
+                 bool caps) {
     addLathe(p, mat, xf, {{x0, r0}, {x1, r1}}, seg, 1, 1, caps);
 }
 
@@ -349,8 +362,8 @@ std::string writeX(const Model& m) {
         for (size_t i = 0; i < p.triMat.size(); ++i)
             s += "  " + std::to_string(p.triMat[i]) + (i + 1 < p.triMat.size() ? ",\n" : ";\n");
         for (const Material& mt : p.mats) {
-            s += "  Material {\n   " + num(mt.diffuse.r) + ";" + num(mt.diffuse.g) + ";" + num(mt.diffuse.b) + ";" +
-                 num(mt.diffuse.a) + ";;\n   ";
+            s += "  Material {\n   " + num(mt.diffuse.r) + ";" + num(mt.diffuse.g) + ";" + num(mt.diffuse.b) +
+                 ";" + num(mt.diffuse.a) + ";;\n   ";
             fmt(s, "%.3f;\n   ", mt.power);
             s += num(mt.specular.x) + ";" + num(mt.specular.y) + ";" + num(mt.specular.z) + ";;\n   " +
                  num(mt.emissive.x) + ";" + num(mt.emissive.y) + ";" + num(mt.emissive.z) + ";;\n";
@@ -384,7 +397,8 @@ static std::vector<Vec3> supportPoints(const std::vector<Vec3>& pts) {
             if (dot(pts[k], d) > dot(pts[best], d) + 1e-9) best = k;
         chosen.insert(best);
     }
-    for (size_t k : chosen) out.push_back(pts[k]);
+    for (size_t k : chosen)
+        out.push_back(pts[k]);
     return out;
 }
 
@@ -395,7 +409,8 @@ std::vector<std::vector<Vec3>> collisionHulls(const Model& m) {
         for (const auto& group : p.hullGroups) {
             std::vector<Vec3> pts;
             for (auto [a, b] : group)
-                for (uint32_t i = a; i < b; ++i) pts.push_back(p.pos[i]);
+                for (uint32_t i = a; i < b; ++i)
+                    pts.push_back(p.pos[i]);
             auto hull = supportPoints(pts);
             if (hull.size() >= 4) hulls.push_back(hull);
         }
@@ -419,7 +434,8 @@ Bytes writeSpg(const std::vector<std::vector<Vec3>>& hulls) {
 
 double signedVolume(const Part& p) {
     double v = 0;
-    for (auto& t : p.tris) v += dot(p.pos[t[0]], cross(p.pos[t[1]], p.pos[t[2]])) / 6.0;
+    for (auto& t : p.tris)
+        v += dot(p.pos[t[0]], cross(p.pos[t[1]], p.pos[t[2]])) / 6.0;
     return v;
 }
 

@@ -21,11 +21,15 @@ struct Vec3 {
     Vec3 operator*(double k) const { return {x * k, y * k, z * k}; }
     Vec3 operator-() const { return {-x, -y, -z}; }
 };
-inline double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline double length(const Vec3& a) { return std::sqrt(dot(a, a)); }
+inline double length(const Vec3& a) {
+    return std::sqrt(dot(a, a));
+}
 inline Vec3 normalize(const Vec3& a) {
     double l = length(a);
     return l > 1e-12 ? a * (1.0 / l) : Vec3{0, 1, 0};
@@ -37,9 +41,9 @@ struct Xf {
     Vec3 t;
     static Xf translate(Vec3 v);
     static Xf scale(Vec3 s);
-    static Xf rotX(double deg); // turns +y toward +z
-    static Xf rotY(double deg); // turns +z toward +x
-    static Xf rotZ(double deg); // turns +x toward +y
+    static Xf rotX(double deg);      // turns +y toward +z
+    static Xf rotY(double deg);      // turns +z toward +x
+    static Xf rotZ(double deg);      // turns +x toward +y
     Xf operator*(const Xf& o) const; // apply o first, then this
     Vec3 point(const Vec3& p) const;
     Vec3 normal(const Vec3& n) const;
@@ -85,8 +89,8 @@ void addLathe(Part& p, int mat, const Xf& xf, const std::vector<std::array<doubl
               double ry = 1, double rz = 1, bool caps = true);
 // Polygon in the local x-y plane (counter-clockwise as seen from -z... any winding accepted), extruded
 // along z from -depth/2 to depth/2, with optional bevel making the back face smaller.
-void addExtrusion(Part& p, int mat, const Xf& xf, const std::vector<std::array<double, 2>>& poly, double depth,
-                  double uvScale = 1.0 / 64);
+void addExtrusion(Part& p, int mat, const Xf& xf, const std::vector<std::array<double, 2>>& poly,
+                  double depth, double uvScale = 1.0 / 64);
 void addEllipsoid(Part& p, int mat, const Xf& xf, Vec3 radii, int seg, int rings);
 // Flat quad in the local x-y plane, facing -z, uv covering the whole picture.
 void addQuad(Part& p, int mat, const Xf& xf, double w, double h, double u0 = 0, double v0 = 0, double u1 = 1,

@@ -18,9 +18,11 @@ Poly mirrorZ(const Poly& half);
 void plateXZ(Part& p, int m, const Poly& outline, double thick, const Xf& place);
 // A flat plate whose outline lies in the x-y plane (fins, side profiles), `thick` along z.
 void plateXY(Part& p, int m, const Poly& outline, double thick, const Xf& place);
-inline Xf at(double x, double y, double z) { return Xf::translate({x, y, z}); }
+inline Xf at(double x, double y, double z) {
+    return Xf::translate({x, y, z});
+}
 
-void makeCraft(Assets& a);  // ships, gun pods, enemies, the 3D cursor
-void makeWorld(Assets& a);  // walls, bonuses, landscapes, space, the sprite quad
+void makeCraft(Assets& a); // ships, gun pods, enemies, the 3D cursor
+void makeWorld(Assets& a); // walls, bonuses, landscapes, space, the sprite quad
 
 } // namespace ag

@@ -24,15 +24,17 @@ struct Song {
     std::string file;
     double bpm;
     int bars;
-    int root;                      // midi note of the key's tonic
-    std::vector<int> scale;        // semitone steps of the mode
-    std::vector<int> chords;       // scale degree of each bar's chord, cycled
-    std::vector<int> chordsB;      // the B section's chords
-    int style;                     // 0 menu, 1 canyon, 2 ice, 3 lava
+    int root;                 // midi note of the key's tonic
+    std::vector<int> scale;   // semitone steps of the mode
+    std::vector<int> chords;  // scale degree of each bar's chord, cycled
+    std::vector<int> chordsB; // the B section's chords
+    int style;                // 0 menu, 1 canyon, 2 ice, 3 lava
     uint32_t seed;
 };
 
-double beatSec(const Song& s) { return 60.0 / s.bpm; }
+double beatSec(const Song& s) {
+    return 60.0 / s.bpm;
+}
 
 // Scale degree d (may be negative or above 7) of the song's mode, as a midi note.
 int degree(const Song& s, int d) {
@@ -90,7 +92,8 @@ double voice(Inst inst, double t, double len, double hz, double vel, Rng& rng, S
     case Inst::Snare: {
         double n = f.run(rng.signedUnit(), 5000, 0.7);
         double hp = f.high;
-        return vel * (std::exp(-t * 18) * (0.6 * hp + 0.2 * n) + 0.4 * std::exp(-t * 25) * std::sin(2 * kPi * 185 * t));
+        return vel * (std::exp(-t * 18) * (0.6 * hp + 0.2 * n) +
+                      0.4 * std::exp(-t * 25) * std::sin(2 * kPi * 185 * t));
     }
     case Inst::Hat: {
         f.run(rng.signedUnit(), 7000, 0.8);
@@ -106,12 +109,19 @@ double voice(Inst inst, double t, double len, double hz, double vel, Rng& rng, S
 
 double tailOf(Inst inst) {
     switch (inst) {
-    case Inst::Pad: return 0.9;
-    case Inst::Bell: return 1.3;
-    case Inst::Kick: case Inst::Tom: return 0.5;
-    case Inst::Snare: return 0.3;
-    case Inst::Hat: return 0.12;
-    default: return 0.15;
+    case Inst::Pad:
+        return 0.9;
+    case Inst::Bell:
+        return 1.3;
+    case Inst::Kick:
+    case Inst::Tom:
+        return 0.5;
+    case Inst::Snare:
+        return 0.3;
+    case Inst::Hat:
+        return 0.12;
+    default:
+        return 0.15;
     }
 }
 
@@ -150,7 +160,8 @@ void addDrums(const Song& s, int fromBar, int toBar, std::vector<Track>& out) {
             if (fill && step >= 12 && s.style != 0) tom.notes.push_back({t, 0.2, double(step - 12), 0.8});
         }
     }
-    for (auto& n : tom.notes) n.midi = 0; // toms carry their pitch in the voice call below
+    for (auto& n : tom.notes)
+        n.midi = 0; // toms carry their pitch in the voice call below
     out.push_back(kick);
     out.push_back(snare);
     out.push_back(hat);
@@ -189,10 +200,12 @@ std::vector<Track> arrange(const Song& s) {
         double t0 = i * bar;
         int c = chordOf(s, i);
         int triad[3] = {degree(s, c), degree(s, c + 2), degree(s, c + 4)};
-        for (int k = 0; k < 3; ++k) pad.notes.push_back({t0, bar * 0.98, double(triad[k]), 0.6});
+        for (int k = 0; k < 3; ++k)
+            pad.notes.push_back({t0, bar * 0.98, double(triad[k]), 0.6});
         // bass
         int root = degree(s, c) - 24;
-        while (root < 36) root += 12; // keep the bass above 65 Hz, where small speakers still sound
+        while (root < 36)
+            root += 12; // keep the bass above 65 Hz, where small speakers still sound
         if (s.style == 0 || s.style == 2) {
             bass.notes.push_back({t0, bar * 0.48, double(root), 0.9});
             bass.notes.push_back({t0 + bar / 2, bar * 0.45, double(root + (i % 2 ? 7 : 0)), 0.8});
@@ -200,7 +213,8 @@ std::vector<Track> arrange(const Song& s) {
             int per = s.style == 3 ? 16 : 8;
             for (int k = 0; k < per; ++k) {
                 int n = root + ((s.style == 1 && k % 2) ? 12 : 0) + ((s.style == 3 && k % 8 == 6) ? 1 : 0);
-                bass.notes.push_back({t0 + k * bar / per, bar / per * 0.8, double(n), k % 4 == 0 ? 1.0 : 0.75});
+                bass.notes.push_back(
+                    {t0 + k * bar / per, bar / per * 0.8, double(n), k % 4 == 0 ? 1.0 : 0.75});
             }
         }
         // arpeggio or bells
@@ -321,7 +335,8 @@ void makeMusic(Assets& a) {
         {"Rezivoze Zurizi3.wav", 120, 24, 52, minor, {0, 5, 2, 6}, {3, 5, 0, 6}, 2, 103},
         {"Rezivoze Zurizi4.wav", 140, 28, 48, phrygian, {0, 1, 0, 6}, {5, 6, 0, 1}, 3, 104},
     };
-    for (const Song& s : songs) a.out.write("sound/" + s.file, encodeWav(render(s)));
+    for (const Song& s : songs)
+        a.out.write("sound/" + s.file, encodeWav(render(s)));
 }
 
 } // namespace ag

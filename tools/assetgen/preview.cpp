@@ -19,8 +19,8 @@ void checker(cairo_t* cr, double x, double y, double w, double h) {
         }
 }
 
-std::vector<Image> sheets(const std::vector<std::pair<std::string, Image>>& items, int cols, int rows, int cellW,
-                          int cellH) {
+std::vector<Image> sheets(const std::vector<std::pair<std::string, Image>>& items, int cols, int rows,
+                          int cellW, int cellH) {
     std::vector<Image> out;
     const int perPage = cols * rows, labelH = 28;
     for (size_t first = 0; first < items.size(); first += size_t(perPage)) {
@@ -48,7 +48,8 @@ std::vector<Image> sheets(const std::vector<std::pair<std::string, Image>>& item
             cairo_surface_destroy(s);
             Font f{"DejaVu Sans", false, 10, 0};
             std::string label = name + "  " + std::to_string(img.w) + "x" + std::to_string(img.h);
-            drawText(cr, label, f, cx + cellW / 2.0, cy + cellH + 10, Align::Centre, Rgba{0.85, 0.9, 0.95, 1});
+            drawText(cr, label, f, cx + cellW / 2.0, cy + cellH + 10, Align::Centre,
+                     Rgba{0.85, 0.9, 0.95, 1});
         }
         out.push_back(cv.image());
     }
@@ -90,11 +91,12 @@ void place(Model& scene, const Model& m, Vec3 at, Vec3 turn, double scale = 1, d
 Image gameScene(Assets& a, int terrain) {
     const auto& M = a.models;
     Model scene;
-    for (int i = 0; i < 4; ++i) place(scene, M.at("data/Space.x"), {500.0 * i, 60, -2200}, {10, 180, 0});
+    for (int i = 0; i < 4; ++i)
+        place(scene, M.at("data/Space.x"), {500.0 * i, 60, -2200}, {10, 180, 0});
     const double ty[] = {-300, -350, -600}, tz[] = {-1200, -1000, -1600}, ts[] = {2, 0.525, 2};
     for (double x : {2000.0, 0.0, -2000.0})
-        place(scene, M.at("data/Terra#" + std::to_string(terrain) + ".x"), {x, ty[terrain - 1], tz[terrain - 1]}, {0, 180, 0},
-              ts[terrain - 1]);
+        place(scene, M.at("data/Terra#" + std::to_string(terrain) + ".x"),
+              {x, ty[terrain - 1], tz[terrain - 1]}, {0, 180, 0}, ts[terrain - 1]);
     place(scene, M.at("data/Ship#1.x"), {60, 40, -350}, {-20, 180, 0});
     place(scene, M.at("data/WerhPushka.x"), {60, 50, -350}, {0, 0, 0});
     place(scene, M.at("data/Wall1.x"), {-150, 140, -350}, {0, 0, 0});
@@ -124,11 +126,16 @@ Image gameScene(Assets& a, int terrain) {
         const char* file;
         double x, y, sw, sh;
     };
-    const Hud hud[] = {{"data/Game panels.png", 9.8, 96.7, 7.45, 14.9},     {"data/LPBBase.png", 14.95, 96.65, 0.9685, 8.145333},
-                       {"data/LPBShip.png", 15.3, 96.3, 0.6705, 0.9685},    {"data/Shild.png", 16, 84.8, 0.745, 1.2665},
-                       {"data/Manyo.png", 15.7, 87.5, 0.540125, 1.316167},  {"data/Upgrade1.png", 14.2, 84.8, 1.359625, 1.291333},
-                       {"data/Upgrade2.png", 12.3, 84.8, 1.061625, 1.241667}, {"data/Upgrade3.png", 10.5, 84.25, 1.2665, 0.620833}};
-    for (const Hud& h : hud) pv.add(find(h.file), gamePlace(h.x, h.y, -20, h.sw, h.sh), 20);
+    const Hud hud[] = {{"data/Game panels.png", 9.8, 96.7, 7.45, 14.9},
+                       {"data/LPBBase.png", 14.95, 96.65, 0.9685, 8.145333},
+                       {"data/LPBShip.png", 15.3, 96.3, 0.6705, 0.9685},
+                       {"data/Shild.png", 16, 84.8, 0.745, 1.2665},
+                       {"data/Manyo.png", 15.7, 87.5, 0.540125, 1.316167},
+                       {"data/Upgrade1.png", 14.2, 84.8, 1.359625, 1.291333},
+                       {"data/Upgrade2.png", 12.3, 84.8, 1.061625, 1.241667},
+                       {"data/Upgrade3.png", 10.5, 84.25, 1.2665, 0.620833}};
+    for (const Hud& h : hud)
+        pv.add(find(h.file), gamePlace(h.x, h.y, -20, h.sw, h.sh), 20);
     pv.print("12340", -12.8 - 0.35 * 5, 11.1, 0.5, 0.1, pal::amber);
     pv.print("x3", -14.2, 9.3, 0.5, 0.1, pal::amber);
     pv.print("2", -15.1, 7.35, 0.5, 0.1, pal::amber);
@@ -138,10 +145,12 @@ Image gameScene(Assets& a, int terrain) {
 } // namespace
 
 void makePreviews(Assets& a) {
-    for (int t = 1; t <= 3; ++t) a.screens.emplace_back("game", gameScene(a, t));
-    std::string html = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Nova Vanguard assets</title>"
-                       "<style>body{background:#111;color:#cde;font-family:sans-serif}img{max-width:100%}</style>"
-                       "</head><body><h1>Nova Vanguard: generated assets</h1>\n";
+    for (int t = 1; t <= 3; ++t)
+        a.screens.emplace_back("game", gameScene(a, t));
+    std::string html =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Nova Vanguard assets</title>"
+        "<style>body{background:#111;color:#cde;font-family:sans-serif}img{max-width:100%}</style>"
+        "</head><body><h1>Nova Vanguard: generated assets</h1>\n";
     auto section = [&](const std::string& title, const std::string& prefix, const std::vector<Image>& pages) {
         html += "<h2>" + title + "</h2>\n";
         for (size_t i = 0; i < pages.size(); ++i) {
@@ -152,12 +161,14 @@ void makePreviews(Assets& a) {
     };
     section("Screens as the game composes them", "screen", [&] {
         std::vector<Image> v;
-        for (auto& s : a.screens) v.push_back(s.second);
+        for (auto& s : a.screens)
+            v.push_back(s.second);
         return v;
     }());
     section("Pictures and pack entries", "pictures", sheets(a.pictures, 5, 6, 200, 150));
     std::vector<std::pair<std::string, Image>> shots;
-    for (const auto& [name, m] : a.models) shots.emplace_back(name, modelShot(m, a.textures, name));
+    for (const auto& [name, m] : a.models)
+        shots.emplace_back(name, modelShot(m, a.textures, name));
     section("Models", "models", sheets(shots, 5, 5, 300, 220));
     html += "</body></html>\n";
     a.out.write("assets.html", html);

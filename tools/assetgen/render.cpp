@@ -25,7 +25,12 @@ Image renderModel(const Model& m, const TextureLib& tex, int w, int h, const Vie
         for (size_t i = 0; i < p.pos.size(); ++i) {
             Vec3 d = p.pos[i] - v.eye;
             double z = std::max(1e-3, dot(d, f));
-            sv[i] = {W / 2.0 + dot(d, r) / z * F, H / 2.0 - dot(d, u) / z * F, 1 / z, p.pos[i], p.nrm[i], p.uv[i][0],
+            sv[i] = {W / 2.0 + dot(d, r) / z * F,
+                     H / 2.0 - dot(d, u) / z * F,
+                     1 / z,
+                     p.pos[i],
+                     p.nrm[i],
+                     p.uv[i][0],
                      p.uv[i][1]};
         }
         for (size_t t = 0; t < p.tris.size(); ++t) {
@@ -57,14 +62,21 @@ Image renderModel(const Model& m, const TextureLib& tex, int w, int h, const Vie
                     Vec3 toEye = normalize(v.eye - wp);
                     if (dot(n, toEye) < 0) n = -n;
                     double texel[4] = {1, 1, 1, 1};
-                    if (it != tex.end()) it->second.sample(a.u * k0 + b.u * k1 + c.u * k2, a.v * k0 + b.v * k1 + c.v * k2, texel);
+                    if (it != tex.end())
+                        it->second.sample(a.u * k0 + b.u * k1 + c.u * k2, a.v * k0 + b.v * k1 + c.v * k2,
+                                          texel);
                     double diff = std::max(0.0, dot(n, L));
                     Vec3 hv = normalize(L + toEye);
-                    double spec = std::pow(std::max(0.0, dot(n, hv)), std::max(1.0, mt.power)) * (mt.power > 0 ? 1 : 0);
+                    double spec =
+                        std::pow(std::max(0.0, dot(n, hv)), std::max(1.0, mt.power)) * (mt.power > 0 ? 1 : 0);
                     double light = v.ambient + (1 - v.ambient) * diff;
-                    double rgb[3] = {mt.diffuse.r * texel[0], mt.diffuse.g * texel[1], mt.diffuse.b * texel[2]};
-                    double em[3] = {mt.emissive.x, mt.emissive.y, mt.emissive.z}, sp[3] = {mt.specular.x, mt.specular.y, mt.specular.z};
-                    for (int c2 = 0; c2 < 3; ++c2) col[idx * 4 + c2] = std::min(1.0, rgb[c2] * light + em[c2] * texel[c2] + sp[c2] * spec);
+                    double rgb[3] = {mt.diffuse.r * texel[0], mt.diffuse.g * texel[1],
+                                     mt.diffuse.b * texel[2]};
+                    double em[3] = {mt.emissive.x, mt.emissive.y, mt.emissive.z},
+                           sp[3] = {mt.specular.x, mt.specular.y, mt.specular.z};
+                    for (int c2 = 0; c2 < 3; ++c2)
+                        col[idx * 4 + c2] =
+                            std::min(1.0, rgb[c2] * light + em[c2] * texel[c2] + sp[c2] * spec);
                     col[idx * 4 + 3] = 1;
                 }
         }
@@ -86,7 +98,8 @@ Image renderModel(const Model& m, const TextureLib& tex, int w, int h, const Vie
                 }
             double n = ss * ss;
             double a = acc[3] / n;
-            out.set(x, y, a > 0 ? acc[0] / n / a : 0, a > 0 ? acc[1] / n / a : 0, a > 0 ? acc[2] / n / a : 0, a);
+            out.set(x, y, a > 0 ? acc[0] / n / a : 0, a > 0 ? acc[1] / n / a : 0, a > 0 ? acc[2] / n / a : 0,
+                    a);
         }
     return out;
 }

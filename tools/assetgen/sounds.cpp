@@ -6,7 +6,9 @@ namespace ag {
 
 namespace {
 
-Buffer mono(double seconds) { return Buffer(size_t(seconds * kRate)); }
+Buffer mono(double seconds) {
+    return Buffer(size_t(seconds * kRate));
+}
 
 // 1.wav: the engine hum under normal play. Every tone completes whole cycles in the loop and the noise
 // is cross-faded over the seam, so the file repeats without a click.
@@ -19,7 +21,8 @@ Buffer engineHum() {
     for (size_t i = 0; i < b.size(); ++i) {
         double t = double(i) / kRate;
         double wob = 0.5 + 0.5 * std::sin(2 * kPi * 0.5 * t); // 2 cycles per loop
-        double tone = 0.5 * oscSaw(55 * t, 55.0 / kRate) + 0.3 * oscSine(110 * t) + 0.15 * oscSine(165 * t + 0.3 * std::sin(2 * kPi * 2 * t));
+        double tone = 0.5 * oscSaw(55 * t, 55.0 / kRate) + 0.3 * oscSine(110 * t) +
+                      0.15 * oscSine(165 * t + 0.3 * std::sin(2 * kPi * 2 * t));
         double body = f.run(tone, 380 + 180 * wob, 1.2);
         double noise = rumble.lowpass(rng.signedUnit(), 300) * 1.6;
         b.l[i] = float(0.7 * body + 0.35 * noise * (0.7 + 0.3 * wob));
@@ -62,9 +65,9 @@ struct Laser {
     double res;
 };
 
-constexpr Laser kLasers[] = {{1900, 240, 0.22, 2.5, 0, 2},   {1300, 330, 0.26, 1.5, 1, 4},
-                             {2600, 500, 0.18, 3.0, 2, 1},   {900, 180, 0.3, 1.2, 3, 3},
-                             {3200, 900, 0.14, 2.0, 2, 1},   {1600, 200, 0.28, 2.2, 1, 6}};
+constexpr Laser kLasers[] = {{1900, 240, 0.22, 2.5, 0, 2}, {1300, 330, 0.26, 1.5, 1, 4},
+                             {2600, 500, 0.18, 3.0, 2, 1}, {900, 180, 0.3, 1.2, 3, 3},
+                             {3200, 900, 0.14, 2.0, 2, 1}, {1600, 200, 0.28, 2.2, 1, 6}};
 
 Buffer laser(const Laser& L, uint32_t seed) {
     Buffer b = mono(L.len + 0.05);
@@ -102,13 +105,15 @@ Buffer jingle(const std::vector<std::array<double, 3>>& notes, double total, dou
             double t = double(i) / kRate, dt = hz / kRate;
             phase += dt;
             double env = adsr(t, n[2], 0.005, 0.12, 0.55, 0.25);
-            double v = 0.55 * oscSquare(phase, dt, 0.3) * bright + 0.6 * oscSine(phase) + 0.25 * oscSine(2 * phase);
+            double v =
+                0.55 * oscSquare(phase, dt, 0.3) * bright + 0.6 * oscSine(phase) + 0.25 * oscSine(2 * phase);
             b.l[s0 + i] += float(env * v * 0.5);
         }
     }
     // echo
     size_t d = size_t(0.16 * kRate);
-    for (size_t i = d; i < b.size(); ++i) b.l[i] += b.l[i - d] * 0.32f;
+    for (size_t i = d; i < b.size(); ++i)
+        b.l[i] += b.l[i - d] * 0.32f;
     normalise(b, 0.8);
     fadeEdges(b, 0.0, 0.05);
     return b;
@@ -134,13 +139,27 @@ void makeSounds(Assets& a) {
     auto wav = [&](const std::string& name, const Buffer& b) { a.out.write("sound/" + name, encodeWav(b)); };
     wav("1.wav", engineHum());
     wav("2.wav", explosion());
-    for (int k = 0; k < 6; ++k) wav(std::to_string(k + 3) + ".wav", laser(kLasers[k], uint32_t(30 + k)));
-    wav("9.wav", jingle({{72, 0, 0.09}, {76, 0.09, 0.09}, {79, 0.18, 0.09}, {84, 0.27, 0.35}, {88, 0.27, 0.35}}, 1.1, 1.0, 9));
+    for (int k = 0; k < 6; ++k)
+        wav(std::to_string(k + 3) + ".wav", laser(kLasers[k], uint32_t(30 + k)));
+    wav("9.wav",
+        jingle({{72, 0, 0.09}, {76, 0.09, 0.09}, {79, 0.18, 0.09}, {84, 0.27, 0.35}, {88, 0.27, 0.35}}, 1.1,
+               1.0, 9));
     wav("10.wav", jingle({{84, 0, 0.06}, {91, 0.06, 0.18}}, 0.55, 0.6, 10));
-    wav("11.wav", jingle({{67, 0, 0.14}, {72, 0.14, 0.14}, {76, 0.28, 0.14}, {79, 0.42, 0.3}, {76, 0.72, 0.14},
-                          {79, 0.86, 0.9}, {84, 0.86, 0.9}, {88, 0.86, 0.9}},
+    wav("11.wav", jingle({{67, 0, 0.14},
+                          {72, 0.14, 0.14},
+                          {76, 0.28, 0.14},
+                          {79, 0.42, 0.3},
+                          {76, 0.72, 0.14},
+                          {79, 0.86, 0.9},
+                          {84, 0.86, 0.9},
+                          {88, 0.86, 0.9}},
                          2.3, 0.8, 11));
-    wav("12.wav", jingle({{69, 0, 0.3}, {68, 0.3, 0.3}, {67, 0.6, 0.3}, {66, 0.9, 0.35}, {57, 1.3, 1.2}, {62, 1.3, 1.2},
+    wav("12.wav", jingle({{69, 0, 0.3},
+                          {68, 0.3, 0.3},
+                          {67, 0.6, 0.3},
+                          {66, 0.9, 0.35},
+                          {57, 1.3, 1.2},
+                          {62, 1.3, 1.2},
                           {65, 1.3, 1.2}},
                          3.2, 0.5, 12));
     wav("13.WAV", blip(1400, 0.05, 1800, 0.5));

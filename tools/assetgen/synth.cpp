@@ -9,7 +9,8 @@ Bytes encodeWav(const Buffer& b) {
     uint32_t dataBytes = uint32_t(b.size() * ch * 2);
     Bytes out = {'R', 'I', 'F', 'F'};
     putU32(out, 36 + dataBytes);
-    for (char c : std::string("WAVEfmt ")) out.push_back(uint8_t(c));
+    for (char c : std::string("WAVEfmt "))
+        out.push_back(uint8_t(c));
     putU32(out, 16);
     putU16(out, 1); // PCM
     putU16(out, ch);
@@ -17,7 +18,8 @@ Bytes encodeWav(const Buffer& b) {
     putU32(out, kRate * ch * 2);
     putU16(out, uint16_t(ch * 2));
     putU16(out, 16);
-    for (char c : std::string("data")) out.push_back(uint8_t(c));
+    for (char c : std::string("data"))
+        out.push_back(uint8_t(c));
     putU32(out, dataBytes);
     auto s16 = [](float v) { return int16_t(std::lround(std::clamp(double(v), -1.0, 1.0) * 32767)); };
     for (size_t i = 0; i < b.size(); ++i) {
@@ -29,11 +31,15 @@ Bytes encodeWav(const Buffer& b) {
 
 void normalise(Buffer& b, double peak) {
     float m = 1e-9f;
-    for (float v : b.l) m = std::max(m, std::abs(v));
-    for (float v : b.r) m = std::max(m, std::abs(v));
+    for (float v : b.l)
+        m = std::max(m, std::abs(v));
+    for (float v : b.r)
+        m = std::max(m, std::abs(v));
     float k = float(peak / m);
-    for (float& v : b.l) v *= k;
-    for (float& v : b.r) v *= k;
+    for (float& v : b.l)
+        v *= k;
+    for (float& v : b.r)
+        v *= k;
 }
 
 void fadeEdges(Buffer& b, double inSec, double outSec) {

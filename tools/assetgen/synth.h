@@ -22,7 +22,9 @@ void fadeEdges(Buffer& b, double inSec, double outSec);
 // Naive band-limited-enough oscillators, phase in cycles.
 double oscSaw(double phase, double dt);
 double oscSquare(double phase, double dt, double width = 0.5);
-inline double oscSine(double phase) { return std::sin(2 * kPi * phase); }
+inline double oscSine(double phase) {
+    return std::sin(2 * kPi * phase);
+}
 inline double oscTri(double phase) {
     double p = phase - std::floor(phase);
     return 4 * std::abs(p - 0.5) - 1;
@@ -48,6 +50,8 @@ struct OnePole {
 // Attack-decay-sustain-release envelope value at time t of a note held for `hold` seconds.
 double adsr(double t, double hold, double a, double d, double s, double r);
 
-inline double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+inline double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 } // namespace ag

@@ -11,7 +11,7 @@ namespace ag {
 Image hullTexture(int w, int h, const Rgba& base, const Rgba& accent, uint32_t seed);
 Image glassTexture(int w, int h, const Rgba& tint);
 Image glowTexture(int w, int h, const Rgba& inner, const Rgba& outer);
-Image hazardTexture(int w, int h, const Rgba& base, uint32_t seed);   // industrial plates with warning stripes
+Image hazardTexture(int w, int h, const Rgba& base, uint32_t seed); // industrial plates with warning stripes
 Image rockTexture(int w, int h, const Rgba& a, const Rgba& b, uint32_t seed);
 // A picture from a per-texel function of (u, v) in [0,1) giving RGBA.
 Image shade(int w, int h, const std::function<Rgba(double u, double v)>& f);

@@ -21,10 +21,11 @@ void plate(Canvas& cv, const Outline& o, Look look) {
         bottom = std::max(bottom, p[1]);
     }
     bool lit = look == Look::Lit;
-    if (lit) glow(cv, 9, pal::teal.withAlpha(0.9), [&](cairo_t* g) {
-        pathOf(g, o);
-        cairo_fill(g);
-    });
+    if (lit)
+        glow(cv, 9, pal::teal.withAlpha(0.9), [&](cairo_t* g) {
+            pathOf(g, o);
+            cairo_fill(g);
+        });
     cairo_save(cr);
     pathOf(cr, o);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
@@ -53,9 +54,16 @@ void plate(Canvas& cv, const Outline& o, Look look) {
 }
 
 void button(Canvas& cv, const Box& b, const std::string& text, Look look, double fontPx, double slant) {
-    plate(cv, slant > 0 ? slanted(b, slant) : Outline{{b.x0 + 5, b.y0}, {b.x1 - 5, b.y0}, {b.x1, b.y0 + 5},
-                                                     {b.x1, b.y1 - 5}, {b.x1 - 5, b.y1}, {b.x0 + 5, b.y1},
-                                                     {b.x0, b.y1 - 5}, {b.x0, b.y0 + 5}},
+    plate(cv,
+          slant > 0 ? slanted(b, slant)
+                    : Outline{{b.x0 + 5, b.y0},
+                              {b.x1 - 5, b.y0},
+                              {b.x1, b.y0 + 5},
+                              {b.x1, b.y1 - 5},
+                              {b.x1 - 5, b.y1},
+                              {b.x0 + 5, b.y1},
+                              {b.x0, b.y1 - 5},
+                              {b.x0, b.y0 + 5}},
           look);
     Font f{"DejaVu Sans", true, fontPx, fontPx * 0.06};
     bool lit = look == Look::Lit;

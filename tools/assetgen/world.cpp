@@ -32,14 +32,16 @@ void displace(Part& p, uint32_t first, double amount, uint32_t seed) {
     for (auto& t : p.tris) {
         if (t[0] < first) continue;
         Vec3 f = cross(p.pos[t[1]] - p.pos[t[0]], p.pos[t[2]] - p.pos[t[0]]);
-        for (int k = 0; k < 3; ++k) acc[t[k]] = acc[t[k]] + f;
+        for (int k = 0; k < 3; ++k)
+            acc[t[k]] = acc[t[k]] + f;
     }
-    for (uint32_t i = first; i < p.pos.size(); ++i) p.nrm[i] = normalize(acc[i]);
+    for (uint32_t i = first; i < p.pos.size(); ++i)
+        p.nrm[i] = normalize(acc[i]);
 }
 
 // Each kind has its own paint over the same plating, so waves read at a glance.
-constexpr Rgba kWallTint[] = {{1, 1, 1, 1},       {1, 0.72, 0.62, 1}, {1, 1, 1, 1},     {0.72, 0.84, 1, 1},
-                              {0.84, 1, 0.72, 1}, {1, 0.8, 1, 1},     {1, 1, 1, 1},     {0.8, 0.9, 1, 1}};
+constexpr Rgba kWallTint[] = {{1, 1, 1, 1},       {1, 0.72, 0.62, 1}, {1, 1, 1, 1}, {0.72, 0.84, 1, 1},
+                              {0.84, 1, 0.72, 1}, {1, 0.8, 1, 1},     {1, 1, 1, 1}, {0.8, 0.9, 1, 1}};
 
 Model wall(int kind) {
     Model m;
@@ -52,7 +54,8 @@ Model wall(int kind) {
     auto towerDetail = [&](double halfW, double halfH, double halfD) {
         for (double sx : {-1.0, 1.0}) {
             addBox(p, lamp, at(sx * (halfW - 4), halfH - 8, halfD + 0.8), {4, 4, 1.6});
-            addCylinder(p, st, at(sx * (halfW + 2.5), 0, halfD - 8) * Xf::rotZ(90), -halfH + 6, halfH - 6, 2.2, 2.2, 8);
+            addCylinder(p, st, at(sx * (halfW + 2.5), 0, halfD - 8) * Xf::rotZ(90), -halfH + 6, halfH - 6,
+                        2.2, 2.2, 8);
         }
     };
     switch (kind) {
@@ -61,7 +64,8 @@ Model wall(int kind) {
         addBox(p, st, at(0, -66, 0), {44, 10, 96});
         addBox(p, st, at(0, 74, 0), {30, 10, 50});
         for (double sx : {-15.0, 15.0})
-            for (double sz : {-40.0, 40.0}) nozzleDown(p, st, gl, sx, -80, sz, 5);
+            for (double sz : {-40.0, 40.0})
+                nozzleDown(p, st, gl, sx, -80, sz, 5);
         addBox(p, lamp, at(0, 82, 0), {6, 6, 6});
         towerDetail(20, 70, 32);
         break;
@@ -69,7 +73,8 @@ Model wall(int kind) {
         addBox(p, hz, at(0, 0, 0), {46, 130, 46});
         addBox(p, st, at(0, 16, 0), {50, 12, 96});
         for (double sx : {-18.0, 18.0})
-            for (double sz : {-40.0, 40.0}) nozzleDown(p, st, gl, sx, 10, sz, 4.5);
+            for (double sz : {-40.0, 40.0})
+                nozzleDown(p, st, gl, sx, 10, sz, 4.5);
         addBox(p, lamp, at(0, 68, 0), {8, 6, 8});
         towerDetail(23, 65, 23);
         break;
@@ -84,27 +89,31 @@ Model wall(int kind) {
     case 4: // a slim pylon, jets at its back
         addBox(p, hz, at(0, 0, 0), {40, 110, 56});
         addBox(p, st, at(-4, 10, 0), {36, 16, 70});
-        for (double sz : {-32.0, 32.0}) nozzleBack(p, st, gl, -21, 10, sz, 5);
+        for (double sz : {-32.0, 32.0})
+            nozzleBack(p, st, gl, -21, 10, sz, 5);
         addBox(p, lamp, at(0, 58, 0), {5, 5, 5});
         towerDetail(20, 55, 28);
         break;
     case 5: // a squat block
         addBox(p, hz, at(0, 0, 0), {46, 96, 80});
         addBox(p, st, at(0, 0, 0), {52, 20, 90});
-        for (double sz : {-45.0, 45.0}) nozzleBack(p, st, gl, -25, -3, sz, 6);
+        for (double sz : {-45.0, 45.0})
+            nozzleBack(p, st, gl, -25, -3, sz, 6);
         towerDetail(23, 48, 40);
         break;
     case 6: // a tall block with a fin on top
         addBox(p, hz, at(0, 0, 0), {42, 124, 80});
         addBox(p, st, at(0, 5, 0), {48, 14, 90});
         plateXY(p, st, {{-18, 62}, {18, 62}, {6, 82}, {-8, 82}}, 10, Xf());
-        for (double sz : {-45.0, 45.0}) nozzleBack(p, st, gl, -23, 5, sz, 5.5);
+        for (double sz : {-45.0, 45.0})
+            nozzleBack(p, st, gl, -23, 5, sz, 5.5);
         towerDetail(21, 62, 40);
         break;
     case 7: { // a long truss girder (the game shows it at half size)
         int gd = p.material(mat("wall_girder.png", pal::white, 0.3, 40, 0.5));
         for (double y : {-22.0, 22.0})
-            for (double z : {-40.0, 40.0}) addBox(p, gd, at(143, y, z), {330, 8, 8});
+            for (double z : {-40.0, 40.0})
+                addBox(p, gd, at(143, y, z), {330, 8, 8});
         for (int k = 0; k <= 10; ++k) {
             double x = -20 + k * 32.6;
             addBox(p, gd, at(x, 0, -40), {6, 44, 6});
@@ -116,13 +125,15 @@ Model wall(int kind) {
             }
         }
         for (double x : {-22.0, 308.0})
-            for (double sz : {-50.0, 50.0}) nozzleDown(p, st, gl, x, 0, sz, 7);
+            for (double sz : {-50.0, 50.0})
+                nozzleDown(p, st, gl, x, 0, sz, 7);
         break;
     }
     default: { // kind 8: an armoured pipeline with flanges (half size in the game as well)
         int gd = p.material(mat("wall_girder.png", pal::white, 0.3, 40, 0.5));
         addCylinder(p, hz, Xf(), -20, 306, 24, 24, 16);
-        for (int k = 0; k < 6; ++k) addCylinder(p, gd, Xf(), -10 + k * 60, 2 + k * 60, 29, 29, 16);
+        for (int k = 0; k < 6; ++k)
+            addCylinder(p, gd, Xf(), -10 + k * 60, 2 + k * 60, 29, 29, 16);
         for (double x : {-22.0, 308.0})
             for (double sz : {-50.0, 50.0}) {
                 addBox(p, st, at(x, 0, sz * 0.6), {14, 14, 40});
@@ -167,7 +178,8 @@ void heart(cairo_t* cr) {
 void bolt(cairo_t* cr) {
     const double pts[][2] = {{72, 14}, {36, 70}, {60, 70}, {50, 114}, {94, 52}, {68, 52}, {82, 14}};
     cairo_move_to(cr, pts[0][0], pts[0][1]);
-    for (auto& q : pts) cairo_line_to(cr, q[0], q[1]);
+    for (auto& q : pts)
+        cairo_line_to(cr, q[0], q[1]);
     cairo_close_path(cr);
     cairo_fill(cr);
 }
@@ -191,7 +203,8 @@ void shield(cairo_t* cr) {
 void arrowUp(cairo_t* cr) {
     const double pts[][2] = {{64, 14}, {104, 58}, {80, 58}, {80, 112}, {48, 112}, {48, 58}, {24, 58}};
     cairo_move_to(cr, pts[0][0], pts[0][1]);
-    for (auto& q : pts) cairo_line_to(cr, q[0], q[1]);
+    for (auto& q : pts)
+        cairo_line_to(cr, q[0], q[1]);
     cairo_close_path(cr);
     cairo_fill(cr);
 }
@@ -210,8 +223,11 @@ Model token(const std::string& tex, const Rgba& ring, double R) {
     int h = p.material(mat("bonus_ring.png", ring, 0.45, 60, 0.8));
     for (int k = 0; k < 20; ++k) {
         double a0 = 2 * kPi * k / 20, a1 = 2 * kPi * (k + 1) / 20;
-        plateXY(p, h, {{R * std::cos(a0), R * std::sin(a0)}, {R * std::cos(a1), R * std::sin(a1)},
-                       {R * 1.25 * std::cos(a1), R * 1.25 * std::sin(a1)}, {R * 1.25 * std::cos(a0), R * 1.25 * std::sin(a0)}},
+        plateXY(p, h,
+                {{R * std::cos(a0), R * std::sin(a0)},
+                 {R * std::cos(a1), R * std::sin(a1)},
+                 {R * 1.25 * std::cos(a1), R * 1.25 * std::sin(a1)},
+                 {R * 1.25 * std::cos(a0), R * 1.25 * std::sin(a0)}},
                 R * 0.35, Xf());
     }
     Part& e = m.part("Emblem");
@@ -227,7 +243,8 @@ Model token(const std::string& tex, const Rgba& ring, double R) {
             double a = 2 * kPi * k / seg, x = R * std::cos(a), y = R * std::sin(a);
             ring2.push_back(e.vertex({x, y, z}, n, 0.5 + x / (2 * R) * face * -1, 0.5 - y / (2 * R)));
         }
-        for (int k = 0; k < seg; ++k) e.tri(c, ring2[k], ring2[k + 1], em);
+        for (int k = 0; k < seg; ++k)
+            e.tri(c, ring2[k], ring2[k + 1], em);
     }
     e.markHull(0, uint32_t(e.pos.size()));
     addCylinder(e, side, Xf::rotY(-90), -R * 0.1, R * 0.1, R, R, seg, false);
@@ -237,8 +254,8 @@ Model token(const std::string& tex, const Rgba& ring, double R) {
 // ---- landscapes ----
 struct Land {
     const char* name;
-    double y, z, scale;         // placement the game gives the tiles
-    double nearZ, farZ;         // world depth the tile covers
+    double y, z, scale; // placement the game gives the tiles
+    double nearZ, farZ; // world depth the tile covers
     uint32_t seed;
 };
 
@@ -271,14 +288,16 @@ Rgba landColour(int set, double h, double slope, double u, double d, const Land&
     case 1: {
         Rgba sand{0.72, 0.5, 0.3, 1}, rock{0.48, 0.28, 0.16, 1}, dark{0.3, 0.17, 0.1, 1};
         double band = 0.5 + 0.5 * std::sin(h * 0.09 + n * 3); // strata
-        Rgba c = sand.mix(rock, smoothstep(0.2, 0.6, slope)).mix(dark, 0.3 * band * smoothstep(0.3, 0.8, slope));
+        Rgba c =
+            sand.mix(rock, smoothstep(0.2, 0.6, slope)).mix(dark, 0.3 * band * smoothstep(0.3, 0.8, slope));
         return c.scaled(0.8 + 0.3 * n + 0.1 * fine);
     }
     case 2: {
         Rgba snow{0.7, 0.78, 0.88, 1}, ice{0.42, 0.62, 0.85, 1}, rock{0.26, 0.3, 0.4, 1};
         double drift = fbm(u * 16, d * 10, 16, 0, L.seed + 31, 4); // wind-blown streaks of bare ice
-        Rgba c = snow.mix(ice, clamp01(smoothstep(0.25, 0.55, slope) * 0.8 + smoothstep(0.55, 0.7, drift) * 0.6))
-                     .mix(rock, smoothstep(0.55, 0.9, slope));
+        Rgba c =
+            snow.mix(ice, clamp01(smoothstep(0.25, 0.55, slope) * 0.8 + smoothstep(0.55, 0.7, drift) * 0.6))
+                .mix(rock, smoothstep(0.55, 0.9, slope));
         return c.scaled(0.8 + 0.25 * n + 0.08 * fine);
     }
     default: {
@@ -305,13 +324,17 @@ Model landscape(int set, const Land& L, Assets& a) {
     std::vector<double> hs(size_t(tw) * th);
     auto texelZ = [&](int y) { return L.nearZ + (L.farZ - L.nearZ) * (1 - (y + 0.5) / th); };
     for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x) hs[size_t(y) * tw + x] = H(((x + 0.5) / tw - 0.5) * kTileLength, texelZ(y));
+        for (int x = 0; x < tw; ++x)
+            hs[size_t(y) * tw + x] = H(((x + 0.5) / tw - 0.5) * kTileLength, texelZ(y));
     const double dx = kTileLength / tw, dz = std::abs(L.farZ - L.nearZ) / th;
     Image img(tw, th);
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) {
-            auto at = [&](int xx, int yy) { return hs[size_t(std::clamp(yy, 0, th - 1)) * tw + size_t((xx + tw) % tw)]; };
-            double gx = (at(x + 1, y) - at(x - 1, y)) / (2 * dx), gz = (at(x, y - 1) - at(x, y + 1)) / (2 * dz);
+            auto at = [&](int xx, int yy) {
+                return hs[size_t(std::clamp(yy, 0, th - 1)) * tw + size_t((xx + tw) % tw)];
+            };
+            double gx = (at(x + 1, y) - at(x - 1, y)) / (2 * dx),
+                   gz = (at(x, y - 1) - at(x, y + 1)) / (2 * dz);
             double slope = std::min(1.0, std::hypot(gx, gz));
             double u = (x + 0.5) / tw, d = 1 - (y + 0.5) / th;
             Rgba c = landColour(set, at(x, y), slope, u, d, L);
@@ -331,7 +354,8 @@ Model landscape(int set, const Land& L, Assets& a) {
         for (int i = 0; i <= nx; ++i) {
             double x = worldX(i), z = worldZ(j), e = 8;
             double h = H(x, z);
-            Vec3 n = normalize({-(H(x + e, z) - H(x - e, z)) / (2 * e), 1, -(H(x, z + e) - H(x, z - e)) / (2 * e)});
+            Vec3 n = normalize(
+                {-(H(x + e, z) - H(x - e, z)) / (2 * e), 1, -(H(x, z + e) - H(x, z - e)) / (2 * e)});
             double zLocal = z - L.z;
             Vec3 pm{-x / L.scale, h / L.scale, -zLocal / L.scale};
             Vec3 nm{-n.x, n.y, -n.z};
@@ -390,10 +414,13 @@ Model space(Assets& a) {
             };
             // each cell is split in two columns so the bow is followed closely
             for (int h = 0; h < 2; ++h) {
-                double x0 = -halfW + i * cell + h * cell / 2, x1 = x0 + cell / 2, y0 = bottom + j * cell, y1 = y0 + cell;
+                double x0 = -halfW + i * cell + h * cell / 2, x1 = x0 + cell / 2, y0 = bottom + j * cell,
+                       y1 = y0 + cell;
                 Vec3 n{0, 0, -1};
-                uint32_t a0 = p.vertex(P(x0, y1), n, h * 0.5, 0), a1 = p.vertex(P(x1, y1), n, h * 0.5 + 0.5, 0),
-                         a2 = p.vertex(P(x1, y0), n, h * 0.5 + 0.5, 1), a3 = p.vertex(P(x0, y0), n, h * 0.5, 1);
+                uint32_t a0 = p.vertex(P(x0, y1), n, h * 0.5, 0),
+                         a1 = p.vertex(P(x1, y1), n, h * 0.5 + 0.5, 0),
+                         a2 = p.vertex(P(x1, y0), n, h * 0.5 + 0.5, 1),
+                         a3 = p.vertex(P(x0, y0), n, h * 0.5, 1);
                 p.tri(a0, a1, a2, mi);
                 p.tri(a0, a2, a3, mi);
             }
@@ -417,7 +444,8 @@ void makeWorld(Assets& a) {
             // collision model is made from the half-size shape: what the player sees is what hits.
             Model half = m;
             for (Part& p : half.parts)
-                for (Vec3& v : p.pos) v = v * 0.5;
+                for (Vec3& v : p.pos)
+                    v = v * 0.5;
             a.spg(n + "_.spg", half);
         } else {
             a.spg(n + "_.spg", m);
@@ -448,13 +476,15 @@ void makeWorld(Assets& a) {
         std::string n = std::string("data/") + b.name;
         a.model(n + ".x", m);
         std::string sn = b.name;
-        if (sn == "Life" || sn == "Manyo" || sn == "Shild" || sn == "UpGrade" || sn == "Prise10") a.spg(n + "_.spg", m);
+        if (sn == "Life" || sn == "Manyo" || sn == "Shild" || sn == "UpGrade" || sn == "Prise10")
+            a.spg(n + "_.spg", m);
     }
 
     const Land lands[] = {{"Terra#1", -300, -1200, 2, -320, -2150, 901},
                           {"Terra#2", -350, -1000, 0.525, -340, -2150, 902},
                           {"Terra#3", -600, -1600, 2, -650, -2150, 903}};
-    for (int s = 1; s <= 3; ++s) a.model(std::string("data/") + lands[s - 1].name + ".x", landscape(s, lands[s - 1], a));
+    for (int s = 1; s <= 3; ++s)
+        a.model(std::string("data/") + lands[s - 1].name + ".x", landscape(s, lands[s - 1], a));
     a.model("data/Space.x", space(a));
 
     Model sprite;

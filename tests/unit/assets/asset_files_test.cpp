@@ -25,7 +25,9 @@ std::vector<uint8_t> readFile(const fs::path& p) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-fs::path game(const std::string& rel) { return fs::path(NV_GAME_DIR) / rel; }
+fs::path game(const std::string& rel) {
+    return fs::path(NV_GAME_DIR) / rel;
+}
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -38,13 +40,15 @@ struct PackCase {
 
 std::vector<int> range(int a, int b) {
     std::vector<int> v;
-    for (int i = a; i <= b; ++i) v.push_back(i);
+    for (int i = a; i <= b; ++i)
+        v.push_back(i);
     return v;
 }
 
 std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> v;
-    for (auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    for (auto& p : parts)
+        v.insert(v.end(), p.begin(), p.end());
     return v;
 }
 
@@ -73,11 +77,17 @@ TEST_P(Packs, EveryUsedIndexDecodes) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, Packs,
     ::testing::Values(PackCase{"data/MainMenu.dat", range(0, 20)},
-                      PackCase{"data/OptMenu.dat", join({range(0, 3), range(5, 10), {12, 13, 15, 16}, range(18, 20),
-                                                         {22}, range(24, 27), range(29, 34), range(37, 41)})},
+                      PackCase{"data/OptMenu.dat", join({range(0, 3),
+                                                         range(5, 10),
+                                                         {12, 13, 15, 16},
+                                                         range(18, 20),
+                                                         {22},
+                                                         range(24, 27),
+                                                         range(29, 34),
+                                                         range(37, 41)})},
                       PackCase{"data/StartGame.dat", range(0, 22)},
-                      PackCase{"data/Forms.dat", join({range(1, 7), range(16, 25), {27, 28, 30, 31, 46}, range(48, 51),
-                                                       {54}})},
+                      PackCase{"data/Forms.dat",
+                               join({range(1, 7), range(16, 25), {27, 28, 30, 31, 46}, range(48, 51), {54}})},
                       PackCase{"data/Loading.dat", range(0, 10)}));
 
 TEST(Pictures, LooseTexturesDecodeAtTheirSizes) {
@@ -85,15 +95,13 @@ TEST(Pictures, LooseTexturesDecodeAtTheirSizes) {
         const char* file;
         int minW, minH;
     };
-    const Case cases[] = {{"data/MenuZadnik.jpg", 800, 600}, {"data/Pause.png", 800, 600},
-                          {"data/Game Over.png", 800, 600},  {"data/Game panels.png", 200, 400},
-                          {"data/cursor.png", 32, 32},       {"data/LPBBase.png", 16, 200},
-                          {"data/LPBShip.png", 16, 16},      {"data/Shild.png", 16, 16},
-                          {"data/Manyo.png", 16, 16},        {"data/Upgrade1.png", 16, 16},
-                          {"data/Upgrade2.png", 16, 16},     {"data/Upgrade3.png", 16, 16},
-                          {"data/Over1.png", 400, 160},      {"data/Over2.png", 400, 160},
-                          {"data/Over3.png", 400, 160},      {"data/Over4.png", 400, 160},
-                          {"data/Over5.png", 400, 160},      {"data/Over6.png", 400, 160}};
+    const Case cases[] = {
+        {"data/MenuZadnik.jpg", 800, 600},  {"data/Pause.png", 800, 600},  {"data/Game Over.png", 800, 600},
+        {"data/Game panels.png", 200, 400}, {"data/cursor.png", 32, 32},   {"data/LPBBase.png", 16, 200},
+        {"data/LPBShip.png", 16, 16},       {"data/Shild.png", 16, 16},    {"data/Manyo.png", 16, 16},
+        {"data/Upgrade1.png", 16, 16},      {"data/Upgrade2.png", 16, 16}, {"data/Upgrade3.png", 16, 16},
+        {"data/Over1.png", 400, 160},       {"data/Over2.png", 400, 160},  {"data/Over3.png", 400, 160},
+        {"data/Over4.png", 400, 160},       {"data/Over5.png", 400, 160},  {"data/Over6.png", 400, 160}};
     for (const Case& c : cases) {
         std::string err;
         auto img = eng::decodeImage(readFile(game(c.file)), &err);
@@ -126,13 +134,19 @@ struct ModelCase {
 };
 
 std::vector<ModelCase> modelCases() {
-    std::vector<ModelCase> v = {{"data/sprite.x", 1, false}, {"data/Kursor.x", 1, true},   {"data/Space.x", 1, false},
-                                {"data/WerhPushka.x", 1, true}, {"data/NizPushka.x", 1, true}, {"data/OuterPushka.x", 1, true}};
-    for (int k = 1; k <= 3; ++k) v.push_back({"data/Terra#" + std::to_string(k) + ".x", 1, false});
-    for (int k = 1; k <= 4; ++k) v.push_back({"data/Ship#" + std::to_string(k) + ".x", 3, true});
-    for (int k = 1; k <= 12; ++k) v.push_back({"data/Mon#" + std::to_string(k) + ".x", 2, true});
-    for (int k = 1; k <= 8; ++k) v.push_back({"data/Wall" + std::to_string(k) + ".x", 1, true});
-    for (const char* b : {"Life", "Manyo", "Shild", "UpGrade", "Prise10", "Prise50", "Prise100", "Prise500", "Prise1000"})
+    std::vector<ModelCase> v = {{"data/sprite.x", 1, false},   {"data/Kursor.x", 1, true},
+                                {"data/Space.x", 1, false},    {"data/WerhPushka.x", 1, true},
+                                {"data/NizPushka.x", 1, true}, {"data/OuterPushka.x", 1, true}};
+    for (int k = 1; k <= 3; ++k)
+        v.push_back({"data/Terra#" + std::to_string(k) + ".x", 1, false});
+    for (int k = 1; k <= 4; ++k)
+        v.push_back({"data/Ship#" + std::to_string(k) + ".x", 3, true});
+    for (int k = 1; k <= 12; ++k)
+        v.push_back({"data/Mon#" + std::to_string(k) + ".x", 2, true});
+    for (int k = 1; k <= 8; ++k)
+        v.push_back({"data/Wall" + std::to_string(k) + ".x", 1, true});
+    for (const char* b :
+         {"Life", "Manyo", "Shild", "UpGrade", "Prise10", "Prise50", "Prise100", "Prise500", "Prise1000"})
         v.push_back({std::string("data/") + b + ".x", 2, true});
     return v;
 }
@@ -143,7 +157,9 @@ double signedVolume(const eng::XPart& p) {
         const auto& a = p.positions[p.indices[i]];
         const auto& b = p.positions[p.indices[i + 1]];
         const auto& c = p.positions[p.indices[i + 2]];
-        v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+        v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+              a[2] * (b[0] * c[1] - b[1] * c[0])) /
+             6;
     }
     return v;
 }
@@ -173,7 +189,8 @@ TEST(Models, SolidsAreWoundOutward) {
         if (!c.closed) continue;
         auto m = eng::parseX(readFile(game(c.file)));
         ASSERT_TRUE(m) << c.file;
-        for (const auto& p : m->parts) EXPECT_GT(signedVolume(p), 0) << c.file << " part " << p.name;
+        for (const auto& p : m->parts)
+            EXPECT_GT(signedVolume(p), 0) << c.file << " part " << p.name;
     }
 }
 
@@ -189,7 +206,8 @@ TEST(Models, SpriteIsTheUnitQuadFacingTheCamera) {
         }
     EXPECT_FLOAT_EQ(hi[0] - lo[0], 1.6f);
     EXPECT_FLOAT_EQ(hi[1] - lo[1], 1.6f);
-    for (const auto& n : p.normals) EXPECT_FLOAT_EQ(n[2], -1.0f);
+    for (const auto& n : p.normals)
+        EXPECT_FLOAT_EQ(n[2], -1.0f);
     // the top-left corner shows the picture's top-left texel
     for (size_t i = 0; i < p.positions.size(); ++i)
         if (p.positions[i][0] < 0 && p.positions[i][1] > 0) {
@@ -224,16 +242,21 @@ TEST(Models, ShipNozzlesSitWhereTheFlamesBurn) {
 
 TEST(Collision, EveryBodyModelHasHulls) {
     std::vector<std::string> files;
-    for (int k = 1; k <= 4; ++k) files.push_back("data/Ship#" + std::to_string(k) + "_.spg");
-    for (int k = 1; k <= 9; ++k) files.push_back("data/Mon#" + std::to_string(k) + "_.spg");
-    for (int k = 1; k <= 8; ++k) files.push_back("data/Wall" + std::to_string(k) + "_.spg");
-    for (const char* b : {"Life", "Manyo", "Shild", "UpGrade", "Prise10"}) files.push_back(std::string("data/") + b + "_.spg");
+    for (int k = 1; k <= 4; ++k)
+        files.push_back("data/Ship#" + std::to_string(k) + "_.spg");
+    for (int k = 1; k <= 9; ++k)
+        files.push_back("data/Mon#" + std::to_string(k) + "_.spg");
+    for (int k = 1; k <= 8; ++k)
+        files.push_back("data/Wall" + std::to_string(k) + "_.spg");
+    for (const char* b : {"Life", "Manyo", "Shild", "UpGrade", "Prise10"})
+        files.push_back(std::string("data/") + b + "_.spg");
     for (const auto& f : files) {
         std::string err;
         auto s = eng::parseSpg(readFile(game(f)), &err);
         ASSERT_TRUE(s) << f << ": " << err;
         ASSERT_FALSE(s->hulls.empty()) << f;
-        for (const auto& h : s->hulls) EXPECT_GE(h.size(), 4u) << f;
+        for (const auto& h : s->hulls)
+            EXPECT_GE(h.size(), 4u) << f;
     }
 }
 
@@ -296,7 +319,8 @@ Wav readWav(const fs::path& p) {
             w.bits = b[at + 22] | b[at + 23] << 8;
         } else if (!std::memcmp(b.data() + at, "data", 4)) {
             if (at + 8 + size > b.size()) return Wav{};
-            for (size_t i = 0; i + 1 < size; i += 2) w.samples.push_back(int16_t(b[at + 8 + i] | b[at + 9 + i] << 8));
+            for (size_t i = 0; i + 1 < size; i += 2)
+                w.samples.push_back(int16_t(b[at + 8 + i] | b[at + 9 + i] << 8));
         }
         at += 8 + size + (size & 1);
     }
@@ -304,9 +328,12 @@ Wav readWav(const fs::path& p) {
 }
 
 TEST(Sounds, EveryEffectAndTrackIsPlayablePcm) {
-    std::vector<std::string> files = {"1.wav", "2.wav", "9.wav", "10.wav", "11.wav", "12.wav", "13.WAV", "14.wav"};
-    for (int k = 3; k <= 8; ++k) files.push_back(std::to_string(k) + ".wav");
-    for (int k = 1; k <= 4; ++k) files.push_back("Rezivoze Zurizi" + std::to_string(k) + ".wav");
+    std::vector<std::string> files = {"1.wav",  "2.wav",  "9.wav",  "10.wav",
+                                      "11.wav", "12.wav", "13.WAV", "14.wav"};
+    for (int k = 3; k <= 8; ++k)
+        files.push_back(std::to_string(k) + ".wav");
+    for (int k = 1; k <= 4; ++k)
+        files.push_back("Rezivoze Zurizi" + std::to_string(k) + ".wav");
     for (const auto& f : files) {
         Wav w = readWav(game("sound/" + f));
         EXPECT_EQ(w.format, 1) << f;
@@ -315,7 +342,8 @@ TEST(Sounds, EveryEffectAndTrackIsPlayablePcm) {
         EXPECT_TRUE(w.channels == 1 || w.channels == 2) << f;
         ASSERT_FALSE(w.samples.empty()) << f;
         int peak = 0;
-        for (int16_t s : w.samples) peak = std::max(peak, std::abs(int(s)));
+        for (int16_t s : w.samples)
+            peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 8000) << f << " is nearly silent";
     }
 }
@@ -323,7 +351,8 @@ TEST(Sounds, EveryEffectAndTrackIsPlayablePcm) {
 // Looping sounds must not click where the end meets the start, and the music lasts long enough.
 TEST(Sounds, LoopsJoinSmoothlyAndTracksLastLongEnough) {
     std::vector<std::string> loops = {"1.wav"};
-    for (int k = 1; k <= 4; ++k) loops.push_back("Rezivoze Zurizi" + std::to_string(k) + ".wav");
+    for (int k = 1; k <= 4; ++k)
+        loops.push_back("Rezivoze Zurizi" + std::to_string(k) + ".wav");
     for (const auto& f : loops) {
         Wav w = readWav(game("sound/" + f));
         ASSERT_GT(w.samples.size(), 1000u) << f;
@@ -337,7 +366,8 @@ TEST(Sounds, LoopsJoinSmoothlyAndTracksLastLongEnough) {
         for (int c = 0; c < w.channels; ++c) {
             auto at = [&](size_t i) { return double(w.samples[i * size_t(w.channels) + size_t(c)]); };
             jump = std::max(jump, std::abs(at(n - 1) - at(0)));
-            for (size_t i = 1; i < n; ++i) steps.push_back(std::abs(at(i) - at(i - 1)));
+            for (size_t i = 1; i < n; ++i)
+                steps.push_back(std::abs(at(i) - at(i - 1)));
         }
         std::nth_element(steps.begin(), steps.begin() + long(steps.size() * 999 / 1000), steps.end());
         double typical = steps[steps.size() * 999 / 1000];
