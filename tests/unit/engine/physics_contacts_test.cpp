@@ -91,7 +91,13 @@ TEST(Contacts, TouchingNeedsOverlapNotJustNearness) {
         float gap;
         bool touching;
     };
-    const Case cases[] = {{-3, true}, {-0.5f, true}, {0.3f, false}, {1.5f, false}, {4, false}, {50, false}};
+    const Case cases[] = {{-60, true} /* wholly inside */,
+                          {-3, true},
+                          {-0.5f, true},
+                          {0.3f, false},
+                          {1.5f, false},
+                          {4, false},
+                          {50, false}};
     for (const Case& c : cases) {
         World world;
         const uint32_t wall = world.hull({box({-100, -100, -100}, {100, 100, 100})});
