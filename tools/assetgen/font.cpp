@@ -1,6 +1,7 @@
-// The print font "data/_fontg/RedadUVO.wid": DejaVu Sans Mono Bold, narrowed so that every glyph
-// advances half a print unit at print scale 1 while capitals stand about 0.92 units tall. A fixed advance
-// keeps the game's centring and right-alignment formulas (x = c - k * length) exact.
+// The print font "data/_fontg/RedadUVO.wid": DejaVu Sans Mono Bold, narrowed into a tall arcade face so
+// that every glyph advances 0.6 print units at print scale 1 while capitals stand about 1.2 units tall.
+// A fixed advance keeps the game's centring and right-alignment formulas (x = c - k * length) exact, and
+// the tall capitals keep small prints (the high-score rows at scale 0.3) readable.
 #include <pango/pangocairo.h>
 
 #include "assets.h"
@@ -9,13 +10,13 @@
 namespace ag {
 
 namespace {
-constexpr double kEmPx = 48;         // baked size
-constexpr int kAdvancePx = 19;       // pen advance per glyph
-constexpr float kPixelsPerUnit = 38; // so the advance is 0.5 print units and capitals (35 px) 0.92
-constexpr double kNarrow = 0.657;    // DejaVu Sans Mono advances 0.602 em; 0.602 * 48 * 0.657 = 19
-constexpr int kCell = 64, kCellH = 80, kPenX = 12, kBaseline = 58;
-constexpr int kLineBaseline = 38; // capitals (35 px) hang just below the line top
-constexpr int kLineHeight = 52;
+constexpr double kEmPx = 64;             // baked size
+constexpr int kAdvancePx = 23;           // pen advance per glyph
+constexpr float kPixelsPerUnit = 38.33f; // so the advance is 0.6 print units and capitals (47 px) 1.22
+constexpr double kNarrow = 0.597;        // DejaVu Sans Mono advances 0.602 em; 0.602 * 64 * 0.597 = 23
+constexpr int kCell = 64, kCellH = 100, kPenX = 12, kBaseline = 76;
+constexpr int kLineBaseline = 50; // capitals (47 px) hang just below the line top
+constexpr int kLineHeight = 70;
 
 struct Baked {
     uint32_t code;

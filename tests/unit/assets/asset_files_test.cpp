@@ -287,7 +287,7 @@ TEST(Font, CoversPrintableAsciiWithTheGamesMetrics) {
     for (uint32_t c = 32; c <= 126; ++c) {
         const eng::WidGlyph* g = f->find(c);
         ASSERT_NE(g, nullptr) << "code " << c;
-        EXPECT_NEAR(g->advance / f->pixelsPerUnit, 0.5, 0.02) << "code " << c; // one advance for every glyph
+        EXPECT_NEAR(g->advance / f->pixelsPerUnit, 0.6, 0.02) << "code " << c; // one advance for every glyph
         EXPECT_LE(g->x + g->w, f->atlasWidth);
         EXPECT_LE(g->y + g->h, f->atlasHeight);
         if (c != ' ') {
@@ -295,7 +295,7 @@ TEST(Font, CoversPrintableAsciiWithTheGamesMetrics) {
         }
     }
     const eng::WidGlyph* h = f->find('H');
-    EXPECT_NEAR((h->h - 2) / f->pixelsPerUnit, 0.9, 0.1); // capitals about 0.9 print units tall
+    EXPECT_NEAR((h->h - 2) / f->pixelsPerUnit, 1.2, 0.1); // capitals about 1.2 print units tall
 }
 
 // ---- sounds
