@@ -157,6 +157,60 @@ TEST_F(DeviceTest, LitMeshesTakeDiffuseLightPlusAmbientShare) {
     }
 }
 
+// A closed cube from -0.5 to 0.5 with outward normals, its faces wound counter-clockwise seen from
+// outside, or clockwise when turned.
+eng::GeometryData unitCube(bool turned) {
+    constexpr int kFaces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    constexpr float kNormals[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    eng::GeometryData g;
+    for (int f = 0; f < 6; ++f) {
+        const auto base = uint32_t(g.vertices.size() / 8);
+        for (int corner : kFaces[f]) {
+            g.vertices.insert(g.vertices.end(), {corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                                 corner & 4 ? 0.5f : -0.5f, kNormals[f][0], kNormals[f][1],
+                                                 kNormals[f][2], 0, 0});
+        }
+        if (turned)
+            g.indices.insert(g.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        else
+            g.indices.insert(g.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return g;
+}
+
+// Closed models skip their far side: whatever the winding or a mirroring, the lit near face shows, and
+// a cube cut open by the near plane shows the background through it rather than its inside.
+TEST_F(DeviceTest, ClosedModelsShowTheirNearSideOnly) {
+    struct Case {
+        bool turned;
+        eng::Mat4 world;
+        Rgb seen;
+    };
+    eng::Mat4 cutOpen = scaling(1, 1, 2);
+    cutOpen.m[14] = -0.7f; // z from -1.7 (before the near plane) to 0.3
+    const Case cases[] = {
+        {false, eng::Mat4{}, {128, 128, 128}},
+        {true, eng::Mat4{}, {128, 128, 128}},
+        {false, scaling(-1, 1, 1), {128, 128, 128}},
+        {true, scaling(1, -1, 1), {128, 128, 128}},
+        {false, cutOpen, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        const uint32_t cube = device->createGeometry(unitCube(c.turned));
+        ASSERT_NE(cube, 0u);
+        eng::RenderFrame frame;
+        frame.clearColor[2] = 1;
+        frame.lightDirection[2] = 1; // onto the near face
+        eng::DrawMesh mesh = flatMesh({128, 128, 128}, c.world);
+        mesh.geometry = cube;
+        mesh.indexCount = 36;
+        mesh.lit = true;
+        frame.meshes.push_back(mesh);
+        EXPECT_RGB(drawAndShoot(frame).at(400, 300), c.seen) << int(&c - cases);
+    }
+}
+
 TEST_F(DeviceTest, ParticlesFaceTheCameraAndAddUpWhenAdditive) {
     eng::RenderFrame frame;
     frame.clearColor[2] = 0.5f;

@@ -22,6 +22,7 @@
 #include "../../devices/device.h"
 #include "gl_program.h"
 #include "gl_textures.h"
+#include "mesh_topology.h"
 #include "picture_layout.h"
 #include "png_write.h"
 
@@ -33,9 +34,12 @@ namespace {
 bool hasTranslucentPixels(const TextureData& t) {
     switch (t.format) {
     case TextureData::Format::DXT3:
-    case TextureData::Format::DXT5: return true;
-    case TextureData::Format::DXT1: return false;
-    case TextureData::Format::RGBA8: break;
+    case TextureData::Format::DXT5:
+        return true;
+    case TextureData::Format::DXT1:
+        return false;
+    case TextureData::Format::RGBA8:
+        break;
     }
     if (t.mips.empty()) return false;
     const std::vector<uint8_t>& px = t.mips[0];
@@ -129,6 +133,16 @@ class StateCache {
         glBindSampler(0, id);
         sampler_ = id;
     }
+    void cull(gl::CullChoice choice) {
+        if (choice.cull != cull_) {
+            choice.cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            cull_ = choice.cull;
+        }
+        if (choice.cull && int(choice.frontCcw) != frontCcw_) {
+            glFrontFace(choice.frontCcw ? GL_CCW : GL_CW);
+            frontCcw_ = choice.frontCcw;
+        }
+    }
     void vertexArray(GLuint id) {
         if (id == vao_) return;
         glBindVertexArray(id);
@@ -139,14 +153,32 @@ class StateCache {
     // Values no real state has, so the first call of each setter always reaches OpenGL.
     int blend_ = -1;
     GLenum src_ = 0, dst_ = 0;
-    int test_ = -1, write_ = -1;
+    int test_ = -1, write_ = -1, cull_ = -1, frontCcw_ = -1;
     float bias_ = NAN;
     GLuint texture_ = ~0u, sampler_ = ~0u, vao_ = ~0u;
+};
+
+// Which way the outward faces of one drawn range of a geometry are wound, worked out on its first draw.
+struct RangeWinding {
+    uint32_t first, count;
+    gl::Winding winding;
 };
 
 struct Geometry {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     uint32_t indexCount = 0;
+    std::vector<float> positions; // kept to find out which ranges are closed surfaces
+    std::vector<uint32_t> indices;
+    std::vector<RangeWinding> windings;
+
+    gl::Winding winding(uint32_t first, uint32_t count) {
+        for (const RangeWinding& r : windings)
+            if (r.first == first && r.count == count) return r.winding;
+        const gl::Winding w =
+            gl::closedWinding(positions.data(), positions.size() / 3, 3, indices.data() + first, count);
+        windings.push_back({first, count, w});
+        return w;
+    }
 };
 
 struct Target {
@@ -190,7 +222,7 @@ class GlRenderDevice final : public RenderDevice {
 
     gl::Program program_;
     StateCache state_;
-    std::vector<GLuint> textures_; // handle - 1
+    std::vector<GLuint> textures_;  // handle - 1
     std::vector<bool> translucent_; // handle - 1: the texture has pixels that are not fully opaque
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0;
@@ -405,7 +437,11 @@ uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
     glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
     glBindVertexArray(0);
     state_.reset();
-    geometries_.push_back(geo);
+    geo.positions.reserve(vertexCount * 3);
+    for (size_t v = 0; v < vertexCount; ++v)
+        geo.positions.insert(geo.positions.end(), &g.vertices[v * kFloats], &g.vertices[v * kFloats + 3]);
+    geo.indices = g.indices;
+    geometries_.push_back(std::move(geo));
     return uint32_t(geometries_.size());
 }
 
@@ -498,7 +534,7 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     for (uint32_t i : order_) {
         const DrawMesh& mesh = frame.meshes[i];
         if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) continue;
-        const Geometry& geo = geometries_[mesh.geometry - 1];
+        Geometry& geo = geometries_[mesh.geometry - 1];
         if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) continue;
         const uint32_t count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
         const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
@@ -511,16 +547,21 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         glUniform3fv(program_.emissive, 1, mesh.emissive);
         glUniform4fv(program_.diffuse, 1, mesh.diffuse);
         // A texture with see-through pixels blends even without a render mode, as menu art relies on.
-        const bool translucent = mesh.texture >= 1 && mesh.texture <= translucent_.size() &&
-                                 translucent_[mesh.texture - 1];
-        state_.blend(mesh.blend || translucent, blendMode(mesh.srcBlend, mesh.dstBlend));
+        const bool translucent =
+            mesh.texture >= 1 && mesh.texture <= translucent_.size() && translucent_[mesh.texture - 1];
+        const bool blend = mesh.blend || translucent;
+        state_.blend(blend, blendMode(mesh.srcBlend, mesh.dstBlend));
         state_.depth(mesh.depthTest, mesh.depthWrite);
+        // The far side of an opaque closed model always hides behind its near side.
+        const bool solid = !blend && mesh.depthTest && mesh.depthWrite;
+        state_.cull(solid ? gl::cullChoice(geo.winding(mesh.firstIndex, count), mvp.m) : gl::CullChoice{});
         state_.bias(mesh.zBias);
         state_.texture(textureId(mesh.texture));
         state_.vertexArray(geo.vao);
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(size_t(mesh.firstIndex) * 4));
     }
     state_.bias(0);
+    state_.cull({});
 }
 
 void GlRenderDevice::ensureQuadIndices(size_t quads) {

@@ -1,0 +1,34 @@
+// Which side of a model's triangles faces outwards, so that opaque closed models can skip the triangles
+// that face away from the camera: about half of every solid model, and the software rasteriser's time
+// goes mostly into triangles. Plain arithmetic, no OpenGL.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace eng::gl {
+
+// How the outward faces of a closed surface are wound, seen from outside in a right-handed frame.
+enum class Winding : int8_t {
+    Open = 0,       // not a closed, consistently wound surface (or flat): draw both sides
+    OutwardCcw = 1, // counter-clockwise seen from outside
+    OutwardCw = -1,
+};
+
+// Looks at the triangles indices[0..count) over interleaved vertices of `stride` floats, the first three
+// being the position. Vertices at the same position count as one (models split them at texture seams).
+// A surface counts as closed when every edge is crossed as often in one direction as in the other;
+// degenerate triangles are ignored. Every connected piece must enclose a volume of the same sign.
+Winding closedWinding(const float* vertices, size_t vertexCount, size_t stride, const uint32_t* indices,
+                      size_t count);
+
+// Whether the outward faces show counter-clockwise on the screen when drawn with the column-major
+// model-to-clip matrix: the transform turns the winding over when its determinant is negative (a
+// mirrored model or the left-handed clip space). False for an Open surface or a flattening transform.
+struct CullChoice {
+    bool cull = false;
+    bool frontCcw = true;
+};
+CullChoice cullChoice(Winding winding, const float (&modelToClip)[16]);
+
+} // namespace eng::gl

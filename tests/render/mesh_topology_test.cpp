@@ -1,0 +1,132 @@
+// Which models count as closed, and which way their outward faces are wound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/backend/gl/mesh_topology.h"
+
+using eng::gl::closedWinding;
+using eng::gl::cullChoice;
+using eng::gl::Winding;
+
+namespace {
+
+struct Mesh {
+    std::vector<float> vertices; // position, normal, texture coordinate
+    std::vector<uint32_t> indices;
+
+    Winding winding() const {
+        return closedWinding(vertices.data(), vertices.size() / 8, 8, indices.data(), indices.size());
+    }
+    void flipTriangle(size_t t) { std::swap(indices[t * 3 + 1], indices[t * 3 + 2]); }
+    void flipAll() {
+        for (size_t t = 0; t < indices.size() / 3; ++t)
+            flipTriangle(t);
+    }
+    void add(const Mesh& other) {
+        const auto base = uint32_t(vertices.size() / 8);
+        vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+        for (uint32_t i : other.indices)
+            indices.push_back(base + i);
+    }
+};
+
+// A cube of side 2 around centre with four vertices of its own per face (as a model split at its texture
+// seams has), faces wound counter-clockwise seen from outside.
+Mesh cube(float cx = 0, int faces = 6) {
+    constexpr int kFaces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    Mesh m;
+    for (int f = 0; f < faces; ++f) {
+        const auto base = uint32_t(m.vertices.size() / 8);
+        for (int corner : kFaces[f]) {
+            const float x = (corner & 1 ? 1.0f : -1.0f) + cx, y = corner & 2 ? 1.0f : -1.0f,
+                        z = corner & 4 ? 1.0f : -1.0f;
+            m.vertices.insert(m.vertices.end(), {x, y, z, 0, 0, 0, 0, 0});
+        }
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return m;
+}
+
+// A sphere as models come: a seam column of positions repeated (to the last bits) and rings of degenerate
+// pole triangles.
+Mesh sphere(int rings, int segments) {
+    Mesh m;
+    for (int r = 0; r <= rings; ++r) {
+        for (int s = 0; s <= segments; ++s) {
+            const float phi = 3.14159265f * float(r) / rings, theta = 6.2831853f * float(s) / segments;
+            m.vertices.insert(m.vertices.end(), {std::sin(phi) * std::cos(theta), std::cos(phi),
+                                                 std::sin(phi) * std::sin(theta), 0, 0, 0, 0, 0});
+        }
+    }
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            const auto a = uint32_t(r * (segments + 1) + s), b = a + uint32_t(segments + 1);
+            m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    return m;
+}
+
+TEST(MeshTopology, ClosedSurfacesKnowTheirOutwardWinding) {
+    Mesh reversed = cube();
+    reversed.flipAll();
+    Mesh twoCubes = cube();
+    twoCubes.add(cube(5));
+    Mesh ball = sphere(12, 14), ballInsideOut = sphere(12, 14);
+    ballInsideOut.flipAll();
+    EXPECT_EQ(cube().winding(), Winding::OutwardCcw);
+    EXPECT_EQ(reversed.winding(), Winding::OutwardCw);
+    EXPECT_EQ(twoCubes.winding(), Winding::OutwardCcw);
+    EXPECT_NE(ball.winding(), Winding::Open);
+    EXPECT_NE(ball.winding(), ballInsideOut.winding());
+    EXPECT_NE(ballInsideOut.winding(), Winding::Open);
+}
+
+TEST(MeshTopology, OpenFlatOrMixedSurfacesShowBothSides) {
+    Mesh missingFace = cube(0, 5);
+    Mesh oneFlipped = cube();
+    oneFlipped.flipTriangle(3);
+    Mesh mixed = cube();
+    Mesh insideOut = cube(5);
+    insideOut.flipAll();
+    mixed.add(insideOut);
+    Mesh doubleSided = cube(0, 1);
+    Mesh back = cube(0, 1);
+    back.flipAll();
+    doubleSided.add(back);
+    Mesh badIndex = cube();
+    badIndex.indices[4] = 999;
+    for (const Mesh* m : {&missingFace, &oneFlipped, &mixed, &doubleSided, &badIndex})
+        EXPECT_EQ(m->winding(), Winding::Open) << (m - &missingFace);
+    EXPECT_EQ(closedWinding(nullptr, 0, 8, nullptr, 0), Winding::Open);
+}
+
+TEST(MeshTopology, TheTransformDecidesWhichScreenWindingIsFront) {
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float mirrored[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float flattened[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    // A 60 degree perspective with near 1 and far 100: right-handed eye space to clip space.
+    const float perspective[16] = {1.3f, 0, 0, 0, 0, 1.73f, 0, 0, 0, 0, -1.02f, -1, 0, 0, -2.02f, 0};
+    struct Case {
+        Winding winding;
+        const float (*matrix)[16];
+        bool cull, frontCcw;
+    };
+    const Case cases[] = {
+        {Winding::OutwardCcw, &perspective, true, true}, {Winding::OutwardCw, &perspective, true, false},
+        {Winding::OutwardCcw, &identity, true, false},   {Winding::OutwardCcw, &mirrored, true, true},
+        {Winding::OutwardCcw, &flattened, false, true},  {Winding::Open, &identity, false, true},
+    };
+    for (const Case& c : cases) {
+        const auto choice = cullChoice(c.winding, *c.matrix);
+        EXPECT_EQ(choice.cull, c.cull) << int(&c - cases);
+        if (c.cull) {
+            EXPECT_EQ(choice.frontCcw, c.frontCcw) << int(&c - cases);
+        }
+    }
+}
+
+} // namespace
