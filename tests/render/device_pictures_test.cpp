@@ -233,6 +233,23 @@ TEST_F(DeviceTest, ParticlesFaceTheCameraAndAddUpWhenAdditive) {
     EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{128, 0, 64}));
 }
 
+// Particles sample an enlarged copy of their texture: it must keep the image's way up and round.
+TEST_F(DeviceTest, ParticleTexturesKeepTheirOrientation) {
+    const uint32_t texture = device->createTexture(quadrantTexture({kRed, kGreen, kBlue, kWhite}));
+    ASSERT_NE(texture, 0u);
+    eng::RenderFrame frame;
+    eng::ParticleBatch batch;
+    batch.texture = texture;
+    batch.particles.push_back({{0, 0, 0}, {1, 1}, {1, 1, 1, 1}}); // covers x 200..600, y 150..450
+    frame.particles.push_back(batch);
+    const Image shot = drawAndShoot(frame);
+    EXPECT_RGB(shot.at(300, 225), kRed);
+    EXPECT_RGB(shot.at(500, 225), kGreen);
+    EXPECT_RGB(shot.at(300, 375), kBlue);
+    EXPECT_RGB(shot.at(500, 375), kWhite);
+    EXPECT_RGB(shot.at(100, 300), kBlack);
+}
+
 TEST_F(DeviceTest, RejectsMalformedResourcesAndDrawsMissingTexturesWhite) {
     eng::TextureData shortData = quadrantTexture({kRed, kRed, kRed, kRed});
     shortData.mips[0].resize(10);

@@ -48,6 +48,34 @@ void main() {
 }
 )";
 
+// A quad's colour is the same at its four corners, and its corners share one depth (particles face the
+// camera; overlay quads lie in the screen), so the rasteriser need not interpolate the colour nor divide
+// the texture coordinate by depth. Blending alone hides fully see-through pixels: nothing here writes
+// depth.
+constexpr const char* kStreamVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uMvp;
+noperspective out vec2 vTexCoord;
+flat out vec4 vColor;
+void main() {
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vTexCoord = aTexCoord;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kStreamFragmentSource = R"(#version 330 core
+noperspective in vec2 vTexCoord;
+flat in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vTexCoord) * vColor;
+}
+)";
+
 GLuint compile(GLenum type, const char* source, std::string& error) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -62,31 +90,39 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     return 0;
 }
 
-} // namespace
-
-bool buildProgram(Program& program, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexSource, error);
-    if (!vs) return false;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentSource, error);
+// The linked program, or 0 with a message in error.
+GLuint link(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vs) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
-        return false;
+        return 0;
     }
-    program.id = glCreateProgram();
-    glAttachShader(program.id, vs);
-    glAttachShader(program.id, fs);
-    glLinkProgram(program.id);
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[1024] = {};
-        glGetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        glGetProgramInfoLog(id, sizeof log, nullptr, log);
         error = std::string("shader link failed: ") + log;
-        destroyProgram(program);
-        return false;
+        glDeleteProgram(id);
+        return 0;
     }
+    return id;
+}
+
+} // namespace
+
+bool buildProgram(Program& program, std::string& error) {
+    program = Program{};
+    program.id = link(kVertexSource, kFragmentSource, error);
+    if (!program.id) return false;
     program.mvp = glGetUniformLocation(program.id, "uMvp");
     program.normal = glGetUniformLocation(program.id, "uNormal");
     program.lit = glGetUniformLocation(program.id, "uLit");
@@ -101,9 +137,25 @@ bool buildProgram(Program& program, std::string& error) {
     return true;
 }
 
+bool buildProgram(StreamProgram& program, std::string& error) {
+    program = StreamProgram{};
+    program.id = link(kStreamVertexSource, kStreamFragmentSource, error);
+    if (!program.id) return false;
+    program.mvp = glGetUniformLocation(program.id, "uMvp");
+    program.texture = glGetUniformLocation(program.id, "uTexture");
+    glUseProgram(program.id);
+    glUniform1i(program.texture, 0);
+    return true;
+}
+
 void destroyProgram(Program& program) {
     if (program.id) glDeleteProgram(program.id);
     program = Program{};
+}
+
+void destroyProgram(StreamProgram& program) {
+    if (program.id) glDeleteProgram(program.id);
+    program = StreamProgram{};
 }
 
 } // namespace eng::gl

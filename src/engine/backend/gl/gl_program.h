@@ -1,5 +1,5 @@
-// The one shader program every draw of the device uses: textured, vertex colour, optional per-vertex
-// directional light.
+// The device's two shader programs: meshes (textured, material colour, optional per-vertex directional
+// light) and the stream of particle and overlay quads (textured, one colour per quad, no light).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -24,8 +24,17 @@ struct Program {
     GLint texture = -1;    // sampler2D on unit 0
 };
 
-// Compiles and links the program; false with a message in error on failure.
+// Particle and overlay quads: their corners are already in world or clip space.
+struct StreamProgram {
+    GLuint id = 0;
+    GLint mvp = -1;     // mat4: clip from the quads' space
+    GLint texture = -1; // sampler2D on unit 0
+};
+
+// Compile and link the programs; false with a message in error on failure.
 bool buildProgram(Program& program, std::string& error);
+bool buildProgram(StreamProgram& program, std::string& error);
 void destroyProgram(Program& program);
+void destroyProgram(StreamProgram& program);
 
 } // namespace eng::gl

@@ -211,6 +211,7 @@ class GlRenderDevice final : public RenderDevice {
     void ensureQuadIndices(size_t quads);
     void present();
     GLuint textureId(uint32_t handle) const;
+    GLuint particleTextureId(uint32_t handle);
 
     SDL_Window* window_ = nullptr;
     bool ownWindow_ = false;
@@ -221,11 +222,13 @@ class GlRenderDevice final : public RenderDevice {
     bool compressedTextures_ = false;
 
     gl::Program program_;
+    gl::StreamProgram streamProgram_;
     StateCache state_;
-    std::vector<GLuint> textures_;  // handle - 1
-    std::vector<bool> translucent_; // handle - 1: the texture has pixels that are not fully opaque
+    std::vector<GLuint> textures_;       // handle - 1
+    std::vector<bool> translucent_;      // handle - 1: the texture has pixels that are not fully opaque
+    std::vector<GLuint> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Geometry> geometries_;
-    GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0;
+    GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0;
@@ -314,7 +317,7 @@ bool GlRenderDevice::makeContext() {
 
 bool GlRenderDevice::makeResources() {
     std::string error;
-    if (!gl::buildProgram(program_, error)) {
+    if (!gl::buildProgram(program_, error) || !gl::buildProgram(streamProgram_, error)) {
         std::fprintf(stderr, "render: %s\n", error.c_str());
         return false;
     }
@@ -336,6 +339,12 @@ bool GlRenderDevice::makeResources() {
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
     }
+
+    glGenSamplers(1, &particleSampler_);
+    glSamplerParameteri(particleSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(particleSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(particleSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(particleSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamBuffer_);
@@ -363,6 +372,8 @@ bool GlRenderDevice::makeResources() {
 void GlRenderDevice::releaseResources() {
     for (GLuint t : textures_)
         glDeleteTextures(1, &t);
+    for (GLuint t : particleCopies_)
+        if (t) glDeleteTextures(1, &t);
     for (const Geometry& g : geometries_) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vertexBuffer);
@@ -371,6 +382,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteTextures(1, &white_);
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
+    glDeleteSamplers(1, &particleSampler_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamBuffer_);
     glDeleteBuffers(1, &quadIndices_);
@@ -378,6 +390,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteRenderbuffers(1, &target_.color);
     glDeleteRenderbuffers(1, &target_.depth);
     gl::destroyProgram(program_);
+    gl::destroyProgram(streamProgram_);
 }
 
 void GlRenderDevice::close() {
@@ -395,8 +408,10 @@ void GlRenderDevice::close() {
     ownWindow_ = startedVideo_ = fullScreen_ = hasPicture_ = false;
     textures_.clear();
     translucent_.clear();
+    particleCopies_.clear();
     geometries_.clear();
-    white_ = repeatSampler_ = clampSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
+    white_ = repeatSampler_ = clampSampler_ = particleSampler_ = streamVao_ = streamBuffer_ = quadIndices_ =
+        0;
     target_ = Target{};
 }
 
@@ -407,6 +422,7 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     if (!id) return 0;
     textures_.push_back(id);
     translucent_.push_back(hasTranslucentPixels(texture));
+    particleCopies_.push_back(0);
     return uint32_t(textures_.size());
 }
 
@@ -447,6 +463,17 @@ uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
 
 GLuint GlRenderDevice::textureId(uint32_t handle) const {
     return handle >= 1 && handle <= textures_.size() ? textures_[handle - 1] : white_;
+}
+
+GLuint GlRenderDevice::particleTextureId(uint32_t handle) {
+    if (handle < 1 || handle > textures_.size()) return white_;
+    GLuint& copy = particleCopies_[handle - 1];
+    if (!copy) {
+        copy = gl::makeParticleCopy(textures_[handle - 1]);
+        state_.reset();
+        if (!copy) copy = textures_[handle - 1];
+    }
+    return copy;
 }
 
 // Matches the target to the window: the drawable's size in a window, the picture resolution in full
@@ -583,6 +610,8 @@ void GlRenderDevice::ensureQuadIndices(size_t quads) {
 // Particles and overlay quads share one vertex buffer filled once per frame: each particle batch is one
 // draw, and consecutive overlay quads with the same texture are one draw.
 void GlRenderDevice::drawStream(const RenderFrame& frame) {
+    for (const ParticleBatch& batch : frame.particles)
+        if (!batch.particles.empty()) particleTextureId(batch.texture); // copies made before any state is set
     stream_.clear();
     const gl::Billboard axes = gl::billboardAxes(frame.view);
     for (const ParticleBatch& batch : frame.particles)
@@ -606,9 +635,7 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), stream_.data());
 
-    glUniform1i(program_.lit, 0);
-    glUniform3f(program_.emissive, 0, 0, 0);
-    glUniform4f(program_.diffuse, 1, 1, 1, 1);
+    glUseProgram(streamProgram_.id);
     const auto drawQuads = [&](size_t first, size_t count) {
         if (count == 0) return;
         glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_INT,
@@ -616,21 +643,21 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     };
 
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
-    glUniformMatrix4fv(program_.mvp, 1, GL_FALSE, viewProjection.m);
-    state_.sampler(repeatSampler_);
+    glUniformMatrix4fv(streamProgram_.mvp, 1, GL_FALSE, viewProjection.m);
+    state_.sampler(particleSampler_);
     state_.depth(true, false);
     size_t first = 0;
     for (const ParticleBatch& batch : frame.particles) {
         const size_t count = std::min(batch.particles.size(), quads - std::min(first, quads));
         state_.blend(true, batch.additive ? BlendMode{GL_SRC_ALPHA, GL_ONE}
                                           : BlendMode{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
-        state_.texture(textureId(batch.texture));
+        state_.texture(particleTextureId(batch.texture));
         drawQuads(first, count);
         first += batch.particles.size();
     }
 
     const Mat4 identity;
-    glUniformMatrix4fv(program_.mvp, 1, GL_FALSE, identity.m);
+    glUniformMatrix4fv(streamProgram_.mvp, 1, GL_FALSE, identity.m);
     state_.sampler(clampSampler_);
     state_.depth(false, false);
     state_.blend(true, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});

@@ -1,6 +1,7 @@
 #include "gl_textures.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "dxt_decode.h"
 
@@ -87,6 +88,59 @@ GLuint uploadTexture(const TextureData& t, bool compressedSupported) {
         return 0;
     }
     return id;
+}
+
+std::vector<uint8_t> enlarge(const std::vector<uint8_t>& rgba, int width, int height, int factor) {
+    const int w = width * factor, h = height * factor;
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    // Source coordinate of a target texel centre, and the two source texels around it with the weight of
+    // the second.
+    const auto around = [factor](int target, int side, int& a, int& b, float& t) {
+        const float s = (float(target) + 0.5f) / float(factor) - 0.5f;
+        const float f = std::floor(s);
+        t = s - f;
+        a = std::clamp(int(f), 0, side - 1);
+        b = std::clamp(int(f) + 1, 0, side - 1);
+    };
+    for (int y = 0; y < h; ++y) {
+        int y0, y1;
+        float ty;
+        around(y, height, y0, y1, ty);
+        for (int x = 0; x < w; ++x) {
+            int x0, x1;
+            float tx;
+            around(x, width, x0, x1, tx);
+            const auto texel = [&](int sx, int sy, int c) {
+                return float(rgba[(size_t(sy) * width + size_t(sx)) * 4 + size_t(c)]);
+            };
+            for (int c = 0; c < 4; ++c) {
+                const float top = texel(x0, y0, c) + (texel(x1, y0, c) - texel(x0, y0, c)) * tx;
+                const float bottom = texel(x0, y1, c) + (texel(x1, y1, c) - texel(x0, y1, c)) * tx;
+                out[(size_t(y) * w + size_t(x)) * 4 + size_t(c)] = uint8_t(top + (bottom - top) * ty + 0.5f);
+            }
+        }
+    }
+    return out;
+}
+
+GLuint makeParticleCopy(GLuint source) {
+    glBindTexture(GL_TEXTURE_2D, source);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width <= 0 || height <= 0) return 0;
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()); // compressed ones decode
+    int factor = 1;
+    while (std::max(width, height) * factor < kParticleSide)
+        factor *= 2;
+    TextureData copy;
+    copy.width = width * factor;
+    copy.height = height * factor;
+    copy.mipLevels = 0;
+    copy.mips.push_back(factor > 1 ? enlarge(pixels, width, height, factor) : std::move(pixels));
+    return uploadTexture(copy, false);
 }
 
 } // namespace eng::gl

@@ -4,6 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "../../devices/device.h"
 
 namespace eng::gl {
@@ -16,5 +19,17 @@ int wantedMipLevels(int mipLevels, int width, int height);
 
 // A new texture object holding the image, or 0 when the data is malformed or the upload fails.
 GLuint uploadTexture(const TextureData& texture, bool compressedSupported);
+
+// Particles cover a good part of the picture several times over, and filtered sampling is most of the
+// software rasteriser's time on them. They sample their texture unfiltered instead, from a copy that is
+// enlarged (smoothly) to at least kParticleSide texels, with mipmaps, so that unfiltered texels stay
+// smaller than the pixels of any but the very largest particles.
+constexpr int kParticleSide = 256;
+
+// An RGBA8 image scaled up by factor with bilinear filtering that clamps at the edges.
+std::vector<uint8_t> enlarge(const std::vector<uint8_t>& rgba, int width, int height, int factor);
+
+// The particle copy of a texture object (0 when it cannot be read back).
+GLuint makeParticleCopy(GLuint source);
 
 } // namespace eng::gl
