@@ -348,6 +348,39 @@ TEST(DeviceWindow, PictureIsBoxedToFourByThree) {
     }
 }
 
+// A window whose own depth buffer is too shallow to draw into gets its pictures through the offscreen
+// target: the same picture, depth order included.
+TEST(DeviceWindow, ShallowWindowBuffersDrawThroughTheTarget) {
+    TempDir dir;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto device = eng::makeGlRenderDevice();
+    ASSERT_TRUE(device->open(window, {}));
+    const uint32_t quad = device->createGeometry(unitQuad());
+    eng::RenderFrame frame;
+    for (float z : {-0.5f, 0.5f}) {
+        eng::DrawMesh m;
+        m.geometry = quad;
+        m.indexCount = 6;
+        m.world = translation(0, 0, z);
+        m.world.m[0] = m.world.m[5] = 2;
+        m.diffuse[1] = m.diffuse[2] = z < 0 ? 0.0f : 1.0f; // near red, then far white
+        m.lit = false;
+        frame.meshes.push_back(m);
+    }
+    frame.overlay.push_back(printQuad(-16, 12, -8, 6, kGreen));
+    device->draw(frame);
+    const Image shot = shoot(*device, dir);
+    ASSERT_EQ(shot.width, 800);
+    EXPECT_RGB(shot.at(400, 300), kRed);
+    EXPECT_RGB(shot.at(100, 75), kGreen);
+    device.reset();
+    SDL_DestroyWindow(window);
+    SDL_GL_ResetAttributes();
+}
+
 TEST(DeviceWindow, FullScreenRendersAtThePictureResolution) {
     TempDir dir;
     auto device = eng::makeGlRenderDevice();

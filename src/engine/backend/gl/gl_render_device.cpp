@@ -1,9 +1,13 @@
 // The OpenGL 3.3 core render device on an SDL window.
 //
-// Every picture is drawn into an offscreen framebuffer ("target") and then copied to the window: in a
-// window the target is the size of the drawable with the 4:3 picture centred in it; in full screen it
-// is the chosen picture resolution, scaled to the desktop-sized window. The target keeps the last
-// picture after the swap, which is what a screenshot reads.
+// In a window the picture is drawn straight into the window's back buffer, 4:3 and centred with black
+// bars, when that buffer has true colour and a 24-bit depth buffer. Otherwise, and always in full screen,
+// it is drawn into an offscreen framebuffer ("target") and copied to the window: in full screen the
+// target has the chosen picture resolution and is scaled to the desktop-sized window.
+//
+// A screenshot is of the last presented picture. The target keeps it; a window's back buffer does not
+// survive the swap, so the device keeps the last frame it was given and draws it again into the target
+// (drawing is deterministic, and resources only ever get added, so it is the same picture).
 //
 // Render modes: blend factors are Direct3D's numbers (see kBlendFactors); a mesh's depth bias of b
 // becomes glPolygonOffset(-b, -4b), so a larger bias wins against coplanar geometry.
@@ -204,12 +208,15 @@ class GlRenderDevice final : public RenderDevice {
     bool makeContext();
     bool makeResources();
     void releaseResources();
+    bool drawsDirect() const;
+    bool prepareWindow();
     bool prepareTarget();
-    void beginPicture(const float clear[3]);
+    void drawPicture(const RenderFrame& frame, GLuint framebuffer);
+    void beginPicture(const float clear[3], GLuint framebuffer);
     void drawMeshes(const RenderFrame& frame);
     void drawStream(const RenderFrame& frame);
     void ensureQuadIndices(size_t quads);
-    void present();
+    void present(bool direct);
     GLuint textureId(uint32_t handle) const;
     GLuint particleTextureId(uint32_t handle);
 
@@ -234,7 +241,11 @@ class GlRenderDevice final : public RenderDevice {
     size_t streamCapacity_ = 0;
     Target target_;
     PixelRect picture_;
+    int surfaceWidth_ = 0, surfaceHeight_ = 0; // of the framebuffer being drawn
     bool hasPicture_ = false;
+    bool windowFits_ = false; // the window's own buffers are good enough to draw into
+    bool lastDirect_ = false; // the last picture went straight to the window
+    RenderFrame lastFrame_;   // kept while lastDirect_, for screenshots
 
     std::vector<uint32_t> order_;
     std::vector<QuadVertex> stream_;
@@ -252,6 +263,15 @@ void keepLargeBlocksOnTheHeap() {
     }();
     (void)done;
 #endif
+}
+
+void requestCoreProfile() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // A window (on most systems chosen when it is made) with a 24-bit depth buffer can be drawn into.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
 bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
@@ -276,18 +296,12 @@ bool GlRenderDevice::makeWindow(void* nativeWindow) {
     window_ = static_cast<SDL_Window*>(nativeWindow);
     if (window_) return true;
     // No platform window (a test or a tool): a hidden one of the picture's size.
+    requestCoreProfile();
     window_ = SDL_CreateWindow("Nova Vanguard", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                std::max(1, settings_.width), std::max(1, settings_.height),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ownWindow_ = window_ != nullptr;
     return window_ != nullptr;
-}
-
-void requestCoreProfile() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 bool GlRenderDevice::makeContext() {
@@ -312,6 +326,18 @@ bool GlRenderDevice::makeContext() {
         return false;
     }
     compressedTextures_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    const auto bits = [](GLenum attachment, GLenum size) {
+        GLint value = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+        return value;
+    };
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    windowFits_ = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) >= 8 &&
+                  bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) >= 8 &&
+                  bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) >= 8 &&
+                  bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= 24;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     return true;
 }
 
@@ -405,7 +431,8 @@ void GlRenderDevice::close() {
     if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     context_ = nullptr;
     window_ = nullptr;
-    ownWindow_ = startedVideo_ = fullScreen_ = hasPicture_ = false;
+    ownWindow_ = startedVideo_ = fullScreen_ = hasPicture_ = windowFits_ = lastDirect_ = false;
+    lastFrame_ = RenderFrame{};
     textures_.clear();
     translucent_.clear();
     particleCopies_.clear();
@@ -490,6 +517,8 @@ bool GlRenderDevice::prepareTarget() {
     }
     if (width <= 0 || height <= 0) return false;
     picture_ = gl::fitPicture(width, height);
+    surfaceWidth_ = width;
+    surfaceHeight_ = height;
     if (width == target_.width && height == target_.height) return true;
     if (!target_.framebuffer) {
         glGenFramebuffers(1, &target_.framebuffer);
@@ -512,12 +541,27 @@ bool GlRenderDevice::prepareTarget() {
     return true;
 }
 
+bool GlRenderDevice::drawsDirect() const {
+    return windowFits_ && !fullScreen_;
+}
+
+// Takes the window's drawable size; false when there is nothing to draw into (a zero-sized window).
+bool GlRenderDevice::prepareWindow() {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) return false;
+    picture_ = gl::fitPicture(width, height);
+    surfaceWidth_ = width;
+    surfaceHeight_ = height;
+    return true;
+}
+
 // Clears the bars black and the picture to the given colour, and leaves the viewport on the picture.
-void GlRenderDevice::beginPicture(const float clear[3]) {
-    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+void GlRenderDevice::beginPicture(const float clear[3], GLuint framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     state_.depthWrite(true); // depth clears only reach the buffer while writing is on
     glDisable(GL_SCISSOR_TEST);
-    if (picture_.width != target_.width || picture_.height != target_.height) {
+    if (picture_.width != surfaceWidth_ || picture_.height != surfaceHeight_) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -529,13 +573,21 @@ void GlRenderDevice::beginPicture(const float clear[3]) {
 }
 
 void GlRenderDevice::draw(const RenderFrame& frame) {
-    if (!context_ || !prepareTarget()) return;
-    beginPicture(frame.clearColor);
+    if (!context_) return;
+    const bool direct = drawsDirect();
+    if (!(direct ? prepareWindow() : prepareTarget())) return;
+    drawPicture(frame, direct ? 0 : target_.framebuffer);
+    present(direct);
+    if (direct) lastFrame_ = frame;
+    lastDirect_ = direct;
+}
+
+void GlRenderDevice::drawPicture(const RenderFrame& frame, GLuint framebuffer) {
+    beginPicture(frame.clearColor, framebuffer);
     glUseProgram(program_.id);
     drawMeshes(frame);
     drawStream(frame);
     glDisable(GL_SCISSOR_TEST);
-    present();
 }
 
 void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
@@ -672,7 +724,12 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     }
 }
 
-void GlRenderDevice::present() {
+void GlRenderDevice::present(bool direct) {
+    hasPicture_ = true;
+    if (direct) {
+        SDL_GL_SwapWindow(window_);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     int width = 0, height = 0;
@@ -691,19 +748,22 @@ void GlRenderDevice::present() {
     }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
-    hasPicture_ = true;
 }
 
 void GlRenderDevice::wipe(float r, float g, float b) {
-    if (!context_ || !prepareTarget()) return;
-    const float colour[3] = {r, g, b};
-    beginPicture(colour);
-    glDisable(GL_SCISSOR_TEST);
-    present();
+    RenderFrame empty;
+    empty.clearColor[0] = r;
+    empty.clearColor[1] = g;
+    empty.clearColor[2] = b;
+    draw(empty);
 }
 
 bool GlRenderDevice::screenshot(const std::string& pngPath) {
     if (!context_ || !hasPicture_) return false;
+    if (lastDirect_) {
+        if (!prepareTarget()) return false;
+        drawPicture(lastFrame_, target_.framebuffer);
+    }
     const int width = target_.width, height = target_.height;
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
