@@ -221,6 +221,11 @@ Window* createWindow(const WindowSpec& spec) {
     auto w = std::make_unique<Window>();
     w->spec = spec;
     if (!headless()) {
+        // The renderer draws straight into the window when its buffers are deep enough.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         int cw = std::max(64, spec.width - 2 * kBorder);
         int ch = std::max(48, spec.height - 2 * kBorder - captionHeight());
         w->sdl = SDL_CreateWindow(spec.caption.c_str(), spec.left + kBorder, spec.top + kBorder, cw, ch,

@@ -1,6 +1,4 @@
 // The whole engine on the real devices: scenes made with the flat engine calls, checked on screenshots.
-// Kept out of render_tests (render/*.cpp) until the physics world and the format readers are in the
-// build: move it up one folder then.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
