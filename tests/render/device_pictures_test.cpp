@@ -298,6 +298,36 @@ TEST_F(DeviceTest, CompressedTexturesKeepTheirColoursAndAlpha) {
     EXPECT_RGB(shot.at(600, 300), kBlack);
 }
 
+// Small models sample the one level their size on the screen calls for, unfiltered; large ones filter as
+// before. Each level of this texture has a colour of its own: red, green, blue, white.
+TEST_F(DeviceTest, ModelsSampleTheLevelOfTheirSizeOnScreen) {
+    constexpr uint8_t kSolid[4][2] = {{0x00, 0xF8}, {0xE0, 0x07}, {0x1F, 0x00}, {0xFF, 0xFF}}; // RGB565
+    eng::TextureData levels;
+    levels.format = eng::TextureData::Format::DXT1;
+    levels.width = levels.height = 256;
+    levels.mipLevels = 4;
+    for (int level = 0; level < 4; ++level) {
+        const size_t blocks = size_t(64 >> level) * size_t(64 >> level);
+        std::vector<uint8_t>& data = levels.mips.emplace_back();
+        for (size_t b = 0; b < blocks; ++b)
+            data.insert(data.end(), {kSolid[level][0], kSolid[level][1], 0, 0, 0, 0, 0, 0});
+    }
+    const uint32_t texture = device->createTexture(levels);
+    ASSERT_NE(texture, 0u);
+    struct Case {
+        float side; // in clip units: 300 pixels each, so 256 / (300 * side) texels a pixel
+        Rgb seen;
+    };
+    const Case cases[] = {{1.5f, kRed}, {0.4f, kGreen}, {0.19f, kBlue}, {0.09f, kWhite}, {0.05f, kWhite}};
+    for (const Case& c : cases) {
+        eng::RenderFrame frame;
+        eng::DrawMesh mesh = flatMesh(kWhite, scaling(c.side, c.side, c.side));
+        mesh.texture = texture;
+        frame.meshes.push_back(mesh);
+        EXPECT_RGB(drawAndShoot(frame).at(400, 300), c.seen) << c.side;
+    }
+}
+
 TEST_F(DeviceTest, ScreenshotNeedsAPictureAndWipeFillsIt) {
     EXPECT_FALSE(device->screenshot(dir.file("none.png")));
     device->wipe(0, 1, 0);

@@ -29,6 +29,7 @@
 #include "mesh_topology.h"
 #include "picture_layout.h"
 #include "png_write.h"
+#include "texture_level.h"
 
 namespace eng {
 
@@ -162,27 +163,42 @@ class StateCache {
     GLuint texture_ = ~0u, sampler_ = ~0u, vao_ = ~0u;
 };
 
-// Which way the outward faces of one drawn range of a geometry are wound, worked out on its first draw.
-struct RangeWinding {
+constexpr size_t kVertexFloats = 8; // position, normal, texture coordinate
+constexpr size_t kUvOffset = 6;
+
+// Which way the outward faces of one drawn range of a geometry are wound, and its bounds and texture
+// density, worked out on its first draw.
+struct RangeInfo {
     uint32_t first, count;
     gl::Winding winding;
+    gl::RangeShape shape;
 };
 
 struct Geometry {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     uint32_t indexCount = 0;
-    std::vector<float> positions; // kept to find out which ranges are closed surfaces
+    std::vector<float> vertices; // kept to find out which ranges are closed surfaces and how big they are
     std::vector<uint32_t> indices;
-    std::vector<RangeWinding> windings;
+    std::vector<RangeInfo> ranges;
 
-    gl::Winding winding(uint32_t first, uint32_t count) {
-        for (const RangeWinding& r : windings)
-            if (r.first == first && r.count == count) return r.winding;
-        const gl::Winding w =
-            gl::closedWinding(positions.data(), positions.size() / 3, 3, indices.data() + first, count);
-        windings.push_back({first, count, w});
-        return w;
+    const RangeInfo& range(uint32_t first, uint32_t count) {
+        for (const RangeInfo& r : ranges)
+            if (r.first == first && r.count == count) return r;
+        const size_t vertexCount = vertices.size() / kVertexFloats;
+        const uint32_t* triangles = indices.data() + first;
+        ranges.push_back({first, count,
+                          gl::closedWinding(vertices.data(), vertexCount, kVertexFloats, triangles, count),
+                          gl::measureRange(vertices.data(), kVertexFloats, kUvOffset, triangles, count)});
+        return ranges.back();
     }
+};
+
+// A texture and, once a draw has wanted one of them, single-level copies of its smaller levels.
+struct LevelSet {
+    gl::LevelInfo info;
+    std::vector<GLuint> ids; // ids[0] is the texture itself; ids[n] holds level n once made
+    bool copied = false;
+    bool ownsFirst = false; // ids[0] belongs to the set (a particle copy), not to textures_
 };
 
 struct Target {
@@ -218,7 +234,9 @@ class GlRenderDevice final : public RenderDevice {
     void ensureQuadIndices(size_t quads);
     void present(bool direct);
     GLuint textureId(uint32_t handle) const;
-    GLuint particleTextureId(uint32_t handle);
+    GLuint levelTexture(LevelSet& set, int level);
+    LevelSet* particleLevels(uint32_t handle);
+    gl::Eye eye(const RenderFrame& frame) const;
 
     SDL_Window* window_ = nullptr;
     bool ownWindow_ = false;
@@ -231,11 +249,12 @@ class GlRenderDevice final : public RenderDevice {
     gl::Program program_;
     gl::StreamProgram streamProgram_;
     StateCache state_;
-    std::vector<GLuint> textures_;       // handle - 1
-    std::vector<bool> translucent_;      // handle - 1: the texture has pixels that are not fully opaque
-    std::vector<GLuint> particleCopies_; // handle - 1: made on the texture's first use by particles
+    std::vector<GLuint> textures_;         // handle - 1
+    std::vector<bool> translucent_;        // handle - 1: the texture has pixels that are not fully opaque
+    std::vector<LevelSet> levels_;         // handle - 1
+    std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Geometry> geometries_;
-    GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0;
+    GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0;
@@ -249,6 +268,7 @@ class GlRenderDevice final : public RenderDevice {
 
     std::vector<uint32_t> order_;
     std::vector<QuadVertex> stream_;
+    std::vector<GLuint> batchTextures_;
 };
 
 // Mesa's software rasteriser allocates and frees large buffers for every draw. With the C library's
@@ -366,11 +386,16 @@ bool GlRenderDevice::makeResources() {
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
     }
 
+    // One chosen level, unfiltered: particles (clamped) and small distant models (wrapped).
     glGenSamplers(1, &particleSampler_);
-    glSamplerParameteri(particleSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-    glSamplerParameteri(particleSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(particleSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(particleSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenSamplers(1, &levelSampler_);
+    for (GLuint sampler : {particleSampler_, levelSampler_}) {
+        const GLint wrap = sampler == levelSampler_ ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+    }
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamBuffer_);
@@ -398,8 +423,10 @@ bool GlRenderDevice::makeResources() {
 void GlRenderDevice::releaseResources() {
     for (GLuint t : textures_)
         glDeleteTextures(1, &t);
-    for (GLuint t : particleCopies_)
-        if (t) glDeleteTextures(1, &t);
+    for (const std::vector<LevelSet>* sets : {&levels_, &particleCopies_})
+        for (const LevelSet& set : *sets)
+            for (size_t i = set.ownsFirst ? 0 : 1; i < set.ids.size(); ++i)
+                glDeleteTextures(1, &set.ids[i]);
     for (const Geometry& g : geometries_) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vertexBuffer);
@@ -409,6 +436,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
     glDeleteSamplers(1, &particleSampler_);
+    glDeleteSamplers(1, &levelSampler_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamBuffer_);
     glDeleteBuffers(1, &quadIndices_);
@@ -435,10 +463,11 @@ void GlRenderDevice::close() {
     lastFrame_ = RenderFrame{};
     textures_.clear();
     translucent_.clear();
+    levels_.clear();
     particleCopies_.clear();
     geometries_.clear();
-    white_ = repeatSampler_ = clampSampler_ = particleSampler_ = streamVao_ = streamBuffer_ = quadIndices_ =
-        0;
+    white_ = repeatSampler_ = clampSampler_ = particleSampler_ = levelSampler_ = streamVao_ = streamBuffer_ =
+        quadIndices_ = 0;
     target_ = Target{};
 }
 
@@ -449,12 +478,14 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     if (!id) return 0;
     textures_.push_back(id);
     translucent_.push_back(hasTranslucentPixels(texture));
-    particleCopies_.push_back(0);
+    levels_.push_back({gl::levelInfo(id), {id}, false});
+    particleCopies_.push_back({});
+    state_.reset();
     return uint32_t(textures_.size());
 }
 
 uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
-    constexpr size_t kFloats = 8;
+    constexpr size_t kFloats = kVertexFloats;
     if (!context_ || g.vertices.empty() || g.vertices.size() % kFloats || g.indices.size() % 3) return 0;
     const size_t vertexCount = g.vertices.size() / kFloats;
     if (std::any_of(g.indices.begin(), g.indices.end(), [&](uint32_t i) { return i >= vertexCount; }))
@@ -480,9 +511,7 @@ uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
     glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
     glBindVertexArray(0);
     state_.reset();
-    geo.positions.reserve(vertexCount * 3);
-    for (size_t v = 0; v < vertexCount; ++v)
-        geo.positions.insert(geo.positions.end(), &g.vertices[v * kFloats], &g.vertices[v * kFloats + 3]);
+    geo.vertices = g.vertices;
     geo.indices = g.indices;
     geometries_.push_back(std::move(geo));
     return uint32_t(geometries_.size());
@@ -492,15 +521,40 @@ GLuint GlRenderDevice::textureId(uint32_t handle) const {
     return handle >= 1 && handle <= textures_.size() ? textures_[handle - 1] : white_;
 }
 
-GLuint GlRenderDevice::particleTextureId(uint32_t handle) {
-    if (handle < 1 || handle > textures_.size()) return white_;
-    GLuint& copy = particleCopies_[handle - 1];
-    if (!copy) {
-        copy = gl::makeParticleCopy(textures_[handle - 1]);
+// Level n of the set, its copies made on first use (the nearest level made when some could not be).
+GLuint GlRenderDevice::levelTexture(LevelSet& set, int level) {
+    if (level > 0 && !set.copied) {
+        const std::vector<GLuint> copies = gl::makeLevelCopies(set.ids[0], set.info.levels);
+        set.ids.insert(set.ids.end(), copies.begin(), copies.end());
+        set.copied = true;
         state_.reset();
-        if (!copy) copy = textures_[handle - 1];
     }
-    return copy;
+    return set.ids[size_t(std::clamp(level, 0, int(set.ids.size()) - 1))];
+}
+
+// The particle copy of a texture with its levels, made on first use; null for a missing texture.
+LevelSet* GlRenderDevice::particleLevels(uint32_t handle) {
+    if (handle < 1 || handle > textures_.size()) return nullptr;
+    LevelSet& set = particleCopies_[handle - 1];
+    if (set.ids.empty()) {
+        const GLuint copy = gl::makeParticleCopy(textures_[handle - 1]);
+        if (copy) {
+            set.info = gl::levelInfo(copy);
+            set.ids = {copy};
+            set.ownsFirst = true;
+        } else { // unreadable: the texture itself, at full size only
+            set.info = levels_[handle - 1].info;
+            set.info.levels = 1;
+            set.ids = {textures_[handle - 1]};
+            set.copied = true;
+        }
+        state_.reset();
+    }
+    return &set;
+}
+
+gl::Eye GlRenderDevice::eye(const RenderFrame& frame) const {
+    return {gl::multiply(frame.projection, frame.view), float(picture_.height) * 0.5f};
 }
 
 // Matches the target to the window: the drawable's size in a window, the picture resolution in full
@@ -607,8 +661,8 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     glUniform3f(program_.ambient, light[0] * light[3], light[1] * light[3], light[2] * light[3]);
     glUniform1i(program_.lit, 1);
     bool lit = true;
-    state_.sampler(repeatSampler_);
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
+    const gl::Eye camera = eye(frame);
 
     for (uint32_t i : order_) {
         const DrawMesh& mesh = frame.meshes[i];
@@ -616,6 +670,20 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         Geometry& geo = geometries_[mesh.geometry - 1];
         if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) continue;
         const uint32_t count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
+        const RangeInfo& range = geo.range(mesh.firstIndex, count);
+        // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.
+        GLuint texture = white_, sampler = levelSampler_;
+        if (mesh.texture >= 1 && mesh.texture <= levels_.size()) {
+            LevelSet& set = levels_[mesh.texture - 1];
+            const int level = gl::fixedLevel(range.shape, mesh.world, camera, set.info.width, set.info.height,
+                                             set.info.levels);
+            if (level == gl::kPerPixelLevel) {
+                texture = set.ids[0];
+                sampler = repeatSampler_;
+            } else {
+                texture = levelTexture(set, level); // before any state: copies may be made here
+            }
+        }
         const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
         glUniformMatrix4fv(program_.mvp, 1, GL_FALSE, mvp.m);
         if (mesh.lit) glUniformMatrix3fv(program_.normal, 1, GL_FALSE, gl::normalMatrix(mesh.world).data());
@@ -633,9 +701,10 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         state_.depth(mesh.depthTest, mesh.depthWrite);
         // The far side of an opaque closed model always hides behind its near side.
         const bool solid = !blend && mesh.depthTest && mesh.depthWrite;
-        state_.cull(solid ? gl::cullChoice(geo.winding(mesh.firstIndex, count), mvp.m) : gl::CullChoice{});
+        state_.cull(solid ? gl::cullChoice(range.winding, mvp.m) : gl::CullChoice{});
         state_.bias(mesh.zBias);
-        state_.texture(textureId(mesh.texture));
+        state_.texture(texture);
+        state_.sampler(sampler);
         state_.vertexArray(geo.vao);
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(size_t(mesh.firstIndex) * 4));
     }
@@ -662,8 +731,19 @@ void GlRenderDevice::ensureQuadIndices(size_t quads) {
 // Particles and overlay quads share one vertex buffer filled once per frame: each particle batch is one
 // draw, and consecutive overlay quads with the same texture are one draw.
 void GlRenderDevice::drawStream(const RenderFrame& frame) {
-    for (const ParticleBatch& batch : frame.particles)
-        if (!batch.particles.empty()) particleTextureId(batch.texture); // copies made before any state is set
+    // Each batch's texture level, chosen (and copies made) before any state is set.
+    batchTextures_.clear();
+    const gl::Eye camera = eye(frame);
+    for (const ParticleBatch& batch : frame.particles) {
+        LevelSet* set = batch.particles.empty() ? nullptr : particleLevels(batch.texture);
+        if (!set) {
+            batchTextures_.push_back(white_);
+            continue;
+        }
+        const float pixels = gl::largestParticlePixels(batch.particles, camera);
+        const int side = std::max(set->info.width, set->info.height);
+        batchTextures_.push_back(levelTexture(*set, gl::particleLevel(pixels, side, set->info.levels)));
+    }
     stream_.clear();
     const gl::Billboard axes = gl::billboardAxes(frame.view);
     for (const ParticleBatch& batch : frame.particles)
@@ -699,11 +779,12 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     state_.sampler(particleSampler_);
     state_.depth(true, false);
     size_t first = 0;
-    for (const ParticleBatch& batch : frame.particles) {
+    for (size_t b = 0; b < frame.particles.size(); ++b) {
+        const ParticleBatch& batch = frame.particles[b];
         const size_t count = std::min(batch.particles.size(), quads - std::min(first, quads));
         state_.blend(true, batch.additive ? BlendMode{GL_SRC_ALPHA, GL_ONE}
                                           : BlendMode{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
-        state_.texture(particleTextureId(batch.texture));
+        state_.texture(batchTextures_[b]);
         drawQuads(first, count);
         first += batch.particles.size();
     }

@@ -123,6 +123,40 @@ std::vector<uint8_t> enlarge(const std::vector<uint8_t>& rgba, int width, int he
     return out;
 }
 
+LevelInfo levelInfo(GLuint id) {
+    LevelInfo info;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &info.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &info.height);
+    if (info.width <= 0 || info.height <= 0) return {};
+    GLint maxLevel = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    info.levels = std::clamp(int(maxLevel) + 1, 1, fullMipChain(info.width, info.height));
+    return info;
+}
+
+std::vector<GLuint> makeLevelCopies(GLuint source, int levels) {
+    std::vector<GLuint> copies;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int level = 1; level < levels; ++level) {
+        glBindTexture(GL_TEXTURE_2D, source);
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        if (width <= 0 || height <= 0) break;
+        TextureData copy;
+        copy.width = width;
+        copy.height = height;
+        copy.mipLevels = 1;
+        copy.mips.emplace_back(size_t(width) * height * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, copy.mips[0].data());
+        const GLuint id = uploadTexture(copy, false);
+        if (!id) break;
+        copies.push_back(id);
+    }
+    return copies;
+}
+
 GLuint makeParticleCopy(GLuint source) {
     glBindTexture(GL_TEXTURE_2D, source);
     GLint width = 0, height = 0;

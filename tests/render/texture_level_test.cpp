@@ -1,0 +1,100 @@
+// Which single texture level a small distant model or a particle batch samples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/backend/gl/texture_level.h"
+
+using eng::gl::Eye;
+using eng::gl::fixedLevel;
+using eng::gl::kPerPixelLevel;
+
+namespace {
+
+// A square of side 2 * half in the xy plane, its texture repeated `repeats` times across.
+std::vector<float> square(float half, float repeats) {
+    return {-half, half,  0, 0, 0, 1, 0,       0,       half,  half,  0, 0, 0, 1, repeats, 0,
+            half,  -half, 0, 0, 0, 1, repeats, repeats, -half, -half, 0, 0, 0, 1, 0,       repeats};
+}
+const std::vector<uint32_t> kSquareIndices = {0, 1, 2, 0, 2, 3, 0, 0, 0}; // a degenerate triangle too
+
+// Looking down -z from the origin through a 60 degree frustum onto a 600 pixel high picture, so one world
+// unit spans 300 * 1.732 pixels at a distance of one.
+Eye perspectiveEye() {
+    Eye eye;
+    const float t = 1.0f / std::tan(3.14159265f / 6);
+    eye.viewProjection.m[0] = t * 0.75f;
+    eye.viewProjection.m[5] = t;
+    eye.viewProjection.m[10] = -1.0f;
+    eye.viewProjection.m[11] = -1.0f;
+    eye.viewProjection.m[14] = -2.0f;
+    eye.viewProjection.m[15] = 0.0f;
+    eye.halfHeight = 300;
+    return eye;
+}
+
+eng::Mat4 placed(float scale, float z) {
+    eng::Mat4 m;
+    m.m[0] = m.m[5] = m.m[10] = scale;
+    m.m[14] = z;
+    return m;
+}
+
+TEST(TextureLevel, MeasuresBoundsAndTextureDensity) {
+    const std::vector<float> v = square(1, 8);
+    const eng::gl::RangeShape shape = eng::gl::measureRange(v.data(), 8, 6, kSquareIndices.data(), 9);
+    EXPECT_FLOAT_EQ(shape.centre[0], 0);
+    EXPECT_FLOAT_EQ(shape.centre[1], 0);
+    EXPECT_NEAR(shape.radius, std::sqrt(2.0f), 1e-5);
+    EXPECT_NEAR(shape.uvPerUnit, 4.0f, 1e-5); // 8 repeats over 2 units
+
+    const std::vector<float> flat = {0, 0, 0,    0,    0, 1, 0.5f, 0.5f, 1, 0, 0,    0,
+                                     0, 1, 0.5f, 0.5f, 0, 1, 0,    0,    0, 1, 0.5f, 0.5f};
+    const std::vector<uint32_t> one = {0, 1, 2};
+    EXPECT_EQ(eng::gl::measureRange(flat.data(), 8, 6, one.data(), 3).uvPerUnit, 0); // one texel stretched
+}
+
+TEST(TextureLevel, SmallDistantModelsTakeTheLevelOfTheirSizeOnScreen) {
+    const std::vector<float> v = square(1, 1);
+    const eng::gl::RangeShape shape = eng::gl::measureRange(v.data(), 8, 6, kSquareIndices.data(), 6);
+    const Eye eye = perspectiveEye();
+    // 256 texels over 2 units: at distance d the square spans 2 * 519.6 / d pixels.
+    struct Case {
+        float scale, z;
+        int level;
+    };
+    const Case cases[] = {
+        {1, -8.2f, 1},            // 127 pixels: 2 texels each
+        {1, -16.4f, 2},           // twice as far, one level down
+        {0.5f, -8.2f, 2},         // half the size at the same distance
+        {1, -1000, 7},            // a dot: the last level
+        {1, -5, kPerPixelLevel},  // its near side 1.4 units nearer than its centre: too deep
+        {1, 10, kPerPixelLevel},  // behind the camera
+        {0, -10, kPerPixelLevel}, // flattened to nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fixedLevel(shape, placed(c.scale, c.z), eye, 256, 256, 8), c.level)
+            << c.scale << " " << c.z;
+    EXPECT_EQ(fixedLevel(shape, placed(1, -1000), eye, 256, 256, 3), 2); // no more levels than it has
+    EXPECT_EQ(fixedLevel(shape, placed(1, -8.2f), eye, 16, 16, 5), kPerPixelLevel); // magnified: filtered
+    EXPECT_EQ(fixedLevel({}, placed(1, -16.4f), eye, 256, 256, 8), kPerPixelLevel); // no texture mapping
+}
+
+TEST(TextureLevel, ParticleBatchesTakeTheLevelOfTheirLargestParticle) {
+    EXPECT_EQ(eng::gl::particleLevel(300, 256, 9), 0); // larger than the copy: full size
+    EXPECT_EQ(eng::gl::particleLevel(256, 256, 9), 0);
+    EXPECT_EQ(eng::gl::particleLevel(100, 256, 9), 1); // 128 texels still cover 100 pixels
+    EXPECT_EQ(eng::gl::particleLevel(30, 256, 9), 3);
+    EXPECT_EQ(eng::gl::particleLevel(0, 256, 9), 8);
+    EXPECT_EQ(eng::gl::particleLevel(0, 256, 4), 3);
+
+    const Eye eye = perspectiveEye();
+    const std::vector<eng::Particle> batch = {{{0, 0, -10}, {1, 2}, {1, 1, 1, 1}},
+                                              {{5, 0, -4}, {1, 1}, {1, 1, 1, 1}},
+                                              {{0, 0, 1}, {9, 9}, {1, 1, 1, 1}}}; // behind: ignored
+    EXPECT_NEAR(eng::gl::largestParticlePixels(batch, eye), 519.6f / 4, 0.5f);
+    EXPECT_EQ(eng::gl::largestParticlePixels({}, eye), 0);
+}
+
+} // namespace
