@@ -98,3 +98,29 @@ TEST(TextureLevel, ParticleBatchesTakeTheLevelOfTheirLargestParticle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextureLevel, OverlayQuadsShrinkingTheirTextureKeepMipmaps) {
+    // A glyph of 16 x 16 texels of a 256 texel atlas on an 800 x 600 picture: one print unit is 25 pixels.
+    struct Case {
+        float width, height; // print units
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {0.5f, 0.7f, false},  // 12.5 x 17.5 pixels: 1.28 texels a pixel across
+        {2, 2, false},        // enlarged
+        {0.4f, 0.7f, true},   // 10 pixels across: 1.6 texels a pixel
+        {0.5f, 0.4f, true},   // squeezed down only
+        {-0.5f, -0.7f, false} // corners the other way round
+    };
+    for (const Case& c : cases) {
+        eng::DrawQuad q;
+        q.x1 = c.width;
+        q.y1 = -c.height;
+        q.u1 = q.v1 = 1 / 16.0f;
+        EXPECT_EQ(eng::gl::overlayShrinks(q, 256, 256, 800, 600), c.shrinks) << c.width << " x " << c.height;
+    }
+}
+
+} // namespace

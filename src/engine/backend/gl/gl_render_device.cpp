@@ -255,6 +255,7 @@ class GlRenderDevice final : public RenderDevice {
     std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
+    GLuint flatSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0;
@@ -386,6 +387,13 @@ bool GlRenderDevice::makeResources() {
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
     }
 
+    // Overlay quads drawn at about their texture's size or larger: filtered, from the first level alone.
+    glGenSamplers(1, &flatSampler_);
+    glSamplerParameteri(flatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(flatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     // One chosen level, unfiltered: particles (clamped) and small distant models (wrapped).
     glGenSamplers(1, &particleSampler_);
     glGenSamplers(1, &levelSampler_);
@@ -435,6 +443,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteTextures(1, &white_);
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
+    glDeleteSamplers(1, &flatSampler_);
     glDeleteSamplers(1, &particleSampler_);
     glDeleteSamplers(1, &levelSampler_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -466,8 +475,8 @@ void GlRenderDevice::close() {
     levels_.clear();
     particleCopies_.clear();
     geometries_.clear();
-    white_ = repeatSampler_ = clampSampler_ = particleSampler_ = levelSampler_ = streamVao_ = streamBuffer_ =
-        quadIndices_ = 0;
+    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = particleSampler_ = levelSampler_ = streamVao_ =
+        streamBuffer_ = quadIndices_ = 0;
     target_ = Target{};
 }
 
@@ -791,17 +800,27 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
 
     const Mat4 identity;
     glUniformMatrix4fv(streamProgram_.mvp, 1, GL_FALSE, identity.m);
-    state_.sampler(clampSampler_);
     state_.depth(false, false);
     state_.blend(true, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+    // A run that shrinks none of its texture so far that mipmapping would pick a smaller level looks
+    // the same sampled from the first level alone, and the rasteriser need not work out levels.
     size_t runStart = particleQuads;
+    bool shrunk = false;
     for (size_t q = particleQuads; q < quads; ++q) {
-        const uint32_t texture = frame.overlay[q - particleQuads].texture;
+        const DrawQuad& quad = frame.overlay[q - particleQuads];
+        const uint32_t texture = quad.texture;
+        if (texture >= 1 && texture <= levels_.size()) {
+            const gl::LevelInfo& info = levels_[texture - 1].info;
+            shrunk =
+                shrunk || gl::overlayShrinks(quad, info.width, info.height, picture_.width, picture_.height);
+        }
         const bool last = q + 1 == quads;
         if (!last && frame.overlay[q + 1 - particleQuads].texture == texture) continue;
         state_.texture(textureId(texture));
+        state_.sampler(shrunk ? clampSampler_ : flatSampler_);
         drawQuads(runStart, q + 1 - runStart);
         runStart = q + 1;
+        shrunk = false;
     }
 }
 

@@ -111,4 +111,15 @@ float largestParticlePixels(const std::vector<Particle>& particles, const Eye& e
     return largest;
 }
 
+bool overlayShrinks(const DrawQuad& q, int textureWidth, int textureHeight, int pictureWidth,
+                    int pictureHeight) {
+    // Mipmapping with the nearest level keeps the first level up to half a level down: sqrt(2) texels.
+    constexpr float kMostTexelsPerPixel = 1.4f;
+    const float pixelsAcross = std::fabs(q.x1 - q.x0) / 32.0f * float(pictureWidth);
+    const float pixelsDown = std::fabs(q.y1 - q.y0) / 24.0f * float(pictureHeight);
+    const float texelsAcross = std::fabs(q.u1 - q.u0) * float(textureWidth);
+    const float texelsDown = std::fabs(q.v1 - q.v0) * float(textureHeight);
+    return texelsAcross > kMostTexelsPerPixel * pixelsAcross || texelsDown > kMostTexelsPerPixel * pixelsDown;
+}
+
 } // namespace eng::gl

@@ -45,4 +45,10 @@ int particleLevel(float pixels, int side, int levels);
 // The largest number of pixels a particle of the batch spans on the screen (0 for none in front).
 float largestParticlePixels(const std::vector<Particle>& particles, const Eye& eye);
 
+// Whether an overlay quad on a picture of the given size shows its texture so much smaller than the
+// texture's own size (more than 1.4 texels a pixel, along either axis) that mipmapping would sample a
+// smaller level.
+bool overlayShrinks(const DrawQuad& quad, int textureWidth, int textureHeight, int pictureWidth,
+                    int pictureHeight);
+
 } // namespace eng::gl
