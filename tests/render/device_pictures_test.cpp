@@ -96,6 +96,28 @@ TEST_F(DeviceTest, MeshesDrawByPriorityThenInListOrder) {
     }
 }
 
+// Opaque meshes may be grouped by texture, but never across a blended one of the same priority: here the
+// opaque red quad comes after the blended green one in the scene, so it hides it although it is farther.
+TEST_F(DeviceTest, OpaqueMeshesStayOnTheirSideOfBlendedOnes) {
+    const uint32_t blue = device->createTexture(quadrantTexture({kBlue, kBlue, kBlue, kBlue}));
+    const uint32_t red = device->createTexture(quadrantTexture({kRed, kRed, kRed, kRed}));
+    ASSERT_NE(blue, 0u);
+    ASSERT_NE(red, 0u);
+    eng::RenderFrame frame;
+    eng::DrawMesh far = flatMesh(kWhite, translation(0, 0, 0.5f));
+    far.texture = blue;
+    eng::DrawMesh glass = flatMesh(kGreen, translation(0, 0, -0.5f));
+    glass.blend = true;
+    glass.diffuse[3] = 0.5f;
+    glass.depthWrite = false;
+    eng::DrawMesh middle = flatMesh(kWhite, eng::Mat4{});
+    middle.texture = red;
+    frame.meshes = {far, glass, middle};
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), kRed);
+    frame.meshes = {far, middle, glass};
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{128, 128, 0}));
+}
+
 TEST_F(DeviceTest, DepthTestAndWriteFlagsDecideWhatStaysInFront) {
     struct Case {
         bool farTests, nearWrites;

@@ -21,7 +21,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <numeric>
+#include <tuple>
 
 #include "../../devices/device.h"
 #include "gl_program.h"
@@ -179,7 +181,7 @@ struct Geometry {
     uint32_t indexCount = 0;
     std::vector<float> vertices; // kept to find out which ranges are closed surfaces and how big they are
     std::vector<uint32_t> indices;
-    std::vector<RangeInfo> ranges;
+    std::deque<RangeInfo> ranges; // a deque, so that planned draws may point at ranges while more are added
 
     const RangeInfo& range(uint32_t first, uint32_t count) {
         for (const RangeInfo& r : ranges)
@@ -199,6 +201,16 @@ struct LevelSet {
     std::vector<GLuint> ids; // ids[0] is the texture itself; ids[n] holds level n once made
     bool copied = false;
     bool ownsFirst = false; // ids[0] belongs to the set (a particle copy), not to textures_
+};
+
+// One mesh draw as it will be made.
+struct PlannedMesh {
+    uint32_t mesh;  // index into the frame's meshes
+    uint32_t count; // indices, clipped to the geometry
+    const RangeInfo* range;
+    GLuint texture, sampler;
+    bool blend;
+    bool solid; // opaque, depth-tested and depth-writing: may be drawn in any order
 };
 
 struct Target {
@@ -229,6 +241,7 @@ class GlRenderDevice final : public RenderDevice {
     bool prepareTarget();
     void drawPicture(const RenderFrame& frame, GLuint framebuffer);
     void beginPicture(const float clear[3], GLuint framebuffer);
+    void planMeshes(const RenderFrame& frame);
     void drawMeshes(const RenderFrame& frame);
     void drawStream(const RenderFrame& frame);
     void ensureQuadIndices(size_t quads);
@@ -268,6 +281,7 @@ class GlRenderDevice final : public RenderDevice {
     RenderFrame lastFrame_;   // kept while lastDirect_, for screenshots
 
     std::vector<uint32_t> order_;
+    std::vector<PlannedMesh> plan_;
     std::vector<QuadVertex> stream_;
     std::vector<GLuint> batchTextures_;
 };
@@ -653,13 +667,68 @@ void GlRenderDevice::drawPicture(const RenderFrame& frame, GLuint framebuffer) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
+// Resolves each drawable mesh to its range and texture, in drawing order: by priority, then scene order,
+// except that a stretch of opaque meshes between blended ones is grouped by sampler and texture. The
+// software rasteriser copies its whole texture state for every change of texture or sampler, which costs
+// more than a small model's triangles; opaque meshes that test and write depth give the same picture in
+// any order (up to exactly coplanar surfaces).
+void GlRenderDevice::planMeshes(const RenderFrame& frame) {
     order_.resize(frame.meshes.size());
     std::iota(order_.begin(), order_.end(), 0u);
     std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
         return frame.meshes[a].priority < frame.meshes[b].priority;
     });
+    const gl::Eye camera = eye(frame);
+    plan_.clear();
+    for (uint32_t i : order_) {
+        const DrawMesh& mesh = frame.meshes[i];
+        if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) continue;
+        Geometry& geo = geometries_[mesh.geometry - 1];
+        if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) continue;
+        PlannedMesh item{};
+        item.mesh = i;
+        item.count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
+        item.range = &geo.range(mesh.firstIndex, item.count);
+        // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.
+        item.texture = white_;
+        item.sampler = levelSampler_;
+        if (mesh.texture >= 1 && mesh.texture <= levels_.size()) {
+            LevelSet& set = levels_[mesh.texture - 1];
+            const int level = gl::fixedLevel(item.range->shape, mesh.world, camera, set.info.width,
+                                             set.info.height, set.info.levels);
+            if (level == gl::kPerPixelLevel) {
+                item.texture = set.ids[0];
+                item.sampler = repeatSampler_;
+            } else {
+                item.texture = levelTexture(set, level); // copies may be made here, before any state
+            }
+        }
+        // A texture with see-through pixels blends even without a render mode, as menu art relies on.
+        const bool translucent =
+            mesh.texture >= 1 && mesh.texture <= translucent_.size() && translucent_[mesh.texture - 1];
+        item.blend = mesh.blend || translucent;
+        item.solid = !item.blend && mesh.depthTest && mesh.depthWrite;
+        plan_.push_back(item);
+    }
+    const auto grouped = [&](const PlannedMesh& a, const PlannedMesh& b) {
+        return std::tie(a.sampler, a.texture, frame.meshes[a.mesh].geometry) <
+               std::tie(b.sampler, b.texture, frame.meshes[b.mesh].geometry);
+    };
+    for (size_t first = 0; first < plan_.size();) {
+        size_t last = first + 1;
+        const int32_t priority = frame.meshes[plan_[first].mesh].priority;
+        if (plan_[first].solid)
+            while (last < plan_.size() && plan_[last].solid &&
+                   frame.meshes[plan_[last].mesh].priority == priority)
+                ++last;
+        std::stable_sort(plan_.begin() + std::ptrdiff_t(first), plan_.begin() + std::ptrdiff_t(last),
+                         grouped);
+        first = last;
+    }
+}
 
+void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
+    planMeshes(frame);
     float dir[3] = {frame.lightDirection[0], frame.lightDirection[1], frame.lightDirection[2]};
     const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
     for (float& d : dir)
@@ -671,28 +740,9 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     glUniform1i(program_.lit, 1);
     bool lit = true;
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
-    const gl::Eye camera = eye(frame);
 
-    for (uint32_t i : order_) {
-        const DrawMesh& mesh = frame.meshes[i];
-        if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) continue;
-        Geometry& geo = geometries_[mesh.geometry - 1];
-        if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) continue;
-        const uint32_t count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
-        const RangeInfo& range = geo.range(mesh.firstIndex, count);
-        // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.
-        GLuint texture = white_, sampler = levelSampler_;
-        if (mesh.texture >= 1 && mesh.texture <= levels_.size()) {
-            LevelSet& set = levels_[mesh.texture - 1];
-            const int level = gl::fixedLevel(range.shape, mesh.world, camera, set.info.width, set.info.height,
-                                             set.info.levels);
-            if (level == gl::kPerPixelLevel) {
-                texture = set.ids[0];
-                sampler = repeatSampler_;
-            } else {
-                texture = levelTexture(set, level); // before any state: copies may be made here
-            }
-        }
+    for (const PlannedMesh& item : plan_) {
+        const DrawMesh& mesh = frame.meshes[item.mesh];
         const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
         glUniformMatrix4fv(program_.mvp, 1, GL_FALSE, mvp.m);
         if (mesh.lit) glUniformMatrix3fv(program_.normal, 1, GL_FALSE, gl::normalMatrix(mesh.world).data());
@@ -702,20 +752,16 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         }
         glUniform3fv(program_.emissive, 1, mesh.emissive);
         glUniform4fv(program_.diffuse, 1, mesh.diffuse);
-        // A texture with see-through pixels blends even without a render mode, as menu art relies on.
-        const bool translucent =
-            mesh.texture >= 1 && mesh.texture <= translucent_.size() && translucent_[mesh.texture - 1];
-        const bool blend = mesh.blend || translucent;
-        state_.blend(blend, blendMode(mesh.srcBlend, mesh.dstBlend));
+        state_.blend(item.blend, blendMode(mesh.srcBlend, mesh.dstBlend));
         state_.depth(mesh.depthTest, mesh.depthWrite);
         // The far side of an opaque closed model always hides behind its near side.
-        const bool solid = !blend && mesh.depthTest && mesh.depthWrite;
-        state_.cull(solid ? gl::cullChoice(range.winding, mvp.m) : gl::CullChoice{});
+        state_.cull(item.solid ? gl::cullChoice(item.range->winding, mvp.m) : gl::CullChoice{});
         state_.bias(mesh.zBias);
-        state_.texture(texture);
-        state_.sampler(sampler);
-        state_.vertexArray(geo.vao);
-        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(size_t(mesh.firstIndex) * 4));
+        state_.texture(item.texture);
+        state_.sampler(item.sampler);
+        state_.vertexArray(geometries_[mesh.geometry - 1].vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(item.count), GL_UNSIGNED_INT,
+                       (void*)(size_t(mesh.firstIndex) * 4));
     }
     state_.bias(0);
     state_.cull({});
