@@ -786,18 +786,27 @@ void GlRenderDevice::ensureQuadIndices(size_t quads) {
 // Particles and overlay quads share one vertex buffer filled once per frame: each particle batch is one
 // draw, and consecutive overlay quads with the same texture are one draw.
 void GlRenderDevice::drawStream(const RenderFrame& frame) {
-    // Each batch's texture level, chosen (and copies made) before any state is set.
+    // Each batch's texture level, chosen (and copies made) before any state is set. Consecutive batches
+    // of one texture share the level of their largest particle: a change of texture costs the rasteriser
+    // more than sampling a larger level does.
     batchTextures_.clear();
     const gl::Eye camera = eye(frame);
-    for (const ParticleBatch& batch : frame.particles) {
-        LevelSet* set = batch.particles.empty() ? nullptr : particleLevels(batch.texture);
-        if (!set) {
-            batchTextures_.push_back(white_);
-            continue;
+    const std::vector<ParticleBatch>& batches = frame.particles;
+    for (size_t first = 0; first < batches.size();) {
+        size_t last = first + 1;
+        while (last < batches.size() && batches[last].texture == batches[first].texture)
+            ++last;
+        LevelSet* set = particleLevels(batches[first].texture);
+        GLuint texture = white_;
+        if (set) {
+            float pixels = 0;
+            for (size_t b = first; b < last; ++b)
+                pixels = std::max(pixels, gl::largestParticlePixels(batches[b].particles, camera));
+            const int side = std::max(set->info.width, set->info.height);
+            texture = levelTexture(*set, gl::particleLevel(pixels, side, set->info.levels));
         }
-        const float pixels = gl::largestParticlePixels(batch.particles, camera);
-        const int side = std::max(set->info.width, set->info.height);
-        batchTextures_.push_back(levelTexture(*set, gl::particleLevel(pixels, side, set->info.levels)));
+        batchTextures_.insert(batchTextures_.end(), last - first, texture);
+        first = last;
     }
     stream_.clear();
     const gl::Billboard axes = gl::billboardAxes(frame.view);
