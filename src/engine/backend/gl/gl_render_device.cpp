@@ -9,6 +9,12 @@
 // survive the swap, so the device keeps the last frame it was given and draws it again into the target
 // (drawing is deterministic, and resources only ever get added, so it is the same picture).
 //
+// Made for Mesa's software rasteriser, where every change of texture or sampler between draws costs a
+// copy of the whole texture state, and choosing a mip level per pixel and filtering cost more than the
+// rest of a pixel: small distant models and particle batches sample one level chosen per draw from
+// single-level copies, unfiltered (texture_level.h); opaque meshes between blended ones are grouped by
+// sampler and texture; overlay runs that do not shrink their texture skip mipmapping.
+//
 // Render modes: blend factors are Direct3D's numbers (see kBlendFactors); a mesh's depth bias of b
 // becomes glPolygonOffset(-b, -4b), so a larger bias wins against coplanar geometry.
 #include <SDL.h>
