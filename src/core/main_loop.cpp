@@ -158,9 +158,9 @@ void ApplyDisplaySettings(EngineSettings& s) {
 void RunEngineLoop(EngineSettings& s) {
     G.RestartRequested = 0;
     for (;;) {
-        platform::WindowSpec spec{s.WindowLeft, s.WindowTop, s.WindowRight - s.WindowLeft,
+        platform::WindowShape shape{s.WindowLeft, s.WindowTop, s.WindowRight - s.WindowLeft,
                                   s.WindowBottom - s.WindowTop, s.WindowClass, s.WindowCaption};
-        g_window = platform::createWindow(spec);
+        g_window = platform::createWindow(shape);
         if (!g_window) return;
         s.HotkeyCode = G.Settings.HotkeyCode;
         if (G.RestartRequested) {

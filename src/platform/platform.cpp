@@ -23,7 +23,7 @@ extern char** environ;
 namespace platform {
 
 struct Window {
-    WindowSpec spec;
+    WindowShape shape;
     SDL_Window* sdl = nullptr;
     bool minimized = false;
     bool shown = false;
@@ -217,18 +217,18 @@ void shutdown() {
 
 Mode mode() { return S.options.mode; }
 
-Window* createWindow(const WindowSpec& spec) {
+Window* createWindow(const WindowShape& shape) {
     auto w = std::make_unique<Window>();
-    w->spec = spec;
+    w->shape = shape;
     if (!headless()) {
         // The renderer draws straight into the window when its buffers are deep enough.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        int cw = std::max(64, spec.width - 2 * kBorder);
-        int ch = std::max(48, spec.height - 2 * kBorder - captionHeight());
-        w->sdl = SDL_CreateWindow(spec.caption.c_str(), spec.left + kBorder, spec.top + kBorder, cw, ch,
+        int cw = std::max(64, shape.width - 2 * kBorder);
+        int ch = std::max(48, shape.height - 2 * kBorder - captionHeight());
+        w->sdl = SDL_CreateWindow(shape.caption.c_str(), shape.left + kBorder, shape.top + kBorder, cw, ch,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!w->sdl) {
             std::fprintf(stderr, "novavanguard: cannot create the window: %s\n", SDL_GetError());
@@ -254,7 +254,7 @@ void destroyWindow(Window* window) {
 
 Window* findWindow(const std::string& className) {
     for (auto& w : S.windows)
-        if (w->spec.className == className) return w.get();
+        if (w->shape.className == className) return w.get();
     return nullptr;
 }
 
@@ -358,7 +358,7 @@ Point clientOrigin(Window* window) {
         SDL_GetWindowPosition(window->sdl, &p.x, &p.y);
         return p;
     }
-    return {window->spec.left + kBorder, window->spec.top + kBorder + captionHeight()};
+    return {window->shape.left + kBorder, window->shape.top + kBorder + captionHeight()};
 }
 
 Point clientSize(Window* window) {
@@ -368,7 +368,7 @@ Point clientSize(Window* window) {
         SDL_GetWindowSize(window->sdl, &p.x, &p.y);
         return p;
     }
-    return {window->spec.width - 2 * kBorder, window->spec.height - 2 * kBorder - captionHeight()};
+    return {window->shape.width - 2 * kBorder, window->shape.height - 2 * kBorder - captionHeight()};
 }
 
 Point desktopSize() {

@@ -2,12 +2,12 @@
 
 namespace ag {
 
-Material mat(const std::string& tex, Rgba diffuse, double emissive, double power, double spec) {
+Material mat(const std::string& tex, Rgba diffuse, double emissive, double power, double specular) {
     Material m;
     m.texture = tex;
     m.diffuse = diffuse;
     m.power = power;
-    m.specular = {spec, spec, spec};
+    m.specular = {specular, specular, specular};
     m.emissive = {diffuse.r * emissive, diffuse.g * emissive, diffuse.b * emissive};
     return m;
 }

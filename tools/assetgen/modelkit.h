@@ -9,7 +9,7 @@ namespace ag {
 using Poly = std::vector<std::array<double, 2>>;
 
 Material mat(const std::string& tex, Rgba diffuse = pal::white, double emissive = 0.25, double power = 30,
-             double spec = 0.35);
+             double specular = 0.35);
 Material glowMat(const std::string& tex, Rgba c);
 // A planform given by its half at z >= 0, listed from the front root along the outer edge to the back
 // root, mirrored into the full outline.

@@ -67,7 +67,7 @@ Image renderModel(const Model& m, const TextureLib& tex, int w, int h, const Vie
                                           texel);
                     double diff = std::max(0.0, dot(n, L));
                     Vec3 hv = normalize(L + toEye);
-                    double spec =
+                    double specular =
                         std::pow(std::max(0.0, dot(n, hv)), std::max(1.0, mt.power)) * (mt.power > 0 ? 1 : 0);
                     double light = v.ambient + (1 - v.ambient) * diff;
                     double rgb[3] = {mt.diffuse.r * texel[0], mt.diffuse.g * texel[1],
@@ -76,7 +76,7 @@ Image renderModel(const Model& m, const TextureLib& tex, int w, int h, const Vie
                            sp[3] = {mt.specular.x, mt.specular.y, mt.specular.z};
                     for (int c2 = 0; c2 < 3; ++c2)
                         col[idx * 4 + c2] =
-                            std::min(1.0, rgb[c2] * light + em[c2] * texel[c2] + sp[c2] * spec);
+                            std::min(1.0, rgb[c2] * light + em[c2] * texel[c2] + sp[c2] * specular);
                     col[idx * 4 + 3] = 1;
                 }
         }

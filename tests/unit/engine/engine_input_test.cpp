@@ -43,8 +43,8 @@ TEST_F(Input, PointerFollowsMovesAndRelativeMotion) {
     open("1 mouse 8 -6\n"
          "2 motion 80 -30\n"
          "3 motion 100000 0\n");
-    platform::WindowSpec spec;
-    platform::Window* window = platform::createWindow(spec);
+    platform::WindowShape shape;
+    platform::Window* window = platform::createWindow(shape);
     ASSERT_NE(window, nullptr);
     EXPECT_FLOAT_EQ(iMouseX(), 0.5f);
     iMouseResolutionSet(800);

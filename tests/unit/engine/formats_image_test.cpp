@@ -16,13 +16,13 @@ namespace {
 using Format = eng::TextureData::Format;
 
 // A DDS file: header fields as given, then the data.
-struct DdsSpec {
+struct DdsLayout {
     uint32_t width, height, mipCount;
     uint32_t pfFlags, fourCC, bitCount;
     uint32_t masks[4];
 };
 
-std::vector<uint8_t> makeDds(const DdsSpec& s, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> makeDds(const DdsLayout& s, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out(128 + data.size(), 0);
     auto put = [&](size_t offset, uint32_t v) { std::memcpy(&out[offset], &v, 4); };
     std::memcpy(out.data(), "DDS ", 4);
@@ -74,7 +74,7 @@ TEST(Images, DxtKeepsBlocksAndMipLevels) {
 TEST(Images, UncompressedDdsBecomesRgba) {
     struct Case {
         const char* name;
-        DdsSpec spec;
+        DdsLayout layout;
         std::vector<uint8_t> pixels; // two pixels as stored
         std::vector<uint8_t> rgba;   // what they must become
     };
@@ -97,7 +97,7 @@ TEST(Images, UncompressedDdsBecomesRgba) {
          {255, 0, 0, 255, 0, 0, 255, 255}},
     };
     for (const Case& c : cases) {
-        const auto tex = eng::decodeImage(makeDds(c.spec, c.pixels));
+        const auto tex = eng::decodeImage(makeDds(c.layout, c.pixels));
         ASSERT_TRUE(tex.has_value()) << c.name;
         EXPECT_EQ(tex->format, Format::RGBA8) << c.name;
         ASSERT_EQ(tex->mips.size(), 1u) << c.name;
@@ -106,10 +106,10 @@ TEST(Images, UncompressedDdsBecomesRgba) {
 }
 
 TEST(Images, DamagedDdsIsRejected) {
-    const DdsSpec rgba{2, 2, 0, 0x41, 0, 32, {0xff0000, 0xff00, 0xff, 0xff000000}};
-    const DdsSpec unknown{4, 4, 0, 0x4, 'A' | 'T' << 8 | 'I' << 16 | '2' << 24, 0, {}};
-    const DdsSpec huge{1u << 30, 1u << 30, 0, 0x4, kDxt1, 0, {}};
-    const DdsSpec empty{0, 4, 0, 0x4, kDxt1, 0, {}};
+    const DdsLayout rgba{2, 2, 0, 0x41, 0, 32, {0xff0000, 0xff00, 0xff, 0xff000000}};
+    const DdsLayout unknown{4, 4, 0, 0x4, 'A' | 'T' << 8 | 'I' << 16 | '2' << 24, 0, {}};
+    const DdsLayout huge{1u << 30, 1u << 30, 0, 0x4, kDxt1, 0, {}};
+    const DdsLayout empty{0, 4, 0, 0x4, kDxt1, 0, {}};
     for (const auto& bytes :
          {makeDds(rgba, std::vector<uint8_t>(15)), makeDds(unknown, std::vector<uint8_t>(16)),
           makeDds(huge, std::vector<uint8_t>(64)), makeDds(empty, {}),

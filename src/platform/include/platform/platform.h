@@ -26,12 +26,12 @@ Mode mode();
 // ---- Window and messages ---------------------------------------------------------------------------
 struct Window;
 
-struct WindowSpec {
+struct WindowShape {
     int left = 0, top = 0, width = 806, height = 606; // outer rectangle, as the game computes it
     std::string className;
     std::string caption;
 };
-Window* createWindow(const WindowSpec& spec); // not shown yet
+Window* createWindow(const WindowShape& shape); // not shown yet
 void destroyWindow(Window* window);
 Window* findWindow(const std::string& className); // the live window of that class, or null
 void* nativeHandle(Window* window);               // what the engine opens on (SDL_Window* or null)
