@@ -1,9 +1,11 @@
 // Program entry: load the record files, run the engine on its window until the player quits, hand
 // "play.url" to the desktop, end.
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "core/main_loop.h"
+#include "core/random.h"
 #include "core/run_options.h"
 #include "core/shared_state.h"
 #include "engine/engine_ext.h"
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
     EngineConfig config;
     config.headless = options.headless;
     if (options.seedGiven) config.randomSeed = options.seed;
+    // Without --seed every run plays differently; with it, runs repeat exactly.
+    SeedRandom(options.seedGiven ? options.seed : static_cast<uint32_t>(std::random_device{}()));
     iEngineConfigure(config);
 
     LoadPersistentFiles();

@@ -122,6 +122,15 @@ void createScreens() {
     G.ExitGameMenu = new TExitGameMenu;
     G.ExitGameMenu->Init();
     progressStep();
+    GameScreenHooks hooks;
+    hooks.enterRecordIfBeaten = [](int score, int difficulty) {
+        return G.RecordInputMenu->EnterIfRecord(score, difficulty);
+    };
+    hooks.hideGameQuestions = [] {
+        G.ExitGameMenu->Hide();
+        G.RecordInputMenu->Hide();
+    };
+    SetGameScreenHooks(hooks);
 }
 
 void rebuildScreens() {

@@ -16,6 +16,7 @@ struct StandInGame {
     bool built = false;
 };
 StandInGame g_game;
+GameScreenHooks g_hooks;
 
 constexpr int kStartLives[3] = {5, 3, 2};
 
@@ -77,3 +78,4 @@ void HideGameOverPicture() {}
 int GameTerrain() { return g_game.terrain; }
 bool GameBuilt() { return g_game.built; }
 void GameRebuild() {}
+void SetGameScreenHooks(const GameScreenHooks& hooks) { g_hooks = hooks; }

@@ -35,3 +35,16 @@ int GameTerrain();
 // The game's engine side exists (built at the first game start); Rebuild makes it again after a restart.
 bool GameBuilt();
 void GameRebuild();
+
+// ---- What the game asks of the screens around it --------------------------------------------------------
+// The menus call the game, so the game cannot call them back directly; the program connects these when
+// it makes the screens.
+struct GameScreenHooks {
+    // At the end of a game: when the score beats an entry of the difficulty's table, opens the name
+    // entry (record place, remembered country, ScreenState) and answers true.
+    bool (*enterRecordIfBeaten)(int score, int difficulty) = nullptr;
+    // A new game hides the in-game exit question and the name entry.
+    void (*hideGameQuestions)() = nullptr;
+};
+void SetGameScreenHooks(const GameScreenHooks& hooks);
+

@@ -1,0 +1,42 @@
+// An enemy ship of one of twelve kinds: flies in from the right in the plane z = -200 on one of four
+// movement patterns, fires at intervals, takes hits from the hero's missiles and, shot down, tumbles
+// toward the camera trailing fire debris before it is parked again.
+#pragma once
+
+#include "game/game_types.h"
+
+namespace game {
+
+class TEnemy {
+public:
+    iHandle Body = 0;
+    Slots<iHandle, 10> Parts{};
+    int32_t Kind = 0;
+    bool Active = false;
+    iVector Pos{0, 0, 0};
+    Slots<iHandle, 20> HitPairs{}; // Body with hero missile i's HitBody
+    Slots<Ext, 2> TumbleAngles{};
+    bool Dying = false;
+    iHandle ExplosionSound = 0;
+    Ext FireTimer = 0;
+    int32_t HitPoints = 0;
+    int32_t Pattern = 0; // 1..4
+    bool Rising = false;
+    int32_t BobCount = 0;
+    Effect Exhaust;
+    Slots<DebrisPiece, 6> Debris{};
+
+    void Init(int kind); // after the hero's missiles exist
+    void Recreate();     // after an engine restart: new handles, same place and state
+    void Update();       // each frame while active
+    // Spawned at x = -500 at the given difficulty with a random height and movement pattern.
+    void Spawn(int difficulty);
+    // Parked for a level start at (2000, 50, -350), with a fresh fire timer.
+    void ParkForLevel();
+    bool HasExhaust() const;
+
+private:
+    void makeResources(float debrisLife);
+};
+
+} // namespace game

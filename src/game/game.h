@@ -1,0 +1,113 @@
+// The one game of the program: its scrambled counters, the fixed pools of every game object, the
+// scrolling landscape and space backdrop, the pause and game-over pictures, the HUD meshes and the
+// game's sounds. Made empty at the first scene initialisation; Build makes every object at the first
+// game start, Rebuild remakes their engine side after an engine restart, and nothing else is ever
+// created or destroyed.
+#pragma once
+
+#include <string>
+
+#include "game/bonus.h"
+#include "game/enemy.h"
+#include "game/enemy_missile.h"
+#include "game/game_types.h"
+#include "game/hero.h"
+#include "game/pool.h"
+#include "game/wall.h"
+
+namespace game {
+
+// A growing, pulsing and fading banner text ("LEVEL 3", "LEVEL COMPLETE!").
+struct Banner {
+    bool Active = false;
+    bool Growing = false;
+    Ext Scale = 0;
+    Ext Alpha = 0;
+    Ext Angle = 0;
+    Ext Shown = -1; // 2 while on screen, -1 once faded out
+};
+
+// Which of the five phases of a frame runs (the first that applies, in this order).
+enum class GamePhase { GameOver, HeroEntering, LevelBanner, LevelComplete, Play };
+
+class TGame {
+public:
+    using WallPool = Pool<TWall, 8, 8>;
+    using EnemyPool = Pool<TEnemy, 12, 3>;
+    using BonusPool = Pool<TBonus, 9, 3>;
+
+    Slots<Slots<iHandle, 4>, 3> TerrainMeshes{};
+    Slots<Slots<iVector, 4>, 3> TerrainPos{};
+    THero Hero;
+    iHandle AmbientSound = 0;
+    Slots<Slots<iHandle, 3>, 6> ShotSounds{};
+    WallPool Walls;
+    Ext WaveTimer = 0;
+    BonusPool Bonuses;
+    Ext BonusTimer = 0;
+    EnemyPool Enemies;
+    Ext EnemyTimer = 0;
+    Slots<TEnemyMissile, 20> EnemyMissiles{};
+    Slots<iHandle, 4> SpaceMeshes{};
+    Slots<iVector, 4> SpacePos{};
+    iHandle PauseSprite = 0;
+    iHandle GameOverSprite = 0;
+    bool Built = false;
+    uint8_t Terrain = 0; // 1..3; also picks the game music
+    bool GameOver = false;
+    bool HeroEntering = false;
+    iHandle GameOverSound = 0;
+    iHandle LevelCompleteSound = 0;
+    Banner CompleteBanner;
+    iVector FlyOutPos{0, 0, 0};
+    Banner LevelBanner;
+    Ext GameOverCountdown = 0;
+    Ext TimeLeft = 0;
+    Ext TimeTotal = 0;
+    Ext ManyoTimer = 0;
+    Ext ShieldTimer = 0;
+    iHandle HudPanel = 0, ShieldIcon = 0, ManyoIcon = 0;
+    Slots<iHandle, 3> UpgradeIcons{};
+    iHandle ProgressBase = 0, ProgressShip = 0;
+
+    // Level building.
+    void Build();
+    void Rebuild();
+    // One frame of a running game.
+    void Update();
+    // Level flow.
+    void StartNewGame();
+    void StartLevel();
+    GamePhase Phase() const;
+
+    // Counters: stored scrambled; only these accessors see the plain values.
+    int32_t GetScore() const { return score_ ^ kCounterMask; }
+    int32_t GetLevel() const { return level_ ^ kCounterMask; }
+    int32_t GetLives() const { return lives_ ^ kCounterMask; }
+    void SetScore(int32_t v) { // a negative score is ignored
+        if (v >= 0) score_ = v ^ kCounterMask;
+    }
+    void SetLevel(int32_t v) { level_ = v ^ kCounterMask; }
+    void SetLives(int32_t v) { lives_ = v ^ kCounterMask; }
+    void ResetCounters(); // game music off; score 0, lives 3, level 0
+    void StopGameMusic();
+
+    // One of six shot sounds, on the first idle of its three copies (the third always restarts).
+    void PlayShotSound();
+    // The current landscape's tiles, the hero's ship, the HUD meshes (and the pause picture while paused).
+    void ShowGameScene();
+    void HideGamePictures();
+
+private:
+    static constexpr int32_t kCounterMask = 0x5A3C96E1;
+    int32_t score_ = kCounterMask;
+    int32_t level_ = kCounterMask;
+    int32_t lives_ = kCounterMask;
+};
+
+// The level's speed: walls and bonuses move this far per frame, approaching 5 as levels go on.
+Ext LevelSpeed(int level);
+// The level's length in seconds of level clock: 15 per level plus 40, at most 130.
+Ext LevelDuration(int level);
+
+} // namespace game
