@@ -3,8 +3,6 @@
 
 #include "game/game_types.h"
 
-namespace game {
-
 // The nine kinds: an extra life, the speed bonus, the shield, a weapon upgrade, five prizes.
 struct BonusKind {
     const char* Name;           // also the model "data\<name>.x"
@@ -34,5 +32,3 @@ public:
 private:
     void makeResources();
 };
-
-} // namespace game

@@ -5,8 +5,6 @@
 
 #include "game/game_types.h"
 
-namespace game {
-
 class TEnemy {
 public:
     iHandle Body = 0;
@@ -38,5 +36,3 @@ public:
 private:
     void makeResources(float debrisLife);
 };
-
-} // namespace game

@@ -3,8 +3,6 @@
 
 #include "game/game_types.h"
 
-namespace game {
-
 class TEnemyMissile {
 public:
     iHandle Body = 0;
@@ -23,5 +21,3 @@ public:
 private:
     void makeResources();
 };
-
-} // namespace game

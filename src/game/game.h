@@ -15,8 +15,6 @@
 #include "game/pool.h"
 #include "game/wall.h"
 
-namespace game {
-
 // A growing, pulsing and fading banner text ("LEVEL 3", "LEVEL COMPLETE!").
 struct Banner {
     bool Active = false;
@@ -109,5 +107,3 @@ private:
 Ext LevelSpeed(int level);
 // The level's length in seconds of level clock: 15 per level plus 40, at most 130.
 Ext LevelDuration(int level);
-
-} // namespace game

@@ -6,8 +6,6 @@
 
 #include "engine/engine.h"
 
-namespace game {
-
 // Timers, banner values and steering angles are kept in extended precision, as the frame clock is.
 using Ext = long double;
 
@@ -38,5 +36,3 @@ struct DebrisPiece {
     Effect Fx;
     iVector Pos{0, 0, 0};
 };
-
-} // namespace game

@@ -7,8 +7,6 @@
 #include "game/game_types.h"
 #include "game/hero_missile.h"
 
-namespace game {
-
 class THero {
 public:
     Slots<iHandle, 4> Bodies{};
@@ -56,5 +54,3 @@ private:
     void respawn();
     void setOpacity(float alpha, bool translucent);
 };
-
-} // namespace game

@@ -6,8 +6,6 @@
 
 #include "game/game_types.h"
 
-namespace game {
-
 class THeroMissile {
 public:
     iHandle HitBody = 0;
@@ -28,5 +26,3 @@ public:
 private:
     void makeResources(float radius);
 };
-
-} // namespace game

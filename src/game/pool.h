@@ -5,8 +5,6 @@
 
 #include <array>
 
-namespace game {
-
 template <class T, int Kinds, int PerKind>
 class Pool {
 public:
@@ -41,5 +39,3 @@ private:
     static constexpr int index(int kind, int instance) { return (kind - 1) * PerKind + (instance - 1); }
     std::array<T, Kinds * PerKind> objects_{};
 };
-
-} // namespace game

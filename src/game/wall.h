@@ -4,8 +4,6 @@
 
 #include "game/game_types.h"
 
-namespace game {
-
 class TWall {
 public:
     iHandle Body = 0;
@@ -31,5 +29,3 @@ public:
 private:
     void makeResources();
 };
-
-} // namespace game
