@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/engine_core.h"
+#include "engine_core.h"
 #include "engine/engine_ext.h"
 #include "formats/image.h"
 #include "formats/paths.h"

@@ -4,7 +4,7 @@
 // (start, pause, leave, high-score test, name entry) runs for real.
 #include "game/game_link.h"
 
-#include "core/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -1,23 +1,24 @@
 // The keyboard, once per frame: the minimise hotkey in every state, then the keys of the current screen.
 #include <cctype>
 
-#include "core/frame_steps.h"
-#include "core/main_loop.h"
-#include "core/shared_state.h"
+#include "input/handlers.h"
+#include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
 #include "menus/key_names.h"
 #include "menus/main_menu.h"
-#include "menus/online_link.h"
+#include "online/online_link.h"
 #include "menus/opt_menu.h"
 #include "menus/record_input_menu.h"
 #include "menus/records_menu.h"
 #include "menus/screen_kit.h"
+#include "menus/screens.h"
 #include "menus/select_ship_menu.h"
 #include "menus/start_game_menu.h"
 #include "platform/platform.h"
+#include "state/restart.h"
 
 namespace {
 
@@ -222,6 +223,7 @@ void recordsKeys() {
             G.ScreenState = ssClearConfirm;
         } else if (m.Highlight == 2) {
             OpenWorldScores();
+            HideScreensOnView();
         } else if (m.Highlight >= 4 && m.Highlight <= 6) {
             m.Table = m.Highlight - 4;
             m.Highlight = 1;

@@ -1,17 +1,18 @@
 #include <initializer_list>
 
-#include "core/frame_steps.h"
-#include "core/shared_state.h"
+#include "input/handlers.h"
+#include "state/shared_state.h"
 #include "input/pointer.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
 #include "menus/main_menu.h"
-#include "menus/online_link.h"
+#include "online/online_link.h"
 #include "menus/opt_menu.h"
 #include "menus/record_input_menu.h"
 #include "menus/records_menu.h"
 #include "menus/screen_kit.h"
+#include "menus/screens.h"
 #include "menus/select_ship_menu.h"
 #include "menus/start_game_menu.h"
 
@@ -77,14 +78,17 @@ void clickMainMenu(const PointerPos& p) {
     case 7:
         PlaySelectSound();
         OpenSubscribePage();
+        HideScreensOnView();
         break;
     case 8:
         PlaySelectSound();
         OpenMailLink();
+        HideScreensOnView();
         break;
     case 4:
         PlaySelectSound();
         OpenHomePage();
+        HideScreensOnView();
         break;
     default: break;
     }
@@ -192,6 +196,7 @@ void clickScreen(const PointerPos& p) {
         if (InRegion(R::ScoresWorld, p)) {
             moveSoundUnless(G.RecordsMenu->Highlight, 2);
             OpenWorldScores();
+            HideScreensOnView();
         }
         break;
     case ssClearConfirm:

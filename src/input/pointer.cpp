@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/frame_steps.h"
-#include "core/shared_state.h"
+#include "input/handlers.h"
+#include "state/shared_state.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"

@@ -1,6 +1,6 @@
 #include "menus/exit_game_menu.h"
 
-#include "core/shared_state.h"
+#include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/main_menu.h"
 #include "menus/record_input_menu.h"

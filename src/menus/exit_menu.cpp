@@ -1,6 +1,6 @@
 #include "menus/exit_menu.h"
 
-#include "core/shared_state.h"
+#include "state/shared_state.h"
 #include "menus/screen_kit.h"
 
 namespace {

@@ -1,12 +1,13 @@
 #include "menus/main_menu.h"
 
-#include "core/shared_state.h"
+#include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
 #include "menus/opt_menu.h"
 #include "menus/records_menu.h"
 #include "menus/screen_kit.h"
+#include "menus/screens.h"
 #include "menus/select_ship_menu.h"
 #include "menus/start_game_menu.h"
 
@@ -62,14 +63,6 @@ int itemFor(uint8_t target) {
 }
 
 } // namespace
-
-void HideSubScreens() {
-    G.OptMenu->Hide();
-    G.HelpMenu->Hide();
-    G.RecordsMenu->Hide();
-    G.SelectShipMenu->Hide();
-    G.StartGameMenu->Hide();
-}
 
 int TMainMenu::Neighbour(int item, int direction) {
     if (item < 1 || item > 8 || direction < 0 || direction > 3) return item;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/main_loop.h"
-#include "core/records.h"
-#include "core/shared_state.h"
+#include "state/records.h"
+#include "state/restart.h"
+#include "state/shared_state.h"
 #include "engine/engine_ext.h"
 #include "game/game_link.h"
 #include "menus/key_names.h"
@@ -115,7 +115,7 @@ void ApplyFrameCounterSetting() { iEngineShowFrameCounter(G.Settings.VideoSwitch
 void TOptMenu::Init() {
     Build();
     Highlight = 1;
-    RestartNeeded = 0;
+    G.RestartNeeded = 0;
 }
 
 void TOptMenu::Build() {
@@ -205,13 +205,13 @@ void TOptMenu::Apply() {
                                 edited.VideoSwitch2 != current.VideoSwitch2 ||
                                 (edited.WindowMode == 0 && (edited.Resolution != current.Resolution ||
                                                             edited.ColourDepth != current.ColourDepth));
-    RestartNeeded = displayChanged ? 1 : 0;
+    G.RestartNeeded = 0;
     G.Settings = G.EditedSettings;
     ApplyFrameCounterSetting();
-    if (RestartNeeded) {
+    if (displayChanged) {
         G.ScreenState = ssMainMenu;
         platform::minimizeWindow(platform::findWindow("NovaVanguard"));
-        RequestRestart();
+        RequestDisplayRestart();
     }
 }
 

@@ -1,7 +1,7 @@
 #include "menus/record_input_menu.h"
 
-#include "core/records.h"
-#include "core/shared_state.h"
+#include "state/records.h"
+#include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
 #include "menus/screen_kit.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/records.h"
-#include "core/shared_state.h"
+#include "state/records.h"
+#include "state/shared_state.h"
 #include "menus/exit_menu.h"
 #include "menus/screen_kit.h"
 

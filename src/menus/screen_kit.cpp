@@ -1,6 +1,6 @@
 #include "menus/screen_kit.h"
 
-#include "core/shared_state.h"
+#include "state/shared_state.h"
 #include "menus/texture_pack.h"
 
 iHandle MakeElement(const Element& e) {

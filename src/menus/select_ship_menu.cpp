@@ -1,6 +1,6 @@
 #include "menus/select_ship_menu.h"
 
-#include "core/shared_state.h"
+#include "state/shared_state.h"
 #include "menus/main_menu.h"
 #include "menus/screen_kit.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/math3d.h"
+#include "base/math3d.h"
 #include "devices/device.h"
 
 namespace eng {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/handle_table.h"
-#include "core/math3d.h"
-#include "core/resources.h"
+#include "base/handle_table.h"
+#include "base/math3d.h"
+#include "resources/resources.h"
 #include "devices/device.h"
 #include "formats/wid.h"
 #include "scene/particles.h"

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "core/records.h"
-#include "core/shared_state.h"
+#include "state/records.h"
+#include "state/shared_state.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"

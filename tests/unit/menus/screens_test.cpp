@@ -2,7 +2,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/main_loop.h"
 
 #include "game/game_link.h"
 #include "menu_fixture.h"
@@ -50,14 +49,14 @@ TEST_F(Options, ApplyRestartsOnlyForDisplayChanges) {
         G.ScreenState = ssOptions;
         G.RestartRequested = 0;
         G.OptMenu->Apply();
-        EXPECT_EQ(RestartNeeded != 0, c.restart) << c.what;
+        EXPECT_EQ(G.RestartNeeded != 0, c.restart) << c.what;
         EXPECT_EQ(G.RestartRequested != 0, c.restart) << c.what;
         EXPECT_EQ(G.ScreenState, c.restart ? ssMainMenu : ssOptions) << c.what;
         EXPECT_EQ(std::memcmp(&G.Settings, &G.EditedSettings, sizeof(GameSettings)), 0) << c.what;
         EXPECT_EQ(fileBytes("data/settings.dat"),
                   std::string(reinterpret_cast<const char*>(&G.Settings), sizeof(GameSettings)))
             << c.what;
-        RestartNeeded = 0;
+        G.RestartNeeded = 0;
     }
     // In full screen a new resolution or depth needs the display re-created.
     G.Settings = GameSettings{};
@@ -65,8 +64,8 @@ TEST_F(Options, ApplyRestartsOnlyForDisplayChanges) {
     G.EditedSettings = G.Settings;
     G.EditedSettings.ColourDepth = 1;
     G.OptMenu->Apply();
-    EXPECT_TRUE(RestartNeeded);
-    RestartNeeded = 0;
+    EXPECT_TRUE(G.RestartNeeded);
+    G.RestartNeeded = 0;
 }
 
 TEST_F(Options, SliderVolumeFromThePointer) {

@@ -46,6 +46,3 @@ private:
     void LeftArrivedOut();
     void SidePanelsIn();
 };
-
-// The sub-screens framed by the panels: options, help, high scores, ship selection, game start.
-void HideSubScreens();

@@ -24,7 +24,6 @@ public:
     iHandle ControlRows[6] = {};
     iHandle Buttons[4] = {};   // defaults plain, defaults lit, apply plain, apply lit
     iHandle Title = 0;
-    // RestartNeeded, which Apply sets, is the main loop's flag (core/main_loop.h).
     uint32_t MusicRepeatTick = 0, EffectsRepeatTick = 0;
     uint8_t Shown = 0;
     uint8_t MusicDrag = 0, EffectsDrag = 0;

@@ -1,0 +1,78 @@
+// The one routine the main loop runs in each frame.
+#include <cmath>
+#include <string>
+
+#include "app/frame_clock.h"
+#include "input/handlers.h"
+#include "menus/frame_steps.h"
+#include "promo/promo_screen.h"
+#include "state/shared_state.h"
+#include "engine/engine.h"
+#include "game/game_link.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr long double kFrameSeconds = 0.013L;
+constexpr iColor kHudColour{217.0f / 255, 141.0f / 255, 57.0f / 255, 1};
+constexpr iColor kHudPausedColour{0.5f, 0.5f, 0.5f, 1};
+
+void hudPrint(const std::string& text, float x, float y) {
+    const iVector2 pos{x, y};
+    const iVector2 scale{0.5f, 0.5f};
+    iPrint(text.c_str(), &pos, &scale, 0.1f, G.Font2);
+}
+
+// Score (its right end stays put as it grows), lives and level on the HUD panel.
+void printHud() {
+    const iColor& c = G.ScreenState == ssPaused ? kHudPausedColour : kHudColour;
+    iPrintColorSet(c.r, c.g, c.b, c.a);
+    std::string score = std::to_string(GetScore());
+    hudPrint(score, static_cast<float>(-12.8 - 0.35 * static_cast<double>(score.size())), 11.1f);
+    hudPrint("x" + std::to_string(GetLives()), -14.2f, 9.3f);
+    hudPrint(std::to_string(GetLevel()), -15.1f, 7.35f);
+    iPrintColorSet(1, 1, 1, 1);
+}
+
+} // namespace
+
+long double FrameScaleOf(int64_t elapsedTicks, long double reciprocal) {
+    long double e = static_cast<long double>(elapsedTicks) * reciprocal;
+    if (std::fabs(e) > 1.0L || std::fabs(e) < 0.000001L) return 0;
+    return e / kFrameSeconds;
+}
+
+void StartFrameClock() {
+    G.ClockFrequency = platform::performanceFrequency();
+    G.ClockReciprocal = 1.0L / static_cast<long double>(G.ClockFrequency);
+    G.ClockPrevious = platform::performanceCounter();
+}
+
+void TickFrameClock() {
+    int64_t now = platform::performanceCounter();
+    int64_t elapsed = now - G.ClockPrevious;
+    G.ClockPrevious = now;
+    G.FrameScale = FrameScaleOf(elapsed, G.ClockReciprocal);
+}
+
+void DispatchFrame() {
+    TickFrameClock();
+    if (G.ScreenState == ssPromo) {
+        UpdatePromoScreen();
+        iRender();
+        return;
+    }
+    if (!GameStartRequested()) {
+        HandleKeys();
+        HandlePointer();
+        HandleClicks();
+    }
+    if (IsMenuState(G.ScreenState)) UpdateMenuScreens();
+    if (IsNameEntryState(G.ScreenState)) UpdateNameEntry();
+    if (G.ScreenState == ssPlaying) GameUpdate();
+    uint8_t s = G.ScreenState;
+    if (s == ssLeaveGameConfirm || s == ssSendOffer || s == ssSending || s == ssSendFailed) UpdateInGameDialogs();
+    s = G.ScreenState;
+    if ((s == ssPlaying || s == ssPaused || s == ssLeaveGameConfirm) && !GameIsOver()) printHud();
+    iRender();
+}

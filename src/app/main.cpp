@@ -1,0 +1,44 @@
+// Program entry: load the record files, run the engine on its window until the player quits, hand
+// "play.url" to the desktop, end.
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "app/main_loop.h"
+#include "state/random.h"
+#include "app/run_options.h"
+#include "state/shared_state.h"
+#include "engine/engine_ext.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    std::string error;
+    if (!ParseRunOptions(argc, argv, options, &error)) {
+        std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
+        return 2;
+    }
+    platform::Options po;
+    po.mode = options.headless ? platform::Mode::Headless : platform::Mode::Desktop;
+    po.scriptFile = options.script;
+    po.frameLimit = options.frames;
+    if (!platform::init(po, &error)) {
+        std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
+        return 1;
+    }
+    SetRunOptions(options);
+    EngineConfig config;
+    config.headless = options.headless;
+    if (options.seedGiven) config.randomSeed = options.seed;
+    // Without --seed every run plays differently; with it, runs repeat exactly.
+    SeedRandom(options.seedGiven ? options.seed : static_cast<uint32_t>(std::random_device{}()));
+    iEngineConfigure(config);
+
+    LoadPersistentFiles();
+    EngineSettings settings = MakeEngineSettings();
+    RunEngineLoop(settings);
+    OpenPlayUrl("play.url");
+    WriteStateDump();
+    platform::shutdown();
+    return 0;
+}

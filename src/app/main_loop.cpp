@@ -1,0 +1,201 @@
+// The program's spine: the window cycle, the engine's phases and the restart cycle.
+#include "app/main_loop.h"
+
+#include <fstream>
+#include <string>
+
+#include "app/scene_init.h"
+#include "app/run_options.h"
+#include "state/restart.h"
+#include "state/shared_state.h"
+#include "engine/engine.h"
+#include "platform/platform.h"
+
+void DispatchFrame();
+
+namespace {
+
+constexpr int kHotkeyAltTab = 100;
+constexpr int kHotkeyAltF4 = 101;
+constexpr int kScanTab = 15;
+constexpr int kScanF4 = 62;
+
+// Pixels of the three resolutions of the options.
+constexpr int32_t kResolutionPixels[3] = {307200, 480000, 786432};
+
+enum class WaitResult { Restored, Failed };
+
+platform::Window* g_window = nullptr;
+
+int32_t resolutionPixels(uint8_t resolution) { return kResolutionPixels[resolution <= 2 ? resolution : 1]; }
+
+void GameWindowProc(const platform::Message& m) {
+    using platform::MessageKind;
+    if (!G.WindowProcEnabled) return;
+    switch (m.kind) {
+    case MessageKind::Activate:
+        if (G.ShowMinimized) {
+            platform::postQuitMessage(0);
+            G.WindowProcEnabled = 0;
+        }
+        break;
+    case MessageKind::Paint:
+        if (i3ImpactIsReady()) iScreenWipe(0, 0, 0);
+        break;
+    case MessageKind::Close:
+        i3ImpactIsRenderingSet(0);
+        platform::postQuitMessage(0);
+        break;
+    case MessageKind::ActivateApp:
+        // Losing the focus in full screen hands the display back: the game waits minimised.
+        if (!m.active && !i3ImpactIsInitializing() && i3ImpactIsRendering() && iDisplayMode() > 0) {
+            G.ShowMinimized = 1;
+            RequestRestart();
+        }
+        break;
+    case MessageKind::Hotkey:
+        // Alt+Tab or Alt+F4 while a new minimise hotkey is awaited abandons the capture.
+        if (G.ScreenState == ssBindHotkey) G.ScreenState = ssOptions;
+        break;
+    default: break;
+    }
+}
+
+// The window waits minimised until the player brings it back.
+WaitResult minimisedWait(platform::Window* window) {
+    platform::showWindow(window, platform::Show::Hide);
+    if (G.ShowMinimized) platform::showWindow(window, platform::Show::Minimize);
+    platform::Message m;
+    int got = 0;
+    while ((got = platform::getMessage(window, &m)) > 0 && G.WindowProcEnabled) GameWindowProc(m);
+    if (G.ShowMinimized) platform::showWindow(window, platform::Show::ShowNormal);
+    G.RestartRequested = 0;
+    return got < 0 ? WaitResult::Failed : WaitResult::Restored;
+}
+
+void registerFullScreenHotkeys(platform::Window* window) {
+    if (iDisplayMode() > 0) platform::registerHotKey(window, kHotkeyAltTab, true, kScanTab);
+    if (iDisplayMode() > 0) platform::registerHotKey(window, kHotkeyAltF4, true, kScanF4);
+}
+
+void unregisterFullScreenHotkeys(platform::Window* window) {
+    if (iDisplayMode() > 0) platform::unregisterHotKey(window, kHotkeyAltTab);
+    if (iDisplayMode() > 0) platform::unregisterHotKey(window, kHotkeyAltF4);
+}
+
+// One run of the engine on a window: its phases until it stops rendering or a restart is due.
+void runFramePasses(EngineSettings& s) {
+    while (i3ImpactIsRendering()) {
+        platform::Message m;
+        if (platform::peekMessage(&m)) {
+            GameWindowProc(m);
+            continue;
+        }
+        if (!(i3ImpactIsActive() && i3ImpactIsReady())) {
+            platform::sleepMs(10); // minimised or not yet ready: wait for the window system
+            continue;
+        }
+        i3ImpactMain();
+        if (!i3ImpactIsExecuting()) continue;
+        if (i3ImpactIsInitializing()) {
+            i3ImpactInitBegin();
+            InitScene();
+            i3ImpactInitEnd();
+            if (i3ImpactErrorFlag()) break;
+        }
+        if (!i3ImpactIsRendering()) break;
+        if (!i3ImpactIsSkippingRunPhase()) {
+            i3ImpactRunBegin();
+            DispatchFrame();
+            s.HotkeyCode = G.Settings.HotkeyCode;
+            iKeyClick(s.HotkeyCode);
+            i3ImpactRunEnd();
+            AfterFrame();
+            if (G.RestartRequested || i3ImpactErrorFlag()) break;
+        }
+        if (!i3ImpactIsSkippingRenderPhase()) i3ImpactRender();
+    }
+}
+
+void openAndRun(EngineSettings& s, platform::Window* window) {
+    const int32_t block[6] = {0, 0, s.DisplayProduct, s.VideoFlag, s.FullScreen, s.EngineTail};
+    s.EngineTail = -1;
+    if (!platform::windowMinimized(window)) platform::showWindow(window, platform::Show::Show);
+    if (i3ImpactOpen(platform::nativeHandle(window), 0) && i3ImpactSettings(block)) {
+        NoteEngineOpened();
+        registerFullScreenHotkeys(window);
+        runFramePasses(s);
+        if (!G.RestartRequested) BeforeEngineCloses();
+        i3ImpactExitBegin();
+        i3ImpactExitEnd();
+    }
+    unregisterFullScreenHotkeys(window);
+    i3ImpactClose();
+}
+
+} // namespace
+
+EngineSettings MakeEngineSettings() {
+    EngineSettings s;
+    platform::Point desk = platform::desktopSize();
+    s.WindowLeft = desk.x / 2 - 403;
+    s.WindowTop = desk.y / 2 - 303;
+    s.WindowRight = desk.x / 2 + 403;
+    s.WindowBottom = desk.y / 2 + 303 + platform::captionHeight();
+    ApplyDisplaySettings(s);
+    s.HotkeyCode = G.Settings.HotkeyCode;
+    return s;
+}
+
+void ApplyDisplaySettings(EngineSettings& s) {
+    const GameSettings& gs = G.Settings;
+    s.FullScreen = gs.WindowMode == 1 ? 0 : -1;
+    s.DisplayProduct = resolutionPixels(gs.Resolution) * (gs.ColourDepth == 1 ? 32 : 16);
+    s.VideoFlag = gs.VideoSwitch1 ? 2 : 0;
+}
+
+void RunEngineLoop(EngineSettings& s) {
+    G.RestartRequested = 0;
+    for (;;) {
+        platform::WindowShape shape{s.WindowLeft, s.WindowTop, s.WindowRight - s.WindowLeft,
+                                  s.WindowBottom - s.WindowTop, s.WindowClass, s.WindowCaption};
+        g_window = platform::createWindow(shape);
+        if (!g_window) return;
+        s.HotkeyCode = G.Settings.HotkeyCode;
+        if (G.RestartRequested) {
+            if (G.RestartNeeded) {
+                G.RestartRequested = 0;
+                ApplyDisplaySettings(s);
+                G.RestartNeeded = 0;
+            } else if (minimisedWait(g_window) == WaitResult::Failed) {
+                platform::destroyWindow(g_window);
+                g_window = nullptr;
+                auto answer = platform::messageBox(
+                    "Critical error on GetMessage function. Try to reset program? If No, then saved data will "
+                    "be losed!",
+                    "Fatal error", true);
+                if (answer == platform::BoxResult::Yes) continue;
+                return;
+            }
+        }
+        i3ImpactErrorFlagSet(0);
+        G.ShowMinimized = 0;
+        G.WindowProcEnabled = 1;
+        openAndRun(s, g_window);
+        platform::destroyWindow(g_window);
+        g_window = nullptr;
+        if (!G.RestartRequested) return;
+    }
+}
+
+void OpenPlayUrl(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("URL=", 0) != 0) continue;
+        std::string url = line.substr(4);
+        if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) platform::openWithDesktop(url);
+        return;
+    }
+}

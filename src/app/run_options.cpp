@@ -1,0 +1,153 @@
+#include "app/run_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "state/shared_state.h"
+#include "engine/engine_ext.h"
+#include "game/game_link.h"
+#include "platform/platform.h"
+
+namespace {
+
+RunOptions g_options;
+int g_engineOpens = 0;
+std::ofstream g_trace;
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+bool parseInt(const char* text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!end || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        long n = 0;
+        bool ok = true;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--frames") ok = value(v) && parseInt(v.c_str(), 1, 100000000, n), o.frames = static_cast<int>(n);
+        else if (a == "--seed") ok = value(v) && parseInt(v.c_str(), 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n), o.seedGiven = true;
+        else if (a == "--script") ok = value(o.script);
+        else if (a == "--trace") ok = value(o.trace);
+        else if (a == "--dump-state") ok = value(o.dumpState);
+        else if (a == "--screenshot") ok = value(o.screenshot);
+        else ok = false;
+        if (!ok) {
+            if (error) *error = "unknown or incomplete option: " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+const RunOptions& CurrentRunOptions() { return g_options; }
+
+void NoteEngineOpened() { ++g_engineOpens; }
+
+void SetRunOptions(const RunOptions& options) {
+    g_options = options;
+    if (!options.trace.empty()) g_trace.open(options.trace, std::ios::trunc);
+}
+
+void AfterFrame() {
+    if (!g_trace.is_open()) return;
+    std::ostringstream line;
+    line << "{\"frame\":" << platform::frameNumber() << ",\"state\":" << int(G.ScreenState) << ",\"prints\":[";
+    bool first = true;
+    for (const EnginePrintTrace& p : iEngineFramePrints()) {
+        line << (first ? "" : ",") << "{\"text\":" << jsonString(p.text) << ",\"x\":" << num(p.x)
+             << ",\"y\":" << num(p.y) << ",\"sx\":" << num(p.scaleX) << ",\"sy\":" << num(p.scaleY)
+             << ",\"r\":" << num(p.color[0]) << ",\"g\":" << num(p.color[1]) << ",\"b\":" << num(p.color[2])
+             << ",\"a\":" << num(p.color[3]) << "}";
+        first = false;
+    }
+    line << "],\"sounds\":[";
+    first = true;
+    for (const std::string& s : iEngineSoundsStarted()) {
+        line << (first ? "" : ",") << jsonString(s);
+        first = false;
+    }
+    line << "]}\n";
+    g_trace << line.str();
+    g_trace.flush();
+}
+
+void BeforeEngineCloses() {
+    if (!g_options.screenshot.empty() && !iEngineScreenshot(g_options.screenshot.c_str()))
+        std::fprintf(stderr, "novavanguard: no picture to write to %s\n", g_options.screenshot.c_str());
+}
+
+void WriteStateDump() {
+    if (g_options.dumpState.empty()) return;
+    const GameSettings& s = G.Settings;
+    std::ostringstream o;
+    bool first = true;
+    o << "{\n\"ScreenState\": " << int(G.ScreenState) << ",\n\"Settings\": {"
+      << "\"WindowMode\": " << int(s.WindowMode) << ", \"VideoSwitch1\": " << int(s.VideoSwitch1)
+      << ", \"VideoSwitch2\": " << int(s.VideoSwitch2) << ", \"Resolution\": " << int(s.Resolution)
+      << ", \"ColourDepth\": " << int(s.ColourDepth) << ", \"EffectsVolume\": " << s.EffectsVolume
+      << ", \"MusicVolume\": " << s.MusicVolume << ", \"Country\": " << jsonString(s.Country.str())
+      << ", \"HotkeyCode\": " << int(s.HotkeyCode) << ", \"HotkeyShift\": " << int(s.HotkeyShift)
+      << ", \"HotkeyAlt\": " << int(s.HotkeyAlt) << ", \"HotkeyCtrl\": " << int(s.HotkeyCtrl)
+      << ", \"KeyRight\": " << s.KeyRight << ", \"KeyLeft\": " << s.KeyLeft << ", \"KeyUp\": " << s.KeyUp
+      << ", \"KeyDown\": " << s.KeyDown << ", \"KeyFire\": " << s.KeyFire << "},\n\"HighScores\": [";
+    for (int d = 0; d < 3; ++d) {
+        o << (d ? ",\n  [" : "\n  [");
+        for (int n = 1; n <= 10; ++n) {
+            const HighScoreEntry& e = G.HighScores.at(d, n);
+            o << (n > 1 ? ", " : "") << "{\"name\": " << jsonString(e.EntryName.str())
+              << ", \"score\": " << e.EntryScore << "}";
+        }
+        o << "]";
+    }
+    o << "],\n\"Difficulty\": " << int(G.Difficulty) << ",\n\"SelectedShip\": " << int(G.SelectedShip)
+      << ",\n\"RecordPlace\": " << G.RecordPlace << ",\n\"SceneBuilt\": " << int(G.SceneBuilt)
+      << ",\n\"EngineOpens\": " << g_engineOpens << ",\n\"Frames\": " << platform::frameNumber() << ",\n\"Opened\": [";
+    first = true;
+    for (const std::string& t : platform::openedTargets()) {
+        o << (first ? "" : ", ") << jsonString(t);
+        first = false;
+    }
+    o << "]\n}\n";
+    std::ofstream out(g_options.dumpState, std::ios::trunc);
+    out << o.str();
+}

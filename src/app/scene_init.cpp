@@ -1,0 +1,177 @@
+// Scene initialisation: the engine's init phase, at start and after every restart. The first run makes the
+// program's objects (screens, game); later runs remake only their engine side, so the screen state, the
+// menus' choices and a paused game survive a restart. A loading picture advances through ten stages.
+#include "app/frame_clock.h"
+#include "app/scene_init.h"
+#include "state/shared_state.h"
+#include "game/game_link.h"
+#include "menus/exit_game_menu.h"
+#include "menus/main_menu.h"
+#include "menus/opt_menu.h"
+#include "menus/record_input_menu.h"
+#include "menus/screens.h"
+#include "menus/texture_pack.h"
+#include "promo/promo_screen.h"
+
+namespace {
+
+constexpr const char* kSprite = "data\\sprite.x";
+constexpr int32_t kLoadingTag = 1004161;
+
+void progressStep() {
+    ++G.ProgressCounter;
+    if (G.ProgressCounter >= 1 && G.ProgressCounter <= 10)
+        iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[G.ProgressCounter]);
+    iRender();
+}
+
+void setSpriteScale(iHandle sprite, float x, float y) {
+    const iVector2 scale{x, y};
+    iSpriteScaleSet(sprite, &scale);
+}
+
+void placeCamera(const iVector& at, const iVector& target) {
+    iCameraLocationSet(G.Camera, &at);
+    iCameraLookAt(G.Camera, &target, 1);
+}
+
+void makeCamera() {
+    G.Camera = iCameraCreate(0, 0, 1, 1);
+    iCameraEulerOrientationSet(G.Camera, 0, 0, 0, "xyz");
+    placeCamera({0, 10, 0}, {0, 10, 10});
+}
+
+void makeLoadingScreen() {
+    G.LoadingBackground = iSpriteCreate(kSprite, G.Camera);
+    iSpriteTextureSet(G.LoadingBackground, LoadPackTexture("data\\Loading.dat", 10, kLoadingTag));
+    setSpriteScale(G.LoadingBackground, 20, 15);
+    iSpriteShow(G.LoadingBackground);
+    G.ProgressSprite = iSpriteCreate(kSprite, G.Camera);
+    setSpriteScale(G.ProgressSprite, 11.4f, 1.45f);
+    const iVector2 at{-0.95f, -10.08f};
+    iSpriteLocationSet(G.ProgressSprite, &at);
+    for (int i = 1; i <= 10; ++i)
+        G.ProgressTextures[i] = LoadPackTexture("data\\Loading.dat", static_cast<uint16_t>(i - 1), kLoadingTag + i);
+    G.ProgressCounter = 1;
+    iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[1]);
+    iSpriteShow(G.ProgressSprite);
+    iRender();
+}
+
+iHandle makeBackdrop(iHandle texture, float x, float y, float z, float sx, float sy, int32_t priority) {
+    iHandle mesh = iMeshCreate(kSprite);
+    iMeshTextureSet(mesh, texture);
+    iMeshLocationSet(mesh, x, y, z);
+    iMeshScaleSet(mesh, sx, sy, 0);
+    iMeshRenderPrioritySet(mesh, priority);
+    iMeshShow(mesh);
+    return mesh;
+}
+
+void makeBackdrops() {
+    G.Backdrop[0] = makeBackdrop(iTextureCreate("data\\MenuZadnik.jpg"), 0, 10, 20, 19.36f, 14.52f, 0);
+    G.Backdrop[1] = makeBackdrop(LoadPackTexture("data\\MainMenu.dat", 16, 1004240), -0.7f, 11.8f, 12, 11.5f,
+                                 7.1875f, 5);
+    G.Backdrop[2] = makeBackdrop(LoadPackTexture("data\\MainMenu.dat", 17, 1004241), 0.75f, 7.9f, 12, 11.5f,
+                                 7.1875f, 5);
+}
+
+void makeFonts() {
+    iTextureMipLevelsSet(0);
+    G.Font1 = iFontCreate("data\\_fontg\\RedadUVO.wid", G.Camera);
+    G.Font2 = iFontCreate("data\\_fontg\\RedadUVO.wid", G.Camera);
+    iTextureMipLevelsSet(1);
+}
+
+// Steps 2 to 6, the same on both paths.
+void makeCommonScene() {
+    iEscEnable(0);
+    makeCamera();
+    makeLoadingScreen();
+    iTextureMipLevelsSet(1);
+    CreatePromoScreen();
+    makeBackdrops();
+    progressStep();
+    makeFonts();
+    progressStep();
+}
+
+void createScreens() {
+    CreateScreens(progressStep);
+    GameScreenHooks hooks;
+    hooks.enterRecordIfBeaten = [](int score, int difficulty) {
+        return G.RecordInputMenu->EnterIfRecord(score, difficulty);
+    };
+    hooks.hideGameQuestions = [] {
+        G.ExitGameMenu->Hide();
+        G.RecordInputMenu->Hide();
+    };
+    SetGameScreenHooks(hooks);
+}
+
+void makeSoundsPointerLight() {
+    G.MoveSound = iSoundCreate("sound\\13.WAV", 0);
+    G.SelectSound = iSoundCreate("sound\\14.wav", 0);
+    constexpr const char* tracks[4] = {"sound\\Rezivoze Zurizi1.wav", "sound\\Rezivoze Zurizi2.wav",
+                                       "sound\\Rezivoze Zurizi3.wav", "sound\\Rezivoze Zurizi4.wav"};
+    for (int i = 0; i < 4; ++i) G.MusicTracks[i] = iSoundCreate(tracks[i], 0);
+    progressStep();
+    progressStep();
+
+    G.PointerSprite = iSpriteCreate(kSprite, G.Camera);
+    iSpriteTextureSwap(G.PointerSprite, iTextureCreate("data\\cursor.png"));
+    G.Cursor3D = iMeshCreate("data\\Kursor.x");
+    iMeshLocationSet(G.Cursor3D, 0, 10, 2);
+    iMeshScaleSet(G.Cursor3D, 0.003f, 0.003f, 0.003f);
+    G.LightDirection = {-1, -1, 1};
+    G.LightColour = {1, 1, 1, 0.3f};
+    iLightDirectionalSet(&G.LightDirection, &G.LightColour);
+    iMouseResolutionSet(800);
+}
+
+void showMenu() {
+    G.MainMenu->Show();
+    iSpriteShow(G.PointerSprite);
+    iMeshShow(G.Cursor3D);
+}
+
+// The loading pictures go away, ready for the level start's use.
+void finishLoading() {
+    G.SceneBuilt = 1;
+    iSpriteHide(G.LoadingBackground);
+    iSpriteHide(G.ProgressSprite);
+    G.ProgressCounter = 1;
+    iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[1]);
+}
+
+} // namespace
+
+void InitScene() {
+    iRenderingDisable();
+    iPhysicsAccuracySet(5.0f);
+    StartFrameClock();
+    const bool firstBuild = G.SceneBuilt == 0;
+
+    makeCommonScene();
+    if (firstBuild)
+        createScreens();
+    else
+        RebuildScreens(progressStep);
+    makeSoundsPointerLight();
+    showMenu();
+    if (firstBuild) G.ScreenState = ssMainMenu;
+    progressStep();
+    if (!firstBuild && GameBuilt()) GameRebuild();
+    progressStep();
+    finishLoading();
+    ApplyFrameCounterSetting();
+
+    if (!firstBuild && IsGameState(G.ScreenState)) {
+        placeCamera({0, 100, 0}, {0, 0, -600});
+        GameUpdate();
+        ShowGameScene();
+        PlayMusic("2");
+    } else {
+        PlayMusic("1");
+    }
+}

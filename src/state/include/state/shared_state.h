@@ -1,0 +1,108 @@
+// The program-wide state every part of the game reads and writes directly: the screen-state code, the
+// one instance of each screen and of the game, the settings and high-score tables, the engine handles
+// several parts share, the frame clock and the main loop's flags. One struct, one instance.
+#pragma once
+
+#include <cstdint>
+
+#include "state/records.h"
+#include "state/screen_state.h"
+#include "engine/engine.h"
+
+class TMainMenu;
+class THelpMenu;
+class TExitMenu;
+class TExitGameMenu;
+class TOptMenu;
+class TSelectShipMenu;
+class TStartGameMenu;
+class TRecordsMenu;
+class TRecordInputMenu;
+class TGame;
+class TShareScreen;
+class ConnThrd;
+
+struct SharedState {
+    // Screen. Written as one byte; the score-exchange worker writes it from its own thread.
+    volatile uint8_t ScreenState = 0;
+
+    // Screen objects, created at the first scene initialisation and kept for the whole run.
+    TMainMenu* MainMenu = nullptr;
+    THelpMenu* HelpMenu = nullptr;
+    TExitMenu* ExitMenu = nullptr;
+    TExitGameMenu* ExitGameMenu = nullptr;
+    TOptMenu* OptMenu = nullptr;
+    TSelectShipMenu* SelectShipMenu = nullptr;
+    TStartGameMenu* StartGameMenu = nullptr;
+    TRecordsMenu* RecordsMenu = nullptr;
+    TRecordInputMenu* RecordInputMenu = nullptr;
+
+    TGame* Game = nullptr;               // the one game, created empty at the first scene initialisation
+    TShareScreen* ShareScreen = nullptr; // the promotional screen, made anew at every scene initialisation
+    ConnThrd* Worker = nullptr;          // the score-exchange worker, replaced for each exchange
+
+    // Settings (current copy runs the game; the options screen edits the other until it applies it),
+    // high scores and the one-shot resume record.
+    GameSettings Settings;
+    GameSettings EditedSettings;
+    HighScoreTable HighScores;
+    ResumeSnapshot Resume;
+
+    // Game choices.
+    uint8_t Difficulty = 0;   // 0..2
+    uint8_t SelectedShip = 0; // 1..4
+    int32_t RecordPlace = 0;  // 1..10
+
+    // Camera and light.
+    iHandle Camera = 0;
+    iVector LightDirection{0, 0, 0};
+    iColor LightColour{0, 0, 0, 0};
+
+    // Text: the first font serves the menus and messages, the second the HUD.
+    iHandle Font1 = 0;
+    iHandle Font2 = 0;
+
+    // Pointer.
+    iHandle PointerSprite = 0;
+    iHandle Cursor3D = 0;
+    long double PrevPointerX = 0;
+    long double PrevPointerY = 0;
+    long double CursorSpin = 0;
+    uint8_t ButtonClicked = 0; // 0 none, 1 left, 2 right
+    uint8_t ButtonHeld = 0;
+
+    // Menu backdrop.
+    iHandle Backdrop[3] = {0, 0, 0};
+
+    // Loading screen.
+    iHandle LoadingBackground = 0;
+    iHandle ProgressSprite = 0;
+    iHandle ProgressTextures[11] = {}; // [1..10]
+    int32_t ProgressCounter = 0;
+
+    // Sounds.
+    iHandle MoveSound = 0;
+    iHandle SelectSound = 0;
+    iHandle MusicTracks[4] = {0, 0, 0, 0}; // [0] menu music, [1..3] game music per landscape
+
+    // Frame clock.
+    int64_t ClockFrequency = 0;
+    long double ClockReciprocal = 0;
+    int64_t ClockPrevious = 0;
+    long double FrameScale = 0;
+
+    // Main loop.
+    int32_t RestartRequested = 0; // 0 or -1 (state/restart.h)
+    uint8_t RestartNeeded = 0;    // the display options changed: reopen at once with the new ones
+    uint8_t ShowMinimized = 0;
+    uint8_t WindowProcEnabled = 1;
+    uint8_t SceneBuilt = 0;
+};
+
+extern SharedState G;
+
+// Effects and music follow the volume rule: setting / 300 + 0.66, set right before each start.
+float EffectsVolume();
+float MusicVolume();
+// Plays one of the two menu sounds with the effects volume.
+void PlayMenuSound(iHandle sound);

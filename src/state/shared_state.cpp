@@ -1,0 +1,11 @@
+#include "state/shared_state.h"
+
+SharedState G;
+
+float EffectsVolume() { return static_cast<float>(G.Settings.EffectsVolume / 300.0 + 0.66); }
+float MusicVolume() { return static_cast<float>(G.Settings.MusicVolume / 300.0 + 0.66); }
+
+void PlayMenuSound(iHandle sound) {
+    iSoundVolumeSet(sound, EffectsVolume());
+    iSoundPlayNow(sound, 0);
+}
