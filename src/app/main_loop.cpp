@@ -10,6 +10,7 @@
 #include "state/shared_state.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 
 void DispatchFrame();
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int kHotkeyAltTab = 100;
 constexpr int kHotkeyAltF4 = 101;
-constexpr int kScanTab = 15;
-constexpr int kScanF4 = 62;
 
 // Pixels of the three resolutions of the options.
 constexpr int32_t kResolutionPixels[3] = {307200, 480000, 786432};
@@ -55,7 +54,7 @@ void GameWindowProc(const platform::Message& m) {
         break;
     case MessageKind::Hotkey:
         // Alt+Tab or Alt+F4 while a new minimise hotkey is awaited abandons the capture.
-        if (G.ScreenState == ssBindHotkey) G.ScreenState = ssOptions;
+        if (G.ScreenState == ssBindHotkey) SetScreenState(ssOptions);
         break;
     default: break;
     }
@@ -74,8 +73,8 @@ WaitResult minimisedWait(platform::Window* window) {
 }
 
 void registerFullScreenHotkeys(platform::Window* window) {
-    if (iDisplayMode() > 0) platform::registerHotKey(window, kHotkeyAltTab, true, kScanTab);
-    if (iDisplayMode() > 0) platform::registerHotKey(window, kHotkeyAltF4, true, kScanF4);
+    if (iDisplayMode() > 0) platform::registerHotKey(window, kHotkeyAltTab, true, scan::Tab);
+    if (iDisplayMode() > 0) platform::registerHotKey(window, kHotkeyAltF4, true, scan::F4);
 }
 
 void unregisterFullScreenHotkeys(platform::Window* window) {

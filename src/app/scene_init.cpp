@@ -3,6 +3,7 @@
 // menus' choices and a paused game survive a restart. A loading picture advances through ten stages.
 #include "app/frame_clock.h"
 #include "app/scene_init.h"
+#include "state/camera_poses.h"
 #include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
@@ -30,15 +31,10 @@ void setSpriteScale(iHandle sprite, float x, float y) {
     iSpriteScaleSet(sprite, &scale);
 }
 
-void placeCamera(const iVector& at, const iVector& target) {
-    iCameraLocationSet(G.Camera, &at);
-    iCameraLookAt(G.Camera, &target, 1);
-}
-
 void makeCamera() {
     G.Camera = iCameraCreate(0, 0, 1, 1);
     iCameraEulerOrientationSet(G.Camera, 0, 0, 0, "xyz");
-    placeCamera({0, 10, 0}, {0, 10, 10});
+    MenuCameraPose();
 }
 
 void makeLoadingScreen() {
@@ -159,7 +155,7 @@ void InitScene() {
         RebuildScreens(progressStep);
     makeSoundsPointerLight();
     showMenu();
-    if (firstBuild) G.ScreenState = ssMainMenu;
+    if (firstBuild) SetScreenState(ssMainMenu);
     progressStep();
     if (!firstBuild && GameBuilt()) GameRebuild();
     progressStep();
@@ -167,7 +163,7 @@ void InitScene() {
     ApplyFrameCounterSetting();
 
     if (!firstBuild && IsGameState(G.ScreenState)) {
-        placeCamera({0, 100, 0}, {0, 0, -600});
+        GameCameraPose();
         GameUpdate();
         ShowGameScene();
         PlayMusic("2");

@@ -4,6 +4,7 @@
 // (start, pause, leave, high-score test, name entry) runs for real.
 #include "game/game_link.h"
 
+#include "state/camera_poses.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -56,9 +57,7 @@ void StartNewGame() {
     g_game.level = 1;
     g_game.score = 0;
     g_game.terrain = 1;
-    const iVector at{0, 100, 0}, target{0, 0, -600};
-    iCameraLocationSet(G.Camera, &at);
-    iCameraLookAt(G.Camera, &target, 1);
+    GameCameraPose();
     iSimulationFrqSet(0.013333f);
     PlayMusic("2");
 }

@@ -18,19 +18,15 @@
 #include "menus/select_ship_menu.h"
 #include "menus/start_game_menu.h"
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 #include "state/restart.h"
 
 namespace {
 
-enum Key : int {
-    kEscape = 1, kBackspace = 14, kP = 25, kEnter = 28, kLCtrl = 29, kLShift = 42, kRShift = 54, kLAlt = 56,
-    kSpace = 57, kRCtrl = 157, kRAlt = 184, kPause = 197, kUp = 200, kLeft = 203, kRight = 205, kDown = 208,
-};
-
 bool clicked(int code) { return iKeyClick(code) != 0; }
 bool held(int code) { return iKeyDown(code) != 0; }
 bool anyArrowClicked(int& count) {
-    count = clicked(kUp) + clicked(kDown) + clicked(kLeft) + clicked(kRight);
+    count = clicked(scan::Up) + clicked(scan::Down) + clicked(scan::Left) + clicked(scan::Right);
     return count > 0;
 }
 
@@ -42,12 +38,18 @@ int firstClicked() {
 }
 
 int heldModifiers() {
-    return (held(kLShift) || held(kRShift) ? 1 : 0) | (held(kLAlt) || held(kRAlt) ? 2 : 0) |
-           (held(kLCtrl) || held(kRCtrl) ? 4 : 0);
+    return (held(scan::LShift) || held(scan::RShift) ? 1 : 0) | (held(scan::LAlt) || held(scan::RAlt) ? 2 : 0) |
+           (held(scan::LCtrl) || held(scan::RCtrl) ? 4 : 0);
 }
 
-void stopGameTracks() {
-    for (int t = 1; t <= 3; ++t) iSoundStop(G.MusicTracks[t], 0);
+// The game stops under the pause picture (ssPaused) or under the leave question (ssLeaveGameConfirm).
+void pauseInto(uint8_t state) {
+    SetScreenState(state);
+    if (state == ssPaused)
+        ShowPausePicture();
+    else
+        G.ExitGameMenu->Show();
+    PauseGame();
 }
 
 // The minimise hotkey. True when the handler ends for this frame.
@@ -56,22 +58,17 @@ bool minimiseHotkey() {
     const int required = (s.HotkeyShift ? 1 : 0) | (s.HotkeyAlt ? 2 : 0) | (s.HotkeyCtrl ? 4 : 0);
     if (!clicked(s.HotkeyCode) || heldModifiers() != required) return false;
     if (G.ScreenState == ssBindHotkey) {
-        G.ScreenState = ssOptions;
+        SetScreenState(ssOptions);
         return false;
     }
-    if (G.ScreenState == ssPlaying) {
-        G.ScreenState = ssPaused;
-        const int terrain = GameTerrain();
-        if (terrain >= 1 && terrain <= 3) iSoundVolumeSet(G.MusicTracks[terrain], 0);
-        ShowPausePicture();
-    }
+    if (G.ScreenState == ssPlaying) pauseInto(ssPaused);
     MinimizeGame();
     return true;
 }
 
 void startGameKeys() {
     TStartGameMenu& m = *G.StartGameMenu;
-    if (clicked(kEnter)) {
+    if (clicked(scan::Enter)) {
         if (m.Highlight == 2) {
             m.Start();
         } else if (m.Highlight == 1) {
@@ -92,49 +89,39 @@ void startGameKeys() {
             m.ChooseDifficulty(m.Highlight - 3);
         }
     };
-    if (clicked(kRight)) cycle(true);
-    if (clicked(kLeft)) cycle(false);
-    if (clicked(kUp) && (m.Highlight == 1 || m.Highlight == 2)) {
+    if (clicked(scan::Right)) cycle(true);
+    if (clicked(scan::Left)) cycle(false);
+    if (clicked(scan::Up) && (m.Highlight == 1 || m.Highlight == 2)) {
         m.Highlight = 3;
         PlayMoveSound();
     }
-    if (clicked(kDown) && m.Highlight >= 3 && m.Highlight <= 5) {
+    if (clicked(scan::Down) && m.Highlight >= 3 && m.Highlight <= 5) {
         m.Highlight = 2;
         PlayMoveSound();
     }
-    if (clicked(kEscape)) {
+    if (clicked(scan::Escape)) {
         G.MainMenu->BackToMenu();
         m.Hide();
     }
 }
 
 void playingKeys() {
-    if (clicked(kEscape)) {
-        G.ScreenState = ssLeaveGameConfirm;
-        G.ExitGameMenu->Show();
-        iSimulationFrqSet(0);
-        stopGameTracks();
-    }
-    if (clicked(kPause) || clicked(kP)) {
-        G.ScreenState = ssPaused;
-        ShowPausePicture();
-        iSimulationFrqSet(0);
-        stopGameTracks();
-    }
+    if (clicked(scan::Escape)) pauseInto(ssLeaveGameConfirm);
+    if (clicked(scan::Pause) || clicked(scan::P)) pauseInto(ssPaused);
 }
 
 void mainMenuKeys() {
     TMainMenu& m = *G.MainMenu;
     // Escape opens the quit question at once, but not over a passage under way: the screen it leads to
     // would open under the question.
-    if (clicked(kEscape) && m.Pending == 0) {
+    if (clicked(scan::Escape) && m.Pending == 0) {
         G.ExitMenu->Show();
-        G.ScreenState = ssQuitConfirm;
+        SetScreenState(ssQuitConfirm);
     }
-    constexpr int arrows[4] = {kRight, kLeft, kUp, kDown};
+    constexpr int arrows[4] = {scan::Right, scan::Left, scan::Up, scan::Down};
     for (int d = 0; d < 4; ++d)
         if (clicked(arrows[d])) m.Highlight = TMainMenu::Neighbour(m.Highlight, d);
-    if (clicked(kEnter) && m.Pending == 0) {
+    if (clicked(scan::Enter) && m.Pending == 0) {
         switch (m.Highlight) {
         case 1: m.ChooseItem(ssSelectShip); break;
         case 2: m.ChooseItem(ssOptions); break;
@@ -148,32 +135,33 @@ void mainMenuKeys() {
 
 void helpKeys() {
     THelpMenu& m = *G.HelpMenu;
-    if (clicked(kRight)) m.PointArrow(false);
-    if (clicked(kLeft)) m.PointArrow(true);
-    if (clicked(kEnter)) {
+    if (clicked(scan::Right)) m.PointArrow(false);
+    if (clicked(scan::Left)) m.PointArrow(true);
+    if (clicked(scan::Enter)) {
         if (m.Highlight == 1) m.TurnPage(true);
         else if (m.Highlight == 2) m.TurnPage(false);
     }
-    if (clicked(kEscape)) {
+    if (clicked(scan::Escape)) {
         G.MainMenu->BackToMenu();
         m.Hide();
     }
 }
 
+// Digits, the top letter row with its neighbours, the other letters, F1..F10 with Num Lock, F11 and F12.
 bool acceptsHotkey(int k) {
-    return (k >= 2 && k <= 27) || (k >= 30 && k <= 38) || (k >= 44 && k <= 50) || (k >= 59 && k <= 69) ||
-           (k >= 87 && k <= 88);
+    return (k >= scan::Digit1 && k <= scan::RightBracket) || (k >= scan::A && k <= scan::L) ||
+           (k >= scan::Z && k <= scan::M) || (k >= scan::F1 && k <= scan::NumLock) || (k >= scan::F11 && k <= scan::F12);
 }
 
 void hotkeyCaptureKeys() {
     TOptMenu& m = *G.OptMenu;
-    if (clicked(kUp)) {
-        G.ScreenState = ssOptions;
+    if (clicked(scan::Up)) {
+        SetScreenState(ssOptions);
         --m.Highlight;
         PlaySelectSound();
     }
-    if (clicked(kEnter) || clicked(kEscape)) {
-        G.ScreenState = ssOptions;
+    if (clicked(scan::Enter) || clicked(scan::Escape)) {
+        SetScreenState(ssOptions);
         PlaySelectSound();
     }
     const int k = firstClicked();
@@ -185,7 +173,7 @@ void hotkeyCaptureKeys() {
         e.HotkeyShift = mods & 1 ? 1 : 0;
         e.HotkeyAlt = mods & 2 ? 1 : 0;
         e.HotkeyCtrl = mods & 4 ? 1 : 0;
-        G.ScreenState = ssOptions;
+        SetScreenState(ssOptions);
         m.Apply();
         PlaySelectSound();
     }
@@ -193,34 +181,34 @@ void hotkeyCaptureKeys() {
 
 void quitQuestionKeys() {
     TExitMenu& m = *G.ExitMenu;
-    if (clicked(kLeft)) m.Toggle();
-    if (clicked(kRight)) m.Toggle();
-    if (clicked(kEnter)) {
+    if (clicked(scan::Left)) m.Toggle();
+    if (clicked(scan::Right)) m.Toggle();
+    if (clicked(scan::Enter)) {
         const bool yes = m.Highlight == 1;
         m.Hide();
-        G.ScreenState = yes ? ssPromo : ssMainMenu;
+        SetScreenState(yes ? ssPromo : ssMainMenu);
     }
-    if (clicked(kEscape)) {
+    if (clicked(scan::Escape)) {
         m.Hide();
-        G.ScreenState = ssMainMenu;
+        SetScreenState(ssMainMenu);
     }
 }
 
 void recordsKeys() {
     TRecordsMenu& m = *G.RecordsMenu;
-    if (clicked(kEscape)) G.MainMenu->BackFromScores();
+    if (clicked(scan::Escape)) G.MainMenu->BackFromScores();
     using D = TRecordsMenu::Direction;
-    constexpr std::pair<int, D> moves[4] = {{kUp, D::Up}, {kDown, D::Down}, {kLeft, D::Left}, {kRight, D::Right}};
+    constexpr std::pair<int, D> moves[4] = {{scan::Up, D::Up}, {scan::Down, D::Down}, {scan::Left, D::Left}, {scan::Right, D::Right}};
     for (const auto& [key, direction] : moves) {
         if (!clicked(key)) continue;
         PlayMoveSound();
         m.MoveHighlight(direction);
     }
-    if (clicked(kEnter)) {
+    if (clicked(scan::Enter)) {
         PlaySelectSound();
         if (m.Highlight == 1) {
             G.ExitMenu->Show();
-            G.ScreenState = ssClearConfirm;
+            SetScreenState(ssClearConfirm);
         } else if (m.Highlight == 2) {
             OpenWorldScores();
             HideScreensOnView();
@@ -233,36 +221,29 @@ void recordsKeys() {
 
 void clearQuestionKeys() {
     TExitMenu& m = *G.ExitMenu;
-    if (clicked(kLeft)) m.Toggle();
-    if (clicked(kRight)) m.Toggle();
-    if (clicked(kEnter)) {
+    if (clicked(scan::Left)) m.Toggle();
+    if (clicked(scan::Right)) m.Toggle();
+    if (clicked(scan::Enter)) {
         if (m.Highlight == 1) {
             ClearScores();
         } else if (m.Highlight == 2) {
             m.Hide();
             G.RecordsMenu->Show();
-            G.ScreenState = ssRecords;
+            SetScreenState(ssRecords);
         }
     }
-    if (clicked(kEscape)) {
+    if (clicked(scan::Escape)) {
         m.Hide();
-        G.ScreenState = ssRecords;
+        SetScreenState(ssRecords);
     }
 }
 
 void pausedKeys() {
-    if (clicked(kPause) || clicked(kP)) {
-        G.ScreenState = ssPlaying;
-        HidePausePicture();
-        iSimulationFrqSet(0.0133333f);
-        PlayMusic("2");
+    if (clicked(scan::Pause) || clicked(scan::P)) {
+        SetScreenState(ssPlaying);
+        ResumeGame();
     }
-    if (clicked(kEscape)) {
-        G.ScreenState = ssLeaveGameConfirm;
-        G.ExitGameMenu->Show();
-        HidePausePicture();
-        iSimulationFrqSet(0);
-    }
+    if (clicked(scan::Escape)) pauseInto(ssLeaveGameConfirm);
 }
 
 void leaveQuestionKeys() {
@@ -270,43 +251,38 @@ void leaveQuestionKeys() {
     int arrows = 0;
     if (anyArrowClicked(arrows))
         for (int i = 0; i < arrows; ++i) m.Toggle();
-    if (clicked(kEnter)) {
-        if (m.Highlight == 2) {
-            m.ResumeGame();
-            PlayMusic("2");
-        } else if (m.Highlight == 1) {
+    if (clicked(scan::Enter)) {
+        if (m.Highlight == 2)
+            m.BackToGame();
+        else if (m.Highlight == 1)
             m.LeaveGame();
-        }
     }
-    if (clicked(kEscape)) {
-        m.ResumeGame();
-        PlayMusic("2");
-    }
+    if (clicked(scan::Escape)) m.BackToGame();
 }
 
 void nameEntryKeys() {
     TRecordInputMenu& m = *G.RecordInputMenu;
-    if (clicked(kEscape)) m.Cancel();
-    if (clicked(kUp)) {
+    if (clicked(scan::Escape)) m.Cancel();
+    if (clicked(scan::Up)) {
         m.Move(true);
         PlayMoveSound();
     }
-    if (clicked(kDown)) {
+    if (clicked(scan::Down)) {
         m.Move(false);
         PlayMoveSound();
     }
-    if (clicked(kLeft) && m.Highlight == 4) {
+    if (clicked(scan::Left) && m.Highlight == 4) {
         m.Move(true);
         PlayMoveSound();
     }
-    if (clicked(kRight) && m.Highlight == 3) {
+    if (clicked(scan::Right) && m.Highlight == 3) {
         m.Move(false);
         PlayMoveSound();
     }
-    if (clicked(kEnter)) {
+    if (clicked(scan::Enter)) {
         switch (m.Highlight) {
-        case 1: G.ScreenState = ssNameTyping; break;
-        case 2: G.ScreenState = ssCountryTyping; break;
+        case 1: SetScreenState(ssNameTyping); break;
+        case 2: SetScreenState(ssCountryTyping); break;
         case 3: m.Confirm(); break;
         case 4: m.Cancel(); break;
         default: break;
@@ -317,30 +293,30 @@ void nameEntryKeys() {
 void typingKeys() {
     TRecordInputMenu& m = *G.RecordInputMenu;
     const uint8_t state = G.ScreenState;
-    if (clicked(kUp)) {
+    if (clicked(scan::Up)) {
         m.Move(true);
         PlayMoveSound();
     }
-    if (clicked(kDown)) {
+    if (clicked(scan::Down)) {
         m.Move(false);
         PlayMoveSound();
     }
-    if (clicked(kEscape)) m.Cancel();
+    if (clicked(scan::Escape)) m.Cancel();
     // The field is the one this frame began editing, even when a key above moved on.
     const bool name = state == ssNameTyping;
     const int k = firstClicked();
     if (IsLetterKey(k)) {
         const char letter = KeyNameOf(static_cast<uint16_t>(k))[0];
-        const bool shift = held(kLShift) || held(kRShift);
+        const bool shift = held(scan::LShift) || held(scan::RShift);
         m.TypeLetter(name, shift ? letter : static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
-    } else if (k == kBackspace) {
+    } else if (k == scan::Backspace) {
         m.Backspace(name);
-    } else if (k == kEnter) {
+    } else if (k == scan::Enter) {
         if (state == ssNameTyping) {
-            G.ScreenState = ssCountryTyping;
+            SetScreenState(ssCountryTyping);
             m.Highlight = 2;
         } else {
-            G.ScreenState = ssNameEntry;
+            SetScreenState(ssNameEntry);
             m.Highlight = 3;
         }
         m.CursorOn = 0;
@@ -352,25 +328,25 @@ void sendQuestionKeys() {
     int arrows = 0;
     if (anyArrowClicked(arrows))
         for (int i = 0; i < arrows; ++i) m.Toggle();
-    if (clicked(kEnter)) {
+    if (clicked(scan::Enter)) {
         if (m.Highlight == 2) m.DeclineSending();
         else if (m.Highlight == 1) StartScoreExchange();
     }
-    if (clicked(kEscape)) G.RecordInputMenu->Cancel();
+    if (clicked(scan::Escape)) G.RecordInputMenu->Cancel();
 }
 
-bool isArrow(int k) { return k == kUp || k == kDown || k == kLeft || k == kRight; }
+bool isArrow(int k) { return k == scan::Up || k == scan::Down || k == scan::Left || k == scan::Right; }
 
 // Every clicked key sounds, and Enter ends the capture unchanged.
 void endOfCapture() {
     if (firstClicked() == 0) return;
-    if (clicked(kEnter)) G.ScreenState = ssOptions;
+    if (clicked(scan::Enter)) SetScreenState(ssOptions);
     PlaySelectSound();
 }
 
 void movementCaptureKeys() {
-    if (clicked(kEscape)) {
-        G.ScreenState = ssOptions;
+    if (clicked(scan::Escape)) {
+        SetScreenState(ssOptions);
         PlaySelectSound();
         return;
     }
@@ -381,26 +357,26 @@ void movementCaptureKeys() {
     bool free = k != s.HotkeyCode;
     for (int i = 0; i < 4; ++i)
         if (i != own && *keys[i] == k) free = false;
-    if ((IsLetterKey(k) || k == kSpace || isArrow(k)) && free) {
+    if ((IsLetterKey(k) || k == scan::Space || isArrow(k)) && free) {
         *keys[own] = static_cast<uint16_t>(k);
-        G.ScreenState = ssOptions;
+        SetScreenState(ssOptions);
         G.OptMenu->SaveCurrent();
     }
     endOfCapture();
 }
 
 void fireCaptureKeys() {
-    if (clicked(kEscape)) {
-        G.ScreenState = ssOptions;
+    if (clicked(scan::Escape)) {
+        SetScreenState(ssOptions);
         return;
     }
     const int k = firstClicked();
-    constexpr int others[] = {kLCtrl, kLShift, kRShift, kLAlt, kSpace, kRCtrl, kRAlt, kLeft, kRight};
+    constexpr int others[] = {scan::LCtrl, scan::LShift, scan::RShift, scan::LAlt, scan::Space, scan::RCtrl, scan::RAlt, scan::Left, scan::Right};
     bool accepted = IsLetterKey(k);
     for (int o : others) accepted = accepted || k == o;
     if (accepted) {
         G.Settings.KeyFire = static_cast<uint16_t>(k);
-        G.ScreenState = ssOptions;
+        SetScreenState(ssOptions);
         G.OptMenu->SaveCurrent();
     }
     endOfCapture();
@@ -408,19 +384,19 @@ void fireCaptureKeys() {
 
 void selectShipKeys() {
     TSelectShipMenu& m = *G.SelectShipMenu;
-    if (clicked(kEscape)) {
+    if (clicked(scan::Escape)) {
         G.MainMenu->BackToMenu();
         m.Hide();
     }
-    if (clicked(kLeft)) {
+    if (clicked(scan::Left)) {
         if (m.Highlight == 1) m.StepShip(false);
         else --m.Highlight;
     }
-    if (clicked(kRight)) {
+    if (clicked(scan::Right)) {
         if (m.Highlight == 3) m.StepShip(true);
         else ++m.Highlight;
     }
-    if (clicked(kEnter)) {
+    if (clicked(scan::Enter)) {
         PlaySelectSound();
         if (m.Highlight == 1) m.StepShip(false);
         else if (m.Highlight == 2) m.GoOn();

@@ -1,4 +1,3 @@
-#include <initializer_list>
 
 #include "input/handlers.h"
 #include "state/shared_state.h"
@@ -20,14 +19,6 @@ namespace {
 
 using R = ScreenRegion;
 
-bool oneOf(uint8_t s, std::initializer_list<uint8_t> states) {
-    for (uint8_t v : states)
-        if (s == v) return true;
-    return false;
-}
-
-bool optionsStates(uint8_t s) { return s == ssOptions || s == ssBindHotkey || (s >= ssBindUp && s <= ssBindFire); }
-
 // The main menu's items, answering a click in every state. Choosing a screen only happens in the menus: a
 // click in the corner during a game is the player firing, not a request to leave the game for a menu.
 void clickMainMenu(const PointerPos& p) {
@@ -40,16 +31,16 @@ void clickMainMenu(const PointerPos& p) {
         if (s == ssHelp) {
             menu.BackToMenu();
             G.HelpMenu->Hide();
-        } else if (!oneOf(s, {ssQuitConfirm, ssClearConfirm})) {
+        } else if (!StateIn(s, {ssQuitConfirm, ssClearConfirm})) {
             menu.ChooseItem(ssHelp);
         }
         break;
     case 2:
         if (!choosing) break;
-        if (optionsStates(s)) {
+        if (IsOptionsState(s)) {
             menu.BackToMenu();
             G.OptMenu->Hide();
-        } else if (!oneOf(s, {ssQuitConfirm, ssClearConfirm})) {
+        } else if (!StateIn(s, {ssQuitConfirm, ssClearConfirm})) {
             menu.ChooseItem(ssOptions);
         }
         break;
@@ -57,7 +48,7 @@ void clickMainMenu(const PointerPos& p) {
         if (!choosing) break;
         if (s == ssRecords)
             menu.BackFromScores();
-        else if (!oneOf(s, {ssQuitConfirm, ssClearConfirm}))
+        else if (!StateIn(s, {ssQuitConfirm, ssClearConfirm}))
             menu.ChooseItem(ssRecords);
         break;
     case 1:
@@ -68,12 +59,12 @@ void clickMainMenu(const PointerPos& p) {
         } else if (s == ssSelectShip) {
             menu.BackToMenu();
             G.SelectShipMenu->Hide();
-        } else if (!oneOf(s, {ssQuitConfirm, ssClearConfirm})) {
+        } else if (!StateIn(s, {ssQuitConfirm, ssClearConfirm})) {
             menu.ChooseItem(ssSelectShip);
         }
         break;
     case 6:
-        if (choosing && !oneOf(s, {ssQuitConfirm, ssRecords})) menu.ChooseItem(ssQuitConfirm);
+        if (choosing && !StateIn(s, {ssQuitConfirm, ssRecords})) menu.ChooseItem(ssQuitConfirm);
         break;
     case 7:
         PlaySelectSound();
@@ -119,7 +110,7 @@ void clickOptions(const PointerPos& p) {
             m.MusicDrag = 1;
         }
         if (InRegion(R::OptEffects, p)) {
-            G.ScreenState = ssOptions;
+            SetScreenState(ssOptions);
             G.Settings.EffectsVolume = TOptMenu::VolumeAt(p.x);
             m.SaveCurrent();
             m.EffectsDrag = 1;
@@ -130,7 +121,7 @@ void clickOptions(const PointerPos& p) {
         for (int r = 0; r < 6; ++r) {
             if (!InRegion(rows[r], p)) continue;
             PlaySelectSound();
-            G.ScreenState = captures[r];
+            SetScreenState(captures[r]);
         }
         if (InRegion(R::OptDefaults, p)) {
             PlaySelectSound();
@@ -144,11 +135,11 @@ void clickNameEntry(const PointerPos& p) {
     const uint8_t before = m.Highlight;
     if (InRegion(R::EntryName, p)) {
         m.Highlight = 1;
-        G.ScreenState = ssNameTyping;
+        SetScreenState(ssNameTyping);
     }
     if (InRegion(R::EntryCountry, p)) {
         m.Highlight = 2;
-        G.ScreenState = ssCountryTyping;
+        SetScreenState(ssCountryTyping);
     }
     if (InRegion(R::EntryOk, p)) m.Confirm();
     if (InRegion(R::EntryCancel, p)) m.Cancel();
@@ -180,18 +171,18 @@ void clickScreen(const PointerPos& p) {
         break;
     case ssQuitConfirm:
         // Yes ends the program through the promotional screen, the question left as it stands.
-        if (InRegion(R::QuestionYes, p)) G.ScreenState = ssPromo;
+        if (InRegion(R::QuestionYes, p)) SetScreenState(ssPromo);
         if (InRegion(R::QuestionNo, p)) {
             PlayMoveSound();
             G.ExitMenu->Hide();
-            G.ScreenState = ssMainMenu;
+            SetScreenState(ssMainMenu);
         }
         break;
     case ssRecords:
         if (InRegion(R::ScoresClear, p)) {
             moveSoundUnless(G.RecordsMenu->Highlight, 1);
             G.ExitMenu->Show();
-            G.ScreenState = ssClearConfirm;
+            SetScreenState(ssClearConfirm);
         }
         if (InRegion(R::ScoresWorld, p)) {
             moveSoundUnless(G.RecordsMenu->Highlight, 2);
@@ -204,12 +195,12 @@ void clickScreen(const PointerPos& p) {
         if (InRegion(R::QuestionNo, p)) {
             PlayMoveSound();
             G.ExitMenu->Hide();
-            G.ScreenState = ssRecords;
+            SetScreenState(ssRecords);
         }
         break;
     case ssLeaveGameConfirm:
         if (InRegion(R::InGameYes, p)) G.ExitGameMenu->LeaveGame();
-        if (InRegion(R::InGameNo, p)) G.ExitGameMenu->ResumeGame();
+        if (InRegion(R::InGameNo, p)) G.ExitGameMenu->BackToGame();
         break;
     case ssNameEntry:
     case ssNameTyping:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "input/handlers.h"
+#include "state/camera_poses.h"
 #include "state/shared_state.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
@@ -32,9 +33,7 @@ template <typename T> void point(T& highlight, int item) {
 }
 
 void spinCursor(const PointerPos& p) {
-    iVector camera{};
-    iCameraLocation(G.Camera, &camera);
-    const bool gameCamera = camera.y >= 15;
+    const bool gameCamera = GameCameraOn();
     if (gameCamera && (G.ScreenState == ssPlaying || G.ScreenState == ssPaused)) {
         iMeshHide(G.Cursor3D);
         return;
@@ -100,7 +99,7 @@ void hoverOptions(const PointerPos& p) {
     auto hover = [&](const Row& row) {
         if (!InRegion(row.region, p)) return;
         point(m.Highlight, row.item);
-        G.ScreenState = ssOptions;
+        SetScreenState(ssOptions);
         if (row.resolutionUp >= 0) m.ResolutionUp = static_cast<uint8_t>(row.resolutionUp);
         if (row.depthUp >= 0) m.DepthUp = static_cast<uint8_t>(row.depthUp);
     };
@@ -142,7 +141,7 @@ void hoverNameEntry(const PointerPos& p) {
     for (int i = 0; i < 4; ++i) {
         if (!InRegion(items[i], p)) continue;
         m.Highlight = static_cast<uint8_t>(i + 1);
-        G.ScreenState = states[i];
+        SetScreenState(states[i]);
     }
     if (m.Highlight != before) PlayMoveSound();
 }

@@ -1,5 +1,6 @@
 #include "menus/exit_game_menu.h"
 
+#include "state/camera_poses.h"
 #include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/main_menu.h"
@@ -26,12 +27,6 @@ iHandle makeTurned(const Element& e) {
     return mesh;
 }
 
-void menuCamera() {
-    const iVector at{0, 10, 0}, target{0, 10, 10};
-    iCameraLocationSet(G.Camera, &at);
-    iCameraLookAt(G.Camera, &target, 1);
-}
-
 } // namespace
 
 void TExitGameMenu::Init() {
@@ -52,8 +47,7 @@ void TExitGameMenu::Build() {
 }
 
 void TExitGameMenu::Show() {
-    const iVector target{0, 0, -600};
-    iCameraLookAt(G.Camera, &target, 1);
+    GameCameraPose();
     for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame}) iMeshShow(m);
     HidePausePicture();
     HideGameOverPicture();
@@ -71,19 +65,19 @@ void TExitGameMenu::Toggle() {
 void TExitGameMenu::LeaveGame() {
     HideGameOverPicture();
     if (!G.RecordInputMenu->EnterIfRecord(GetScore(), G.Difficulty)) {
-        menuCamera();
+        MenuCameraPose();
         Hide();
         ResetCounters();
-        G.ScreenState = ssMainMenu;
+        SetScreenState(ssMainMenu);
         PlayMusic("1");
     }
     Hide();
 }
 
-void TExitGameMenu::ResumeGame() {
-    G.ScreenState = ssPlaying;
+void TExitGameMenu::BackToGame() {
+    SetScreenState(ssPlaying);
     Hide();
-    iSimulationFrqSet(0.0133333f);
+    ResumeGame();
 }
 
 void TExitGameMenu::DeclineSending() {
@@ -91,7 +85,7 @@ void TExitGameMenu::DeclineSending() {
     G.RecordInputMenu->Hide();
     ResetCounters();
     G.MainMenu->OpenScoresQuietly();
-    menuCamera();
+    MenuCameraPose();
     PlayMusic("1");
 }
 

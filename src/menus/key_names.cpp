@@ -3,20 +3,22 @@
 #include <array>
 #include <utility>
 
+#include "platform/scan_codes.h"
+
 namespace {
 
 constexpr std::pair<uint16_t, const char*> kNames[] = {
-    {1, "ESCAPE"}, {2, "1"},        {3, "2"},         {4, "3"},         {5, "4"},         {6, "5"},
-    {7, "6"},      {8, "7"},        {9, "8"},         {10, "9"},        {11, "0"},        {12, "-"},
-    {13, "="},     {14, "BACKSPACE"}, {15, "TAB"},    {16, "Q"},        {17, "W"},        {18, "E"},
-    {19, "R"},     {20, "T"},       {21, "Y"},        {22, "U"},        {23, "I"},        {24, "O"},
-    {25, "P"},     {26, "["},       {27, "]"},        {29, "L CTRL"},   {30, "A"},        {31, "S"},
-    {32, "D"},     {33, "F"},       {34, "G"},        {35, "H"},        {36, "J"},        {37, "K"},
-    {38, "L"},     {42, "L SHIFT"}, {44, "Z"},        {45, "X"},        {46, "C"},        {47, "V"},
-    {48, "B"},     {49, "N"},       {50, "M"},        {54, "R SHIFT"},  {56, "L ALT"},    {57, "SPACE"},
-    {59, "F1"},    {60, "F2"},      {61, "F3"},       {62, "F4"},       {63, "F5"},       {64, "F6"},
-    {65, "F7"},    {66, "F8"},      {67, "F9"},       {68, "F10"},      {87, "F11"},      {88, "F12"},
-    {157, "R CTRL"}, {184, "R ALT"}, {200, "UP"},     {203, "LEFT"},    {205, "RIGHT"},   {208, "DOWN"},
+    {scan::Escape, "ESCAPE"}, {scan::Digit1, "1"},        {scan::Digit2, "2"},         {scan::Digit3, "3"},         {scan::Digit4, "4"},         {scan::Digit5, "5"},
+    {scan::Digit6, "6"},      {scan::Digit7, "7"},        {scan::Digit8, "8"},         {scan::Digit9, "9"},        {scan::Digit0, "0"},        {scan::Minus, "-"},
+    {scan::Equals, "="},     {scan::Backspace, "BACKSPACE"}, {scan::Tab, "TAB"},    {scan::Q, "Q"},        {scan::W, "W"},        {scan::E, "E"},
+    {scan::R, "R"},     {scan::T, "T"},       {scan::Y, "Y"},        {scan::U, "U"},        {scan::I, "I"},        {scan::O, "O"},
+    {scan::P, "P"},     {scan::LeftBracket, "["},       {scan::RightBracket, "]"},        {scan::LCtrl, "L CTRL"},   {scan::A, "A"},        {scan::S, "S"},
+    {scan::D, "D"},     {scan::F, "F"},       {scan::G, "G"},        {scan::H, "H"},        {scan::J, "J"},        {scan::K, "K"},
+    {scan::L, "L"},     {scan::LShift, "L SHIFT"}, {scan::Z, "Z"},        {scan::X, "X"},        {scan::C, "C"},        {scan::V, "V"},
+    {scan::B, "B"},     {scan::N, "N"},       {scan::M, "M"},        {scan::RShift, "R SHIFT"},  {scan::LAlt, "L ALT"},    {scan::Space, "SPACE"},
+    {scan::F1, "F1"},    {scan::F2, "F2"},      {scan::F3, "F3"},       {scan::F4, "F4"},       {scan::F5, "F5"},       {scan::F6, "F6"},
+    {scan::F7, "F7"},    {scan::F8, "F8"},      {scan::F9, "F9"},       {scan::F10, "F10"},      {scan::F11, "F11"},      {scan::F12, "F12"},
+    {scan::RCtrl, "R CTRL"}, {scan::RAlt, "R ALT"}, {scan::Up, "UP"},     {scan::Left, "LEFT"},    {scan::Right, "RIGHT"},   {scan::Down, "DOWN"},
 };
 static_assert(std::size(kNames) == 66);
 
@@ -32,6 +34,4 @@ void KeyName(uint16_t code, std::string& text) {
     if (const char* name = KeyNameOf(code)) text = name;
 }
 
-bool IsLetterKey(int code) {
-    return (code >= 16 && code <= 25) || (code >= 30 && code <= 38) || (code >= 44 && code <= 50);
-}
+bool IsLetterKey(int code) { return scan::IsLetter(code); }

@@ -128,13 +128,13 @@ void TMainMenu::ChooseItem(uint8_t target, ChoiceSound sound) {
     Highlight = itemFor(target);
     sound == ChoiceSound::Move ? PlayMoveSound() : PlaySelectSound();
     if (target != ssQuitConfirm) Pending = target;
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
     HideSubScreens();
 
     if (target == ssQuitConfirm) {
         if (BottomY <= 1.01L && LeftX <= -14.19L) {
             G.ExitMenu->Show();
-            G.ScreenState = ssQuitConfirm;
+            SetScreenState(ssQuitConfirm);
             return;
         }
         Pending = ssQuitConfirm;
@@ -161,7 +161,7 @@ void TMainMenu::ChooseItem(uint8_t target, ChoiceSound sound) {
 
 void TMainMenu::OpenScoresQuietly() {
     Pending = ssRecords;
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
     HideSubScreens();
     if (LeftX <= -14.49L) {
         BottomY = 1.02L;
@@ -174,7 +174,7 @@ void TMainMenu::OpenScoresQuietly() {
 void TMainMenu::BackToMenu() {
     PlaySelectSound();
     SidePanelsOut(0);
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
 }
 
 void TMainMenu::BackFromScores() {
@@ -183,7 +183,7 @@ void TMainMenu::BackFromScores() {
     BottomY = 4.48L;
     BottomIn = 0;
     G.RecordsMenu->Hide();
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
 }
 
 void TMainMenu::LeftArrivedIn() {
@@ -196,7 +196,7 @@ void TMainMenu::LeftArrivedIn() {
     case ssSelectShip: G.SelectShipMenu->Show(); break;
     default: break;
     }
-    if (Pending != 0) G.ScreenState = Pending;
+    if (Pending != 0) SetScreenState(Pending);
     Pending = 0;
 }
 
@@ -209,12 +209,12 @@ void TMainMenu::LeftArrivedOut() {
     }
     if (G.StartGameMenu->StartRequested) {
         StartNewGame();
-        G.ScreenState = ssPlaying;
+        SetScreenState(ssPlaying);
         G.StartGameMenu->StartRequested = 0;
     }
     if (Pending == ssQuitConfirm) {
         G.ExitMenu->Show();
-        G.ScreenState = ssQuitConfirm;
+        SetScreenState(ssQuitConfirm);
         Pending = 0;
     }
 }
@@ -241,12 +241,12 @@ void TMainMenu::Update() {
             BottomY = 4.5L;
             PlacePanels();
             if (Pending == ssRecords) G.RecordsMenu->Show();
-            if (Pending != 0) G.ScreenState = Pending;
+            if (Pending != 0) SetScreenState(Pending);
             Pending = 0;
         } else if (BottomY < 1.01L) {
             if (Pending == ssQuitConfirm) {
                 G.ExitMenu->Show();
-                G.ScreenState = ssQuitConfirm;
+                SetScreenState(ssQuitConfirm);
                 Pending = 0;
             } else if (Pending != 0) {
                 SidePanelsIn();

@@ -12,10 +12,9 @@
 #include "menus/main_menu.h"
 #include "menus/screen_kit.h"
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr int kEscape = 1, kEnter = 28, kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
 
 constexpr Element kBackground{.pack = kFormsPack, .index = 3, .tag = 1000001, .sx = 8.8f, .sy = 4.6f, .x = 0,
                               .y = 9.1f, .z = 12.2f, .priority = 3};
@@ -209,7 +208,7 @@ void TOptMenu::Apply() {
     G.Settings = G.EditedSettings;
     ApplyFrameCounterSetting();
     if (displayChanged) {
-        G.ScreenState = ssMainMenu;
+        SetScreenState(ssMainMenu);
         platform::minimizeWindow(platform::findWindow("NovaVanguard"));
         RequestDisplayRestart();
     }
@@ -238,15 +237,18 @@ void TOptMenu::FlipDepth(bool forward) {
 
 void TOptMenu::RestoreDefaultKeys() {
     GameSettings& s = G.Settings;
-    s.SpareKeyA = 203;
-    s.SpareKeyB = 205;
-    s.KeyRight = 205;
-    s.KeyLeft = 203;
-    s.KeyUp = 200;
-    s.KeyDown = 208;
-    s.KeyFire = 57;
-    s.HotkeyCode = 88;
-    s.HotkeyShift = s.HotkeyAlt = s.HotkeyCtrl = 0;
+    const GameSettings defaults;
+    s.SpareKeyA = defaults.SpareKeyA;
+    s.SpareKeyB = defaults.SpareKeyB;
+    s.KeyRight = defaults.KeyRight;
+    s.KeyLeft = defaults.KeyLeft;
+    s.KeyUp = defaults.KeyUp;
+    s.KeyDown = defaults.KeyDown;
+    s.KeyFire = defaults.KeyFire;
+    s.HotkeyCode = defaults.HotkeyCode;
+    s.HotkeyShift = defaults.HotkeyShift;
+    s.HotkeyAlt = defaults.HotkeyAlt;
+    s.HotkeyCtrl = defaults.HotkeyCtrl;
     SaveCurrent();
 }
 
@@ -263,7 +265,7 @@ void TOptMenu::SetMusicVolume(int32_t volume) {
 
 void TOptMenu::VolumeRepeat(uint32_t tick) {
     if (Highlight != 1 && Highlight != 2) return;
-    const int step = held(kRight) ? 4 : held(kLeft) ? -4 : 0;
+    const int step = held(scan::Right) ? 4 : held(scan::Left) ? -4 : 0;
     if (step == 0) return;
     uint32_t& last = Highlight == 1 ? MusicRepeatTick : EffectsRepeatTick;
     if (tick - last <= 100) return;
@@ -280,7 +282,7 @@ void TOptMenu::VolumeRepeat(uint32_t tick) {
 void TOptMenu::HandleKeys(uint32_t tick) {
     const int rows = Page == 1 ? 6 : Page == 2 ? 2 : 7;
     const bool soundedMoves = Page != 3;
-    if (clicked(kUp)) {
+    if (clicked(scan::Up)) {
         if (Highlight == 1) {
             Highlight = 50;
             if (soundedMoves) PlayMoveSound();
@@ -289,7 +291,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
             if (soundedMoves) PlayMoveSound();
         }
     }
-    if (clicked(kDown)) {
+    if (clicked(scan::Down)) {
         if (Highlight == 50) {
             Highlight = 1;
             PlayMoveSound();
@@ -299,7 +301,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
         }
     }
     for (const bool right : {false, true}) {
-        if (!clicked(right ? kRight : kLeft)) continue;
+        if (!clicked(right ? scan::Right : scan::Left)) continue;
         if (Highlight == 50) {
             TabHighlight = static_cast<uint8_t>(std::clamp(TabHighlight + (right ? 1 : -1), 1, 3));
             Page = TabHighlight;
@@ -312,7 +314,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
             if (Highlight >= 1 && Highlight <= 5) PlaySelectSound();
         }
     }
-    if (clicked(kEnter)) {
+    if (clicked(scan::Enter)) {
         if (Highlight == 50) {
             PlaySelectSound();
         } else if (Page == 1) {
@@ -322,12 +324,12 @@ void TOptMenu::HandleKeys(uint32_t tick) {
         } else if (Page == 3 && Highlight >= 1 && Highlight <= 7) {
             PlaySelectSound();
             if (Highlight <= 6)
-                G.ScreenState = kCaptureOfRow[Highlight - 1];
+                SetScreenState(kCaptureOfRow[Highlight - 1]);
             else
                 RestoreDefaultKeys();
         }
     }
-    if (clicked(kEscape)) {
+    if (clicked(scan::Escape)) {
         G.MainMenu->BackToMenu();
         Hide();
         return;
@@ -336,8 +338,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
 }
 
 void TOptMenu::UpdateTabs() {
-    const uint8_t s = G.ScreenState;
-    if (!(s == ssOptions || s == ssBindHotkey || (s >= ssBindUp && s <= ssBindFire))) return;
+    if (!IsOptionsState(G.ScreenState)) return;
     for (int t = 0; t < 3; ++t) {
         iMeshAlphaSet(Tabs[3 * t + 1], Highlight == 50 && TabHighlight == t + 1 ? 1.0f : 0.0f);
         ShowMesh(Tabs[3 * t + 2], Page == t + 1);
@@ -393,7 +394,8 @@ void TOptMenu::UpdatePage3() {
         if (r < 5)
             text = capturing ? "?" : keyText(keys[r]);
         else if (capturing)
-            text = HotkeyText(0, held(42) || held(54), held(56) || held(184), held(29) || held(157)) + "?";
+            text = HotkeyText(0, held(scan::LShift) || held(scan::RShift), held(scan::LAlt) || held(scan::RAlt),
+                              held(scan::LCtrl) || held(scan::RCtrl)) + "?";
         else
             text = HotkeyText(s.HotkeyCode, s.HotkeyShift, s.HotkeyAlt, s.HotkeyCtrl);
         SetTextColour(Highlight == r + 1);

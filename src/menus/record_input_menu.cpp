@@ -1,6 +1,7 @@
 #include "menus/record_input_menu.h"
 
 #include "state/records.h"
+#include "state/camera_poses.h"
 #include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
@@ -27,12 +28,6 @@ iHandle makeTurned(const Element& e, float zbias) {
     TurnToGameCamera(mesh);
     iMeshZBiasSet(mesh, zbias);
     return mesh;
-}
-
-void menuCamera() {
-    const iVector at{0, 10, 0}, target{0, 10, 10};
-    iCameraLocationSet(G.Camera, &at);
-    iCameraLookAt(G.Camera, &target, 1);
 }
 
 std::string limited(const std::string& text) { return text.substr(0, TRecordInputMenu::kFieldLength); }
@@ -67,8 +62,7 @@ void TRecordInputMenu::Build() {
 }
 
 void TRecordInputMenu::Show() {
-    const iVector target{0, 0, -600};
-    iCameraLookAt(G.Camera, &target, 1);
+    GameCameraPose();
     HideGameOverPicture();
     for (iHandle m : {Frame, CountryBar, NameBar}) iMeshShow(m);
     for (iHandle b : Buttons) iMeshShow(b);
@@ -83,7 +77,7 @@ bool TRecordInputMenu::EnterIfRecord(int score, int difficulty) {
     const int place = RecordPlaceFor(score, difficulty);
     if (place == 0) return false;
     G.RecordPlace = place;
-    G.ScreenState = ssNameEntry;
+    SetScreenState(ssNameEntry);
     Country = G.Settings.Country.str();
     Show();
     return true;
@@ -92,7 +86,7 @@ bool TRecordInputMenu::EnterIfRecord(int score, int difficulty) {
 void TRecordInputMenu::Move(bool back) {
     if (back && Highlight > 1) --Highlight;
     if (!back && Highlight < 4) ++Highlight;
-    G.ScreenState = Highlight == 1 ? ssNameTyping : Highlight == 2 ? ssCountryTyping : ssNameEntry;
+    SetScreenState(Highlight == 1 ? ssNameTyping : Highlight == 2 ? ssCountryTyping : ssNameEntry);
 }
 
 void TRecordInputMenu::TypeLetter(bool name, char letter) {
@@ -116,7 +110,7 @@ void TRecordInputMenu::Confirm() {
         G.HighScores.at(d, n) = entry;
     }
     G.Settings.Country.assign(limited(Country));
-    G.ScreenState = ssSendOffer;
+    SetScreenState(ssSendOffer);
     Hide();
     G.ExitGameMenu->Show();
     SaveHighScores(G.HighScores);
@@ -126,8 +120,8 @@ void TRecordInputMenu::Cancel() {
     HideGamePictures();
     Hide();
     ResetCounters();
-    G.ScreenState = ssMainMenu;
-    menuCamera();
+    SetScreenState(ssMainMenu);
+    MenuCameraPose();
     PlayMusic("1");
 }
 

@@ -112,7 +112,7 @@ void ClearScores() {
     SaveHighScores(G.HighScores);
     iPrintsHide();
     G.ExitMenu->Hide();
-    G.ScreenState = ssRecords;
+    SetScreenState(ssRecords);
     G.RecordsMenu->Show();
     PlaySelectSound();
 }

@@ -68,7 +68,7 @@ void TSelectShipMenu::StepShip(bool forward) {
 void TSelectShipMenu::GoOn() {
     G.MainMenu->SidePanelsOut(ssStartGame);
     Hide();
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
 }
 
 void TSelectShipMenu::Update() {

@@ -75,14 +75,14 @@ void TStartGameMenu::Start() {
     PlaySelectSound();
     G.MainMenu->SidePanelsOut(0);
     Hide();
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
 }
 
 void TStartGameMenu::BackToShips() {
     PlaySelectSound();
     G.MainMenu->SidePanelsOut(ssSelectShip);
     Hide();
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
 }
 
 void TStartGameMenu::Update() {

@@ -36,10 +36,10 @@ void OpenSubscribePage() { launch(SubscribeAddress()); }
 void OpenMailLink() { launch(MailLinkAddress()); }
 void OpenWorldScores() {
     launch(WorldScoresAddress());
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
 }
 
 // Until the score exchange exists, sending can only fail: the question turns into "Can't connect / to
 // server! Repeat?", from which the player goes on to the tables or back to the menu as after a real
 // failure. The online module's worker replaces this.
-void StartScoreExchange() { G.ScreenState = ssSendFailed; }
+void StartScoreExchange() { SetScreenState(ssSendFailed); }

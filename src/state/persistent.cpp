@@ -181,7 +181,7 @@ void loadResume() {
         if (r == ReadResult::Missing) continue;
         if (r == ReadResult::Ok) {
             G.Resume = snap;
-            G.ScreenState = snap.StartState;
+            SetScreenState(snap.StartState);
         }
         std::error_code ec;
         fs::remove(path, ec);

@@ -60,7 +60,7 @@ TEST_F(MainMenuPanels, QuitOpensAtOnceOrAfterThePanelsLeave) {
     EXPECT_EQ(G.ExitMenu->Highlight, 2); // every opening starts on "no"
 
     G.ExitMenu->Hide();
-    G.ScreenState = ssMainMenu;
+    SetScreenState(ssMainMenu);
     G.MainMenu->ChooseItem(ssHelp);
     ASSERT_GT(runMenusUntil(ssHelp), 0);
     G.MainMenu->ChooseItem(ssQuitConfirm);

@@ -54,7 +54,7 @@ protected:
         G.StartGameMenu->Init();
         G.ExitGameMenu->Init();
         G.MainMenu->Show();
-        G.ScreenState = ssMainMenu;
+        SetScreenState(ssMainMenu);
     }
     void TearDown() override {
         delete G.MainMenu;

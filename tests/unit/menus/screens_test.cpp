@@ -46,7 +46,7 @@ TEST_F(Options, ApplyRestartsOnlyForDisplayChanges) {
         G.Settings = GameSettings{};
         G.EditedSettings = G.Settings;
         c.change(G.EditedSettings);
-        G.ScreenState = ssOptions;
+        SetScreenState(ssOptions);
         G.RestartRequested = 0;
         G.OptMenu->Apply();
         EXPECT_EQ(G.RestartNeeded != 0, c.restart) << c.what;
@@ -148,7 +148,7 @@ TEST_F(HighScores, FieldsHoldTenCharactersWhateverTheRecordsSay) {
 
 TEST_F(HighScores, ClearScoresRefillsWritesAndReturnsToTheTables) {
     G.HighScores.at(2, 1).EntryScore = 123456;
-    G.ScreenState = ssClearConfirm;
+    SetScreenState(ssClearConfirm);
     ClearScores();
     EXPECT_EQ(G.ScreenState, ssRecords);
     EXPECT_TRUE(G.RecordsMenu->Shown);
@@ -203,12 +203,12 @@ TEST_F(Screens, NameEntryMoveStartsEditingTheFieldItLandsOn) {
 
 TEST_F(Screens, LeavingAGameWithoutARecordReturnsToTheMenu) {
     SetScore(10);
-    G.ScreenState = ssLeaveGameConfirm;
+    SetScreenState(ssLeaveGameConfirm);
     G.ExitGameMenu->LeaveGame();
     EXPECT_EQ(G.ScreenState, ssMainMenu);
     EXPECT_EQ(GetLives(), 3);
     SetScore(50000);
-    G.ScreenState = ssLeaveGameConfirm;
+    SetScreenState(ssLeaveGameConfirm);
     G.ExitGameMenu->LeaveGame();
     EXPECT_EQ(G.ScreenState, ssNameEntry);
     EXPECT_EQ(G.RecordPlace, 1);
@@ -236,7 +236,7 @@ TEST_F(Screens, ShipsAndHelpPagesWrapAround) {
 }
 
 TEST_F(Screens, DecliningToSendOpensTheTablesThroughThePanels) {
-    G.ScreenState = ssSendOffer;
+    SetScreenState(ssSendOffer);
     G.ExitGameMenu->DeclineSending();
     EXPECT_EQ(G.ScreenState, ssMainMenu);
     EXPECT_EQ(G.MainMenu->Pending, ssRecords);

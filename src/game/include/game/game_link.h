@@ -36,6 +36,13 @@ int GameTerrain();
 bool GameBuilt();
 void GameRebuild();
 
+// ---- Pause and resume ---------------------------------------------------------------------------------------
+// The caller sets the screen state and puts up what covers the game (pause picture or question).
+// The game stands still: the physics step stops and the three game tracks stop.
+void PauseGame();
+// The game runs on: the pause picture goes, the physics steps every 1/75 s, the landscape's music plays.
+void ResumeGame();
+
 // ---- What the game asks of the screens around it --------------------------------------------------------
 // The menus call the game, so the game cannot call them back directly; the program connects these when
 // it makes the screens.

@@ -20,7 +20,8 @@ public:
     void Update();
 
     void LeaveGame();
-    void ResumeGame();
+    // "No" to leaving: the game runs on.
+    void BackToGame();
     // "No" to sending the result: back to the menu, where the high-score table opens.
     void DeclineSending();
 };

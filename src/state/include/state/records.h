@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/scan_codes.h"
+
 // A length byte followed by ten characters; characters beyond the length are kept as they are.
 struct ShortString10 {
     uint8_t Length = 0;
@@ -27,18 +29,18 @@ struct GameSettings {                // data/settings.dat, 48 bytes
     int32_t EffectsVolume = 50;      // 8: 0..100
     int32_t MusicVolume = 50;        // 12: 0..100
     ShortString10 Country;           // 16
-    uint8_t HotkeyCode = 88;         // 27: minimise hotkey scan code (F12)
+    uint8_t HotkeyCode = scan::F12;       // 27: minimise hotkey scan code (F12)
     uint8_t HotkeyShift = 0;         // 28
     uint8_t HotkeyAlt = 0;           // 29
     uint8_t HotkeyCtrl = 0;          // 30
     uint8_t Pad31 = 0;               // 31
-    uint16_t SpareKeyA = 203;        // 32: written by the defaults, read by nothing
-    uint16_t SpareKeyB = 205;        // 34
-    uint16_t KeyRight = 205;         // 36
-    uint16_t KeyLeft = 203;          // 38
-    uint16_t KeyUp = 200;            // 40
-    uint16_t KeyDown = 208;          // 42
-    uint16_t KeyFire = 57;           // 44
+    uint16_t SpareKeyA = scan::Left;        // 32: written by the defaults, read by nothing
+    uint16_t SpareKeyB = scan::Right;        // 34
+    uint16_t KeyRight = scan::Right;        // 36
+    uint16_t KeyLeft = scan::Left;        // 38
+    uint16_t KeyUp = scan::Up;        // 40
+    uint16_t KeyDown = scan::Down;        // 42
+    uint16_t KeyFire = scan::Space;        // 44
     uint16_t Pad46 = 0;              // 46
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 enum : uint8_t {
     ssNone = 0,
@@ -31,6 +32,9 @@ enum : uint8_t {
     ssPromo = 37,
 };
 
+// True when `state` is one of `states`.
+bool StateIn(uint8_t state, std::initializer_list<uint8_t> states);
+
 // Menu states {2, 5, 6, 8, 10..13, 30..34, 36}: the menu screens animate.
 bool IsMenuState(uint8_t state);
 // Game states {4, 14, 16, 19, 20, 21, 24, 27}: restored after an engine restart.
@@ -39,3 +43,5 @@ bool IsGameState(uint8_t state);
 bool IsInGameQuestionState(uint8_t state);
 // Name-entry states {19, 20, 21}.
 bool IsNameEntryState(uint8_t state);
+// The options screen at rest or capturing a key {6, 10, 30..34}.
+bool IsOptionsState(uint8_t state);

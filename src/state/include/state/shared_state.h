@@ -3,6 +3,7 @@
 // several parts share, the frame clock and the main loop's flags. One struct, one instance.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "state/records.h"
@@ -22,9 +23,27 @@ class TGame;
 class TShareScreen;
 class ConnThrd;
 
+// The screen-state byte. The score-exchange worker sets it from its own thread, so it is atomic. Every part
+// reads it as a plain byte (G.ScreenState == ssPlaying, or G.ScreenState.load()) and sets it only through
+// SetScreenState, the one writer.
+class ScreenStateByte {
+public:
+    ScreenStateByte() = default;
+    ScreenStateByte(const ScreenStateByte& other) : value_(other.load()) {}
+    ScreenStateByte& operator=(const ScreenStateByte& other) {
+        value_.store(other.load());
+        return *this;
+    }
+    uint8_t load() const { return value_.load(); }
+    operator uint8_t() const { return load(); }
+
+private:
+    friend void SetScreenState(uint8_t state);
+    std::atomic<uint8_t> value_{0};
+};
+
 struct SharedState {
-    // Screen. Written as one byte; the score-exchange worker writes it from its own thread.
-    volatile uint8_t ScreenState = 0;
+    ScreenStateByte ScreenState;
 
     // Screen objects, created at the first scene initialisation and kept for the whole run.
     TMainMenu* MainMenu = nullptr;
@@ -100,6 +119,9 @@ struct SharedState {
 };
 
 extern SharedState G;
+
+// The one writer of G.ScreenState.
+void SetScreenState(uint8_t state);
 
 // Effects and music follow the volume rule: setting / 300 + 0.66, set right before each start.
 float EffectsVolume();
