@@ -88,7 +88,7 @@ void hoverOptions(const PointerPos& p) {
         if (!InRegion(tabs[t - 1], p)) continue;
         point(m.TabHighlight, t);
         m.Page = static_cast<uint8_t>(t);
-        m.Highlight = 50;
+        m.Highlight = TOptMenu::kTabRow;
         m.ShowPage();
     }
     struct Row {

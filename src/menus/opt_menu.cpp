@@ -111,6 +111,11 @@ std::string HotkeyText(uint8_t code, bool shift, bool alt, bool ctrl) {
 
 void ApplyFrameCounterSetting() { iEngineShowFrameCounter(G.Settings.VideoSwitch2 != 0); }
 
+int TOptMenu::RowsOnPage(int page) {
+    constexpr int kRows[3] = {6, 2, 7};
+    return page >= 1 && page <= 3 ? kRows[page - 1] : 0;
+}
+
 void TOptMenu::Init() {
     Build();
     Highlight = 1;
@@ -139,6 +144,9 @@ void TOptMenu::Build() {
     MusicDrag = EffectsDrag = 0;
     Page = 1;
     TabHighlight = 1;
+    // A rebuild after a restart shows page 1 again; a highlight on a row page 1 lacks (the defaults row of
+    // page 3) would leave the keys with nothing to move, so it goes back to the first row.
+    if (Highlight != kTabRow && Highlight > RowsOnPage(Page)) Highlight = 1;
 }
 
 void TOptMenu::Show() {
@@ -280,11 +288,11 @@ void TOptMenu::VolumeRepeat(uint32_t tick) {
 }
 
 void TOptMenu::HandleKeys(uint32_t tick) {
-    const int rows = Page == 1 ? 6 : Page == 2 ? 2 : 7;
+    const int rows = RowsOnPage(Page);
     const bool soundedMoves = Page != 3;
     if (clicked(scan::Up)) {
         if (Highlight == 1) {
-            Highlight = 50;
+            Highlight = kTabRow;
             if (soundedMoves) PlayMoveSound();
         } else if (Highlight > 1 && Highlight <= rows) {
             --Highlight;
@@ -292,7 +300,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
         }
     }
     if (clicked(scan::Down)) {
-        if (Highlight == 50) {
+        if (Highlight == kTabRow) {
             Highlight = 1;
             PlayMoveSound();
         } else if (Highlight < rows) {
@@ -302,7 +310,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
     }
     for (const bool right : {false, true}) {
         if (!clicked(right ? scan::Right : scan::Left)) continue;
-        if (Highlight == 50) {
+        if (Highlight == kTabRow) {
             TabHighlight = static_cast<uint8_t>(std::clamp(TabHighlight + (right ? 1 : -1), 1, 3));
             Page = TabHighlight;
             ShowPage();
@@ -315,7 +323,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
         }
     }
     if (clicked(scan::Enter)) {
-        if (Highlight == 50) {
+        if (Highlight == kTabRow) {
             PlaySelectSound();
         } else if (Page == 1) {
             if (Highlight == 1 || Highlight == 4 || Highlight == 5) FlipVideoRow(Highlight);
@@ -340,7 +348,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
 void TOptMenu::UpdateTabs() {
     if (!IsOptionsState(G.ScreenState)) return;
     for (int t = 0; t < 3; ++t) {
-        iMeshAlphaSet(Tabs[3 * t + 1], Highlight == 50 && TabHighlight == t + 1 ? 1.0f : 0.0f);
+        iMeshAlphaSet(Tabs[3 * t + 1], Highlight == kTabRow && TabHighlight == t + 1 ? 1.0f : 0.0f);
         ShowMesh(Tabs[3 * t + 2], Page == t + 1);
     }
 }

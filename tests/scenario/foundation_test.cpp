@@ -1,7 +1,7 @@
 // The program runs headless from an empty folder and keeps its record files sound.
 #include <cstring>
 
-#include "scenario_util.h"
+#include "game_folder.h"
 
 using scenario::GameFolder;
 

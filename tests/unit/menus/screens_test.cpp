@@ -68,6 +68,23 @@ TEST_F(Options, ApplyRestartsOnlyForDisplayChanges) {
     G.RestartNeeded = 0;
 }
 
+// A restart rebuilds the options on page 1: a highlight page 1 has stays, one it lacks goes to the first row,
+// so the arrow keys and Enter act on a row that is there.
+TEST_F(Options, RebuildKeepsOnlyAHighlightThePageShownHas) {
+    struct Case {
+        uint8_t page, highlight, kept;
+    };
+    constexpr Case cases[] = {{3, 7, 1}, {3, 6, 6}, {3, 2, 2}, {2, 2, 2}, {1, 6, 6}, {3, TOptMenu::kTabRow, TOptMenu::kTabRow}};
+    for (const Case& c : cases) {
+        G.OptMenu->Page = c.page;
+        G.OptMenu->Highlight = c.highlight;
+        G.OptMenu->Build();
+        EXPECT_EQ(G.OptMenu->Page, 1);
+        EXPECT_EQ(G.OptMenu->Highlight, c.kept) << "page " << int(c.page) << " row " << int(c.highlight);
+        EXPECT_LE(G.OptMenu->Highlight == TOptMenu::kTabRow ? 0 : G.OptMenu->Highlight, TOptMenu::RowsOnPage(1));
+    }
+}
+
 TEST_F(Options, SliderVolumeFromThePointer) {
     struct Case {
         long double x;

@@ -10,7 +10,11 @@
 
 class TOptMenu {
 public:
-    uint8_t Highlight = 0;     // 1..6 page 1, 1..2 page 2, 1..7 page 3; 50 the row of tabs
+    static constexpr uint8_t kTabRow = 50;
+    // The rows a page has under the tabs: 6, 2 and 7.
+    static int RowsOnPage(int page);
+
+    uint8_t Highlight = 0;     // 1..6 page 1, 1..2 page 2, 1..7 page 3; kTabRow the row of tabs
     uint8_t Page = 0;          // 1..3
     uint8_t TabHighlight = 0;  // 1..3
     iHandle Panels[3] = {};    // pages 2, 3, 1

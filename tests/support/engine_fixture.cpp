@@ -110,11 +110,8 @@ std::string squaresModel(const std::vector<float>& halfSizes) {
 }
 
 void EngineTest::SetUp() {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "nv-engine-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    folder_ = std::make_unique<testsupport::TempFolder>("nv-engine", testsupport::TempFolder::Enter::Yes);
+    dir_ = folder_->path();
     // The sprite model: a 1.6 x 1.6 square.
     writeFile("data/sprite.x", squaresModel({0.8f}));
 }
@@ -122,8 +119,7 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     i3ImpactClose();
     platform::shutdown();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
 }
 
 void EngineTest::open(const std::string& script) {

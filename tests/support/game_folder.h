@@ -1,4 +1,4 @@
-// Runs the real program headless in a temporary game folder and reads what it left behind.
+// Runs the real program headless in a game folder of the test's own and reads what it left behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace scenario {
 
 namespace fs = std::filesystem;
@@ -18,19 +20,9 @@ namespace fs = std::filesystem;
 // are never linked, so each run starts from its own).
 class GameFolder {
 public:
-    explicit GameFolder(bool withAssets = true) {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("nv_scenario_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::remove_all(dir_);
+    explicit GameFolder(bool withAssets = true) : folder_("nv-scenario"), dir_(folder_.path()) {
         fs::create_directories(dir_ / "data");
         if (withAssets) linkAssets();
-    }
-    ~GameFolder() {
-        if (!std::getenv("NV_KEEP_SCENARIO")) {
-            std::error_code ec;
-            fs::remove_all(dir_, ec);
-        }
     }
     const fs::path& path() const { return dir_; }
     fs::path operator/(const std::string& rel) const { return dir_ / rel; }
@@ -82,6 +74,7 @@ private:
         }
     }
 
+    testsupport::TempFolder folder_;
     fs::path dir_;
 };
 
