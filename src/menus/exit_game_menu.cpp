@@ -1,17 +1,24 @@
 #include "menus/exit_game_menu.h"
 
-#include "state/camera_poses.h"
-#include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/main_menu.h"
 #include "menus/record_input_menu.h"
 #include "menus/screen_kit.h"
+#include "state/camera_poses.h"
+#include "state/shared_state.h"
 
 namespace {
 
 constexpr Element form(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
                        int32_t priority) {
-    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = sx, .sy = sy, .x = x, .y = y, .z = z,
+    return {.pack = kFormsPack,
+            .index = index,
+            .tag = tag,
+            .sx = sx,
+            .sy = sy,
+            .x = x,
+            .y = y,
+            .z = z,
             .priority = priority};
 }
 // Turned half round, yes (x -2.5) is seen on the right.
@@ -48,13 +55,15 @@ void TExitGameMenu::Build() {
 
 void TExitGameMenu::Show() {
     GameCameraPose();
-    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame}) iMeshShow(m);
+    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
+        iMeshShow(m);
     HidePausePicture();
     HideGameOverPicture();
 }
 
 void TExitGameMenu::Hide() {
-    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame}) iMeshHide(m);
+    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
+        iMeshHide(m);
 }
 
 void TExitGameMenu::Toggle() {
@@ -96,7 +105,9 @@ void TExitGameMenu::Update() {
     SetMenuTextColour();
     constexpr float spacing = 0.15f;
     switch (G.ScreenState) {
-    case ssLeaveGameConfirm: PrintText("Exit To Menu?", -5.2f, 0, 0.7f, spacing); break;
+    case ssLeaveGameConfirm:
+        PrintText("Exit To Menu?", -5.2f, 0, 0.7f, spacing);
+        break;
     case ssSendOffer:
         PrintText("Send the result", -5, 1, 0.55f, spacing);
         PrintText("To World's", -2.8f, -0.25f, 0.55f, spacing);
@@ -113,6 +124,7 @@ void TExitGameMenu::Update() {
         PrintText("to server! Repeat?", -5.45f, -1.5f, 0.5f, spacing);
         iPrintColorSet(1, 1, 1, 1);
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -1,20 +1,34 @@
 #include "menus/exit_menu.h"
 
-#include "state/shared_state.h"
 #include "menus/screen_kit.h"
+#include "state/shared_state.h"
 
 namespace {
 
 constexpr Element button(uint16_t index, int32_t tag, float x) {
-    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = 3, .sy = 1.5f, .x = x, .y = 7.6f, .z = 11,
+    return {.pack = kFormsPack,
+            .index = index,
+            .tag = tag,
+            .sx = 3,
+            .sy = 1.5f,
+            .x = x,
+            .y = 7.6f,
+            .z = 11,
             .priority = 12};
 }
 constexpr Element kYesPlain = button(4, 1001404, -1.4f);
 constexpr Element kYesLit = button(5, 1001405, -1.4f);
 constexpr Element kNoPlain = button(6, 1001406, 1.4f);
 constexpr Element kNoLit = button(7, 1001407, 1.4f);
-constexpr Element kFrame{.pack = kFormsPack, .index = 1, .tag = 1001408, .sx = 5, .sy = 4, .x = 0, .y = 9,
-                         .z = 11.1f, .priority = 11};
+constexpr Element kFrame{.pack = kFormsPack,
+                         .index = 1,
+                         .tag = 1001408,
+                         .sx = 5,
+                         .sy = 4,
+                         .x = 0,
+                         .y = 9,
+                         .z = 11.1f,
+                         .priority = 11};
 
 } // namespace
 
@@ -35,13 +49,15 @@ void TExitMenu::Build() {
 }
 
 void TExitMenu::Show() {
-    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame}) iMeshShow(m);
+    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
+        iMeshShow(m);
     // Every opening starts on "no".
     if (Highlight != 0) Highlight = 2;
 }
 
 void TExitMenu::Hide() {
-    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame}) iMeshHide(m);
+    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
+        iMeshHide(m);
     if (Highlight == 0) Highlight = 1;
 }
 

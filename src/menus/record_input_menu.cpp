@@ -1,17 +1,24 @@
 #include "menus/record_input_menu.h"
 
-#include "state/records.h"
-#include "state/camera_poses.h"
-#include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
 #include "menus/screen_kit.h"
+#include "state/camera_poses.h"
+#include "state/records.h"
+#include "state/shared_state.h"
 
 namespace {
 
 constexpr Element form(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
                        int32_t priority) {
-    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = sx, .sy = sy, .x = x, .y = y, .z = z,
+    return {.pack = kFormsPack,
+            .index = index,
+            .tag = tag,
+            .sx = sx,
+            .sy = sy,
+            .x = x,
+            .y = y,
+            .z = z,
             .priority = priority};
 }
 constexpr Element kFrame = form(54, 1004210, 15, 11.875f, 0, 96, -22, 8);
@@ -30,7 +37,9 @@ iHandle makeTurned(const Element& e, float zbias) {
     return mesh;
 }
 
-std::string limited(const std::string& text) { return text.substr(0, TRecordInputMenu::kFieldLength); }
+std::string limited(const std::string& text) {
+    return text.substr(0, TRecordInputMenu::kFieldLength);
+}
 
 } // namespace
 
@@ -55,7 +64,8 @@ void TRecordInputMenu::Build() {
     iMeshRenderModeSet(Frame, 5, 6, -1, 0);
     CountryBar = makeTurned(kCountryBar, 2);
     NameBar = makeTurned(kNameBar, 2);
-    for (int i = 0; i < 4; ++i) Buttons[i] = makeTurned(kButtons[i], 1);
+    for (int i = 0; i < 4; ++i)
+        Buttons[i] = makeTurned(kButtons[i], 1);
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Buttons[2], 0);
     iMeshAlphaSet(Buttons[3], 0);
@@ -64,13 +74,17 @@ void TRecordInputMenu::Build() {
 void TRecordInputMenu::Show() {
     GameCameraPose();
     HideGameOverPicture();
-    for (iHandle m : {Frame, CountryBar, NameBar}) iMeshShow(m);
-    for (iHandle b : Buttons) iMeshShow(b);
+    for (iHandle m : {Frame, CountryBar, NameBar})
+        iMeshShow(m);
+    for (iHandle b : Buttons)
+        iMeshShow(b);
 }
 
 void TRecordInputMenu::Hide() {
-    for (iHandle m : {Frame, CountryBar, NameBar}) iMeshHide(m);
-    for (iHandle b : Buttons) iMeshHide(b);
+    for (iHandle m : {Frame, CountryBar, NameBar})
+        iMeshHide(m);
+    for (iHandle b : Buttons)
+        iMeshHide(b);
 }
 
 bool TRecordInputMenu::EnterIfRecord(int score, int difficulty) {
@@ -103,7 +117,8 @@ void TRecordInputMenu::Confirm() {
     const int n = G.RecordPlace;
     const int d = G.Difficulty;
     if (n >= 1 && n <= 10 && d <= 2) {
-        for (int e = 10; e > n; --e) G.HighScores.at(d, e) = G.HighScores.at(d, e - 1);
+        for (int e = 10; e > n; --e)
+            G.HighScores.at(d, e) = G.HighScores.at(d, e - 1);
         HighScoreEntry entry;
         entry.EntryName.assign(limited(Name));
         entry.EntryScore = GetScore();
@@ -137,7 +152,8 @@ void TRecordInputMenu::Update() {
     SetMenuTextColour();
     const int score = GetScore();
     const std::string thousands = std::to_string(score / 1000);
-    PrintText("Your score is " + std::to_string(score), -6.5f - 0.3f * thousands.size(), 5.2f, scale, spacing);
+    PrintText("Your score is " + std::to_string(score), -6.5f - 0.3f * thousands.size(), 5.2f, scale,
+              spacing);
     PrintText("Please enter your name:", -9.5f, 3.2f, scale, spacing);
 
     auto field = [&](const std::string& text, bool editing, bool selected, float y) {

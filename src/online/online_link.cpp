@@ -19,8 +19,12 @@ void launch(const std::string& target) {
 
 } // namespace
 
-std::string HomePageAddress() { return std::string("https://") + kSite + "/"; }
-std::string SubscribeAddress() { return std::string("https://") + kSite + "/subscribe"; }
+std::string HomePageAddress() {
+    return std::string("https://") + kSite + "/";
+}
+std::string SubscribeAddress() {
+    return std::string("https://") + kSite + "/subscribe";
+}
 std::string MailLinkAddress() {
     // The subject's dash is an en dash; the desktop takes the address as UTF-8.
     return std::string("mailto:?subject=%20The%20Best%20Free%20Games%20%E2%80%93%20Try%20it%20now!"
@@ -31,9 +35,15 @@ std::string WorldScoresAddress() {
     return std::string("https://") + kScoreHost + "/cgi/version.pl?prg=NovaVanguard&show&type=0";
 }
 
-void OpenHomePage() { launch(HomePageAddress()); }
-void OpenSubscribePage() { launch(SubscribeAddress()); }
-void OpenMailLink() { launch(MailLinkAddress()); }
+void OpenHomePage() {
+    launch(HomePageAddress());
+}
+void OpenSubscribePage() {
+    launch(SubscribeAddress());
+}
+void OpenMailLink() {
+    launch(MailLinkAddress());
+}
 void OpenWorldScores() {
     launch(WorldScoresAddress());
     SetScreenState(ssMainMenu);
@@ -42,4 +52,6 @@ void OpenWorldScores() {
 // Until the score exchange exists, sending can only fail: the question turns into "Can't connect / to
 // server! Repeat?", from which the player goes on to the tables or back to the menu as after a real
 // failure. The online module's worker replaces this.
-void StartScoreExchange() { SetScreenState(ssSendFailed); }
+void StartScoreExchange() {
+    SetScreenState(ssSendFailed);
+}

@@ -3,9 +3,11 @@
 // below stops the engine loop, as the screen itself does when it is left.
 #include "promo/promo_screen.h"
 
-#include "promo/promo_screen.h"
 #include "engine/engine.h"
+#include "promo/promo_screen.h"
 
 void CreatePromoScreen() {}
 
-void UpdatePromoScreen() { iExit(); }
+void UpdatePromoScreen() {
+    iExit();
+}

@@ -15,11 +15,14 @@ using testsupport::Script;
 // ScreenState of each frame, frame 1 first.
 std::vector<int> states(const GameFolder& game) {
     std::vector<int> result;
-    for (const std::string& line : game.traceLines()) result.push_back(std::stoi(scenario::jsonValue(line, "state")));
+    for (const std::string& line : game.traceLines())
+        result.push_back(std::stoi(scenario::jsonValue(line, "state")));
     return result;
 }
 
-int stateAt(const std::vector<int>& s, int frame) { return frame <= static_cast<int>(s.size()) ? s[frame - 1] : -1; }
+int stateAt(const std::vector<int>& s, int frame) {
+    return frame <= static_cast<int>(s.size()) ? s[frame - 1] : -1;
+}
 
 // The first frame at or after `from` in `state`, or -1.
 int firstFrameIn(const std::vector<int>& s, int state, int from = 1) {
@@ -37,7 +40,13 @@ int dumpInt(const GameFolder& game, const std::string& key) {
 TEST(MenusFlow, KeysOpenScreensThroughThePanels) {
     GameFolder game;
     // Item 1 (ships) at once; back with Escape; down twice to help and in.
-    const std::string script = Script().tap(5, scan::Enter).tap(120, scan::Escape).tap(200, scan::Down).tap(202, scan::Down).tap(204, scan::Enter).str();
+    const std::string script = Script()
+                                   .tap(5, scan::Enter)
+                                   .tap(120, scan::Escape)
+                                   .tap(200, scan::Down)
+                                   .tap(202, scan::Down)
+                                   .tap(204, scan::Enter)
+                                   .str();
     ASSERT_EQ(game.run(330, script), 0) << game.read("stderr.txt");
     const auto s = states(game);
     const int ships = firstFrameIn(s, ssSelectShip);
@@ -64,7 +73,13 @@ TEST(MenusFlow, PointerChoosesAndClosesTheOptions) {
 
 TEST(MenusFlow, QuitQuestionStartsOnNoAndYesEndsTheProgram) {
     GameFolder game;
-    const std::string script = Script().tap(5, scan::Escape).tap(10, scan::Enter).tap(20, scan::Escape).tap(25, scan::Left).tap(30, scan::Enter).str();
+    const std::string script = Script()
+                                   .tap(5, scan::Escape)
+                                   .tap(10, scan::Enter)
+                                   .tap(20, scan::Escape)
+                                   .tap(25, scan::Left)
+                                   .tap(30, scan::Enter)
+                                   .str();
     ASSERT_EQ(game.run(300, script), 0) << game.read("stderr.txt");
     const auto s = states(game);
     EXPECT_EQ(stateAt(s, 6), ssQuitConfirm);
@@ -89,7 +104,11 @@ TEST(MenusFlow, VolumeHeldRightAndLeftIsClamped) {
 
     GameFolder down;
     Script script2;
-    script2.click(5, -5, 10.4).tap(120, scan::Up).tap(125, scan::Right).tap(130, scan::Down).tap(132, scan::Down);
+    script2.click(5, -5, 10.4)
+        .tap(120, scan::Up)
+        .tap(125, scan::Right)
+        .tap(130, scan::Down)
+        .tap(132, scan::Down);
     script2.down(140, scan::Left).up(600, scan::Left);
     ASSERT_EQ(down.run(610, script2.str()), 0);
     EXPECT_EQ(dumpInt(down, "EffectsVolume"), 0);
@@ -111,14 +130,18 @@ TEST(MenusFlow, VolumeFollowsADraggedKnob) {
 TEST(MenusFlow, KeyCaptureAcceptsAndRefusesKeys) {
     GameFolder game;
     Script script;
-    script.click(5, -5, 10.4).point(120, 3, 1.5); // tab 3: the controls page
-    script.tap(125, scan::Down).tap(130, scan::Enter);       // row 1: the move-right key
-    script.tap(140, scan::A);                            // accepted
-    script.tap(150, scan::Down).tap(155, scan::Enter);       // row 2: the move-left key
-    script.tap(165, scan::A);                            // refused: move-right already has it
+    script.click(5, -5, 10.4).point(120, 3, 1.5);      // tab 3: the controls page
+    script.tap(125, scan::Down).tap(130, scan::Enter); // row 1: the move-right key
+    script.tap(140, scan::A);                          // accepted
+    script.tap(150, scan::Down).tap(155, scan::Enter); // row 2: the move-left key
+    script.tap(165, scan::A);                          // refused: move-right already has it
     script.tap(175, scan::Escape);
-    script.tap(180, scan::Down).tap(182, scan::Down).tap(184, scan::Down).tap(186, scan::Down).tap(190, scan::Enter); // row 6: hotkey
-    script.down(200, scan::LCtrl).tap(202, scan::F5).up(206, scan::LCtrl);                                    // Ctrl+F5
+    script.tap(180, scan::Down)
+        .tap(182, scan::Down)
+        .tap(184, scan::Down)
+        .tap(186, scan::Down)
+        .tap(190, scan::Enter);                                            // row 6: hotkey
+    script.down(200, scan::LCtrl).tap(202, scan::F5).up(206, scan::LCtrl); // Ctrl+F5
     ASSERT_EQ(game.run(220, script.str()), 0) << game.read("stderr.txt");
     const auto s = states(game);
     EXPECT_EQ(stateAt(s, 131), ssBindRight);
@@ -140,13 +163,13 @@ TEST(MenusFlow, KeyCaptureAcceptsAndRefusesKeys) {
 TEST(MenusFlow, DifficultyByHoverAndGameStartIgnoresInput) {
     GameFolder game;
     Script script;
-    script.tap(5, scan::Enter);             // ship selection
-    script.tap(110, scan::Right);           // next ship: highlight on "next"
-    script.tap(115, scan::Right);           // steps to ship 2
-    script.click(120, 0, -5.7);        // go on, to the game start
-    script.point(230, 5, 0);           // hover difficulty 2: chosen at once
-    script.click(240, 3, -5.5);        // start
-    script.tap(250, scan::Escape);          // ignored while the start is pending
+    script.tap(5, scan::Enter);    // ship selection
+    script.tap(110, scan::Right);  // next ship: highlight on "next"
+    script.tap(115, scan::Right);  // steps to ship 2
+    script.click(120, 0, -5.7);    // go on, to the game start
+    script.point(230, 5, 0);       // hover difficulty 2: chosen at once
+    script.click(240, 3, -5.5);    // start
+    script.tap(250, scan::Escape); // ignored while the start is pending
     ASSERT_EQ(game.run(360, script.str()), 0) << game.read("stderr.txt");
     const auto s = states(game);
     EXPECT_EQ(stateAt(s, 231), ssStartGame);
@@ -160,8 +183,8 @@ TEST(MenusFlow, DifficultyByHoverAndGameStartIgnoresInput) {
 TEST(MenusFlow, HighScoreTabsAndClearing) {
     GameFolder game;
     Script script;
-    script.tap(5, scan::Down).tap(7, scan::Enter); // item 3: the high scores through the bottom panel
-    script.tap(100, scan::Up).tap(105, scan::Right); // clear button -> tab 1 -> tab 2
+    script.tap(5, scan::Down).tap(7, scan::Enter);     // item 3: the high scores through the bottom panel
+    script.tap(100, scan::Up).tap(105, scan::Right);   // clear button -> tab 1 -> tab 2
     script.tap(110, scan::Down).tap(112, scan::Enter); // clear button: the question
     script.tap(120, scan::Left).tap(125, scan::Enter); // yes
     ASSERT_EQ(game.run(140, script.str()), 0) << game.read("stderr.txt");
@@ -171,5 +194,7 @@ TEST(MenusFlow, HighScoreTabsAndClearing) {
     EXPECT_EQ(stateAt(s, 126), ssRecords);
     const std::string records = game.read("data/records.dat");
     ASSERT_EQ(records.size(), 480u);
-    EXPECT_EQ(records.substr(160, 10), std::string("\x09" "Anonymous", 10)); // no digit after clearing
+    EXPECT_EQ(records.substr(160, 10), std::string("\x09"
+                                                   "Anonymous",
+                                                   10)); // no digit after clearing
 }

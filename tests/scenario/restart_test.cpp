@@ -10,9 +10,9 @@ namespace {
 
 std::string settingsWith(uint8_t windowMode) {
     // Defaults with the window mode changed.
-    const unsigned char bytes[48] = {windowMode, 1, 0, 1, 0, 0, 0, 0, 50, 0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                     0, 0, 0, 88, 0, 0, 0, 0, 203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,
-                                     57, 0, 0, 0};
+    const unsigned char bytes[48] = {windowMode, 1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
+                                     0,          0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
+                                     203,        0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,  57, 0, 0, 0};
     return std::string(reinterpret_cast<const char*>(bytes), 48);
 }
 
@@ -70,11 +70,12 @@ TEST(Restart, OptionsOpenedAfterARestartOnTheDefaultsRowAnswerTheArrows) {
     GameFolder game;
     game.write("data/settings.dat", settingsWith(0));
     testsupport::Script script;
-    script.click(5, -5, 10.5);  // item 2: the options
-    script.point(130, 3, 1.5);  // tab 3: the controls page, highlight on the tabs
-    for (int frame = 135; frame <= 165; frame += 5) script.tap(frame, scan::Down); // rows 1..7
-    script.point(170, 0, 0);    // the pointer aside, over no row of either page
-    script.tap(180, scan::F12);   // minimise: the engine reopens
+    script.click(5, -5, 10.5); // item 2: the options
+    script.point(130, 3, 1.5); // tab 3: the controls page, highlight on the tabs
+    for (int frame = 135; frame <= 165; frame += 5)
+        script.tap(frame, scan::Down);                   // rows 1..7
+    script.point(170, 0, 0);                             // the pointer aside, over no row of either page
+    script.tap(180, scan::F12);                          // minimise: the engine reopens
     script.tap(250, scan::Escape).tap(260, scan::Enter); // leave the options, open them again
     script.tap(400, scan::Down);
     ASSERT_EQ(game.run(410, script), 0) << game.read("stderr.txt");
@@ -83,6 +84,6 @@ TEST(Restart, OptionsOpenedAfterARestartOnTheDefaultsRowAnswerTheArrows) {
     ASSERT_EQ(lines.size(), 410u);
     EXPECT_EQ(scenario::jsonValue(lines[170 - 1], "state"), std::to_string(ssOptions));
     EXPECT_EQ(scenario::jsonValue(lines[400 - 1], "state"), std::to_string(ssOptions));
-    EXPECT_NE(lines[400 - 1].find("13.WAV"), std::string::npos) << "Down moves the highlight with its sound: "
-                                                               << lines[400 - 1];
+    EXPECT_NE(lines[400 - 1].find("13.WAV"), std::string::npos)
+        << "Down moves the highlight with its sound: " << lines[400 - 1];
 }

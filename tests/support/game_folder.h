@@ -46,7 +46,8 @@ public:
             write("script.txt", script);
             cmd += " --script script.txt";
         }
-        for (const auto& e : extra) cmd += " " + e;
+        for (const auto& e : extra)
+            cmd += " " + e;
         cmd += " 2> stderr.txt";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -55,7 +56,8 @@ public:
     std::vector<std::string> traceLines() const {
         std::vector<std::string> lines;
         std::istringstream in(read("trace.jsonl"));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
 
@@ -69,8 +71,10 @@ private:
             fs::path rel = fs::relative(entry.path(), game / "data");
             std::string name = rel.filename().string();
             if (name == "settings.dat" || name == "records.dat" || name == "boss.dat") continue;
-            if (entry.is_directory()) fs::create_directories(dir_ / "data" / rel, ec);
-            else fs::create_symlink(entry.path(), dir_ / "data" / rel, ec);
+            if (entry.is_directory())
+                fs::create_directories(dir_ / "data" / rel, ec);
+            else
+                fs::create_symlink(entry.path(), dir_ / "data" / rel, ec);
         }
     }
 
@@ -83,7 +87,8 @@ inline std::string jsonValue(const std::string& json, const std::string& key) {
     auto at = json.find("\"" + key + "\":");
     if (at == std::string::npos) return "";
     at = json.find(':', at) + 1;
-    while (at < json.size() && json[at] == ' ') ++at;
+    while (at < json.size() && json[at] == ' ')
+        ++at;
     auto end = json.find_first_of(",}\n", at);
     return json.substr(at, end - at);
 }

@@ -12,10 +12,10 @@ struct Element {
     const char* pack = nullptr; // texture pack; null when `file` names the texture
     uint16_t index = 0;
     int32_t tag = 0;
-    float sx = 1, sy = 1;       // scale; the quad model is 1.6 x 1.6 units
+    float sx = 1, sy = 1; // scale; the quad model is 1.6 x 1.6 units
     float x = 0, y = 0, z = 0;
     int32_t priority = 0;
-    const char* file = nullptr; // a loose texture file instead of a pack image
+    const char* file = nullptr;  // a loose texture file instead of a pack image
     const char* model = nullptr; // the quad model; null for "data\sprite.x"
 };
 
