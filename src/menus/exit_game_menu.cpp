@@ -1,8 +1,8 @@
 #include "menus/exit_game_menu.h"
 
 #include "game/game_link.h"
-#include "menus/main_menu.h"
-#include "menus/record_input_menu.h"
+#include "menus/passages.h"
+#include "menus/record_entry.h"
 #include "menus/screen_kit.h"
 #include "state/camera_poses.h"
 #include "state/shared_state.h"
@@ -73,7 +73,7 @@ void TExitGameMenu::Toggle() {
 
 void TExitGameMenu::LeaveGame() {
     HideGameOverPicture();
-    if (!G.RecordInputMenu->EnterIfRecord(GetScore(), G.Difficulty)) {
+    if (!EnterRecordIfBeaten(GetScore(), G.Difficulty)) {
         MenuCameraPose();
         Hide();
         ResetCounters();
@@ -91,9 +91,9 @@ void TExitGameMenu::BackToGame() {
 
 void TExitGameMenu::DeclineSending() {
     HideGamePictures();
-    G.RecordInputMenu->Hide();
+    HideNameEntry();
     ResetCounters();
-    G.MainMenu->OpenScoresQuietly();
+    OpenScoresQuietly();
     MenuCameraPose();
     PlayMusic("1");
 }

@@ -4,6 +4,7 @@
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
 #include "menus/opt_menu.h"
+#include "menus/passages.h"
 #include "menus/records_menu.h"
 #include "menus/screen_kit.h"
 #include "menus/screens.h"
@@ -284,4 +285,14 @@ void TMainMenu::Update() {
     }
     for (int i = 0; i < 8; ++i)
         Fade(Levels[i], Highlight == kSlotItem[i], HighlightMeshes[i], 0.05L);
+}
+
+void PanelsOutTo(uint8_t pending) {
+    G.MainMenu->SidePanelsOut(pending);
+}
+void BackToMainMenu() {
+    G.MainMenu->BackToMenu();
+}
+void OpenScoresQuietly() {
+    G.MainMenu->OpenScoresQuietly();
 }

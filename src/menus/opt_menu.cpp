@@ -6,7 +6,7 @@
 #include "engine/engine_ext.h"
 #include "game/game_link.h"
 #include "menus/key_names.h"
-#include "menus/main_menu.h"
+#include "menus/passages.h"
 #include "menus/screen_kit.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
@@ -401,7 +401,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
         }
     }
     if (clicked(scan::Escape)) {
-        G.MainMenu->BackToMenu();
+        BackToMainMenu();
         Hide();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
+#include "menus/record_entry.h"
 #include "menus/screen_kit.h"
 #include "state/camera_poses.h"
 #include "state/records.h"
@@ -42,6 +43,14 @@ std::string limited(const std::string& text) {
 }
 
 } // namespace
+
+bool EnterRecordIfBeaten(int score, int difficulty) {
+    return G.RecordInputMenu->EnterIfRecord(score, difficulty);
+}
+
+void HideNameEntry() {
+    G.RecordInputMenu->Hide();
+}
 
 int RecordPlaceFor(int score, int difficulty) {
     if (difficulty < 0 || difficulty > 2) return 0;

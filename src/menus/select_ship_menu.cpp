@@ -1,6 +1,6 @@
 #include "menus/select_ship_menu.h"
 
-#include "menus/main_menu.h"
+#include "menus/passages.h"
 #include "menus/screen_kit.h"
 #include "state/shared_state.h"
 
@@ -106,7 +106,7 @@ void TSelectShipMenu::StepShip(bool forward) {
 }
 
 void TSelectShipMenu::GoOn() {
-    G.MainMenu->SidePanelsOut(ssStartGame);
+    PanelsOutTo(ssStartGame);
     Hide();
     SetScreenState(ssMainMenu);
 }

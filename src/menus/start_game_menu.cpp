@@ -1,6 +1,6 @@
 #include "menus/start_game_menu.h"
 
-#include "menus/main_menu.h"
+#include "menus/passages.h"
 #include "menus/screen_kit.h"
 #include "state/shared_state.h"
 
@@ -106,14 +106,14 @@ void TStartGameMenu::ChooseDifficulty(int k) {
 void TStartGameMenu::Start() {
     StartRequested = 1;
     PlaySelectSound();
-    G.MainMenu->SidePanelsOut(0);
+    PanelsOutTo(0);
     Hide();
     SetScreenState(ssMainMenu);
 }
 
 void TStartGameMenu::BackToShips() {
     PlaySelectSound();
-    G.MainMenu->SidePanelsOut(ssSelectShip);
+    PanelsOutTo(ssSelectShip);
     Hide();
     SetScreenState(ssMainMenu);
 }
