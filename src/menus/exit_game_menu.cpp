@@ -9,24 +9,12 @@
 
 namespace {
 
-constexpr Element form(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
-                       int32_t priority) {
-    return {.pack = kFormsPack,
-            .index = index,
-            .tag = tag,
-            .sx = sx,
-            .sy = sy,
-            .x = x,
-            .y = y,
-            .z = z,
-            .priority = priority};
-}
 // Turned half round, yes (x -2.5) is seen on the right.
-constexpr Element kYesPlain = form(4, 1001404, 5, 2.5f, -2.5f, 93, -19.5f, 10);
-constexpr Element kYesLit = form(5, 1001405, 5, 2.5f, -2.5f, 93, -19.5f, 10);
-constexpr Element kNoPlain = form(6, 1001406, 5, 2.5f, 2.5f, 93, -19.5f, 10);
-constexpr Element kNoLit = form(7, 1001407, 5, 2.5f, 2.5f, 93, -19.5f, 10);
-constexpr Element kFrame = form(3, 1001408, 10, 7.5f, 0, 95, -22, 9);
+constexpr Element kAnswers[5] = {FormElement(4, 1001404, 5, 2.5f, -2.5f, 93, -19.5f, 10),
+                                 FormElement(6, 1001406, 5, 2.5f, 2.5f, 93, -19.5f, 10),
+                                 FormElement(5, 1001405, 5, 2.5f, -2.5f, 93, -19.5f, 10),
+                                 FormElement(7, 1001407, 5, 2.5f, 2.5f, 93, -19.5f, 10),
+                                 FormElement(3, 1001408, 10, 7.5f, 0, 95, -22, 9)};
 
 iHandle makeTurned(const Element& e) {
     iHandle mesh = MakeElement(e);
@@ -42,33 +30,19 @@ void TExitGameMenu::Init() {
 }
 
 void TExitGameMenu::Build() {
-    YesPlain = makeTurned(kYesPlain);
-    NoPlain = makeTurned(kNoPlain);
-    YesLit = makeTurned(kYesLit);
-    NoLit = makeTurned(kNoLit);
-    Frame = makeTurned(kFrame);
+    BuildAnswers(kAnswers, makeTurned);
     iMeshRenderModeSet(Frame, 5, 6, -1, 0);
-    Levels[0] = Levels[1] = 0;
-    iMeshAlphaSet(YesLit, 0);
-    iMeshAlphaSet(NoLit, 0);
 }
 
 void TExitGameMenu::Show() {
     GameCameraPose();
-    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
-        iMeshShow(m);
+    ShowAnswers();
     HidePausePicture();
     HideGameOverPicture();
 }
 
 void TExitGameMenu::Hide() {
-    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
-        iMeshHide(m);
-}
-
-void TExitGameMenu::Toggle() {
-    Highlight = Highlight == 1 ? 2 : 1;
-    PlaySelectSound();
+    HideAnswers();
 }
 
 void TExitGameMenu::LeaveGame() {
@@ -99,8 +73,7 @@ void TExitGameMenu::DeclineSending() {
 }
 
 void TExitGameMenu::Update() {
-    Fade(Levels[0], Highlight == 1, YesLit, FadeStep());
-    Fade(Levels[1], Highlight == 2, NoLit, FadeStep());
+    FadeAnswers();
     iPrintsHide();
     SetMenuTextColour();
     constexpr float spacing = 0.15f;

@@ -5,15 +5,6 @@
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack,
-                              .index = 3,
-                              .tag = 1000001,
-                              .sx = 8.8f,
-                              .sy = 4.6f,
-                              .x = 0,
-                              .y = 9.1f,
-                              .z = 12.2f,
-                              .priority = 3};
 constexpr const char* kPageFiles[6] = {"data\\Over1.png", "data\\Over2.png", "data\\Over3.png",
                                        "data\\Over4.png", "data\\Over5.png", "data\\Over6.png"};
 constexpr Element page(int k) {
@@ -49,7 +40,7 @@ void THelpMenu::Init() {
 }
 
 void THelpMenu::Build() {
-    Background = MakeElement(kBackground);
+    Background = MakeElement(kFramedBackground);
     for (int k = 0; k < 6; ++k)
         Pages[k] = MakeElement(page(k));
     for (int i = 0; i < 4; ++i)

@@ -16,15 +16,6 @@
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack,
-                              .index = 3,
-                              .tag = 1000001,
-                              .sx = 8.8f,
-                              .sy = 4.6f,
-                              .x = 0,
-                              .y = 9.1f,
-                              .z = 12.2f,
-                              .priority = 3};
 constexpr Element kTitle{.pack = kOptMenuPack,
                          .index = 0,
                          .tag = 1001417,
@@ -37,15 +28,7 @@ constexpr Element kTitle{.pack = kOptMenuPack,
 
 constexpr Element opt(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
                       int32_t priority) {
-    return {.pack = kOptMenuPack,
-            .index = index,
-            .tag = tag,
-            .sx = sx,
-            .sy = sy,
-            .x = x,
-            .y = y,
-            .z = z,
-            .priority = priority};
+    return PackElement(kOptMenuPack, index, tag, sx, sy, x, y, z, priority);
 }
 
 // Per tab: plain, pointed, selected.
@@ -161,7 +144,7 @@ void TOptMenu::Init() {
 }
 
 void TOptMenu::Build() {
-    Background = MakeElement(kBackground);
+    Background = MakeElement(kFramedBackground);
     Title = MakeElement(kTitle);
     for (int i = 0; i < 9; ++i)
         Tabs[i] = MakeElement(kTabs[i]);

@@ -10,26 +10,14 @@
 
 namespace {
 
-constexpr Element form(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
-                       int32_t priority) {
-    return {.pack = kFormsPack,
-            .index = index,
-            .tag = tag,
-            .sx = sx,
-            .sy = sy,
-            .x = x,
-            .y = y,
-            .z = z,
-            .priority = priority};
-}
-constexpr Element kFrame = form(54, 1004210, 15, 11.875f, 0, 96, -22, 8);
-constexpr Element kNameBar = form(46, 1004211, 11.05f, 2.3f, 0, 96.7f, -19.5f, 10);
-constexpr Element kCountryBar = form(46, 1004211, 11.05f, 2.3f, 0, 92.3f, -19.5f, 10);
+constexpr Element kFrame = FormElement(54, 1004210, 15, 11.875f, 0, 96, -22, 8);
+constexpr Element kNameBar = FormElement(46, 1004211, 11.05f, 2.3f, 0, 96.7f, -19.5f, 10);
+constexpr Element kCountryBar = FormElement(46, 1004211, 11.05f, 2.3f, 0, 92.3f, -19.5f, 10);
 // OK plain, cancel plain, OK lit, cancel lit. Turned half round, OK (x 2.5) is seen on the left.
-constexpr Element kButtons[4] = {form(48, 1001912, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
-                                 form(50, 1001914, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11),
-                                 form(49, 1001913, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
-                                 form(51, 1001915, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11)};
+constexpr Element kButtons[4] = {FormElement(48, 1001912, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
+                                 FormElement(50, 1001914, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11),
+                                 FormElement(49, 1001913, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
+                                 FormElement(51, 1001915, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11)};
 
 iHandle makeTurned(const Element& e, float zbias) {
     iHandle mesh = MakeElement(e);

@@ -53,3 +53,32 @@ void PlaySelectSound() {
 void ShowMesh(iHandle mesh, bool shown) {
     shown ? iMeshShow(mesh) : iMeshHide(mesh);
 }
+
+void YesNoQuestion::BuildAnswers(const Element (&elements)[5], iHandle (*make)(const Element&)) {
+    iHandle* meshes[5] = {&YesPlain, &NoPlain, &YesLit, &NoLit, &Frame};
+    for (int i = 0; i < 5; ++i)
+        *meshes[i] = make(elements[i]);
+    Levels[0] = Levels[1] = 0;
+    iMeshAlphaSet(YesLit, 0);
+    iMeshAlphaSet(NoLit, 0);
+}
+
+void YesNoQuestion::ShowAnswers() {
+    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
+        iMeshShow(m);
+}
+
+void YesNoQuestion::HideAnswers() {
+    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
+        iMeshHide(m);
+}
+
+void YesNoQuestion::Toggle() {
+    Highlight = Highlight == 1 ? 2 : 1;
+    PlaySelectSound();
+}
+
+void YesNoQuestion::FadeAnswers() {
+    Fade(Levels[0], Highlight == 1, YesLit, FadeStep());
+    Fade(Levels[1], Highlight == 2, NoLit, FadeStep());
+}

@@ -6,15 +6,6 @@
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack,
-                              .index = 3,
-                              .tag = 1000001,
-                              .sx = 8.8f,
-                              .sy = 4.6f,
-                              .x = 0,
-                              .y = 9.1f,
-                              .z = 12.2f,
-                              .priority = 3};
 constexpr Element kTitle{.pack = kStartGamePack,
                          .index = 0,
                          .tag = 1004260,
@@ -70,7 +61,7 @@ void TSelectShipMenu::Init() {
 }
 
 void TSelectShipMenu::Build() {
-    Background = MakeElement(kBackground);
+    Background = MakeElement(kFramedBackground);
     for (int i = 0; i < 6; ++i)
         Buttons[i] = MakeElement(kButtons[i]);
     Title = MakeElement(kTitle);

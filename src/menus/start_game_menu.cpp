@@ -6,15 +6,6 @@
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack,
-                              .index = 3,
-                              .tag = 1000001,
-                              .sx = 8.8f,
-                              .sy = 4.6f,
-                              .x = 0,
-                              .y = 9.1f,
-                              .z = 12.2f,
-                              .priority = 3};
 constexpr Element kTitle{.pack = kStartGamePack,
                          .index = 12,
                          .tag = 1001440,
@@ -64,7 +55,7 @@ void TStartGameMenu::Init() {
 }
 
 void TStartGameMenu::Build() {
-    Background = MakeElement(kBackground);
+    Background = MakeElement(kFramedBackground);
     for (int i = 0; i < 4; ++i)
         Buttons[i] = MakeElement(kButtons[i]);
     for (int i = 0; i < 9; ++i)
