@@ -551,3 +551,18 @@ std::vector<EnginePrintTrace> iEngineFramePrints() {
 std::vector<std::string> iEngineSoundsStarted() { return core() ? core()->soundsStarted : std::vector<std::string>{}; }
 
 const RenderFrame* iEngineLastFrame() { return core() && core()->framePresented ? &core()->lastFrame : nullptr; }
+
+bool iEngineMeshShown(iHandle h) {
+    const MeshObject* m = mesh(h);
+    return m && m->visible;
+}
+
+float iEngineMeshAlpha(iHandle h) {
+    const MeshObject* m = mesh(h);
+    return m ? m->alpha : 0.0f;
+}
+
+bool iEngineSpriteShown(iHandle h) {
+    const Sprite* s = sprite(h);
+    return s && s->visible;
+}

@@ -38,3 +38,7 @@ std::vector<EnginePrintTrace> iEngineFramePrints();
 std::vector<std::string> iEngineSoundsStarted();
 // The picture last handed to the render device, or null before the first one and when closed.
 const eng::RenderFrame* iEngineLastFrame();
+// What a mesh or sprite looks like now, for state dumps and tests (false and 0 for unknown handles).
+bool iEngineMeshShown(iHandle mesh);
+float iEngineMeshAlpha(iHandle mesh);
+bool iEngineSpriteShown(iHandle sprite);
