@@ -566,3 +566,5 @@ bool iEngineSpriteShown(iHandle h) {
     const Sprite* s = sprite(h);
     return s && s->visible;
 }
+
+bool iEngineGameFileExists(const char* gamePath) { return gamePath && resolvePath(gamePath).has_value(); }

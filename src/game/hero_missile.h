@@ -7,7 +7,7 @@
 #include "game/game_types.h"
 
 class THeroMissile {
-public:
+  public:
     iHandle HitBody = 0;
     iHandle WallBody = 0;
     bool Active = false;
@@ -23,6 +23,7 @@ public:
     // Taken out of play: parked, both bodies disabled.
     void Park();
 
-private:
+  private:
     void makeResources(float radius);
+    void placeHitBody();
 };

@@ -5,7 +5,7 @@
 #include "game/game_types.h"
 
 class TWall {
-public:
+  public:
     iHandle Body = 0;
     Slots<iHandle, 10> Parts{};
     Slots<iHandle, 4> HeroPairs{};
@@ -26,6 +26,11 @@ public:
     void ParkForLevel(int level);
     int JetCount() const;
 
-private:
+  private:
     void makeResources();
+    void makeJets();
 };
+
+// The gravity of the jets of kinds 1 and 2 at a level: they lean further back as the levels (and the
+// walls) get faster.
+iVector WallJetGravity(int level);

@@ -42,3 +42,6 @@ const eng::RenderFrame* iEngineLastFrame();
 bool iEngineMeshShown(iHandle mesh);
 float iEngineMeshAlpha(iHandle mesh);
 bool iEngineSpriteShown(iHandle sprite);
+// Whether the game folder holds the file a game path names ("data\Mon#10_.spg"), found the way every
+// engine call finds its files (backslashes as slashes, each segment without regard to case).
+bool iEngineGameFileExists(const char* gamePath);
