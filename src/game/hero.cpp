@@ -319,10 +319,13 @@ void THero::bank() {
 // ---- Hit, fall, respawn ---------------------------------------------------------------------------------
 
 void THero::Hit() {
+    TGame& game = Game();
+    // A completed level's ship flies off untouchable: its update (and with it the fall) no longer runs,
+    // so a loss here would cost a ship without a wreck, and the last one without the game ending.
+    if (game.CompleteBanner.Active) return;
     if (Invulnerable < 0 && !Dying) {
         Dying = true;
         PlayEffect(ExplosionSound);
-        TGame& game = Game();
         game.SetLives(game.GetLives() - 1);
     }
     // Every touch lays the debris out again in a row along the ship.

@@ -209,6 +209,31 @@ TEST_F(Hero, AHitCostsOneShipOnlyWhenVulnerable) {
     }
 }
 
+// After a completed level the ship flies off through whatever is there: nothing hits it any more.
+TEST_F(Hero, TheFlyingOffShipOfACompletedLevelCannotBeLost) {
+    open();
+    putHero(0, 50);
+    game().SetLives(1);
+    game().CompleteBanner.Active = true;
+    TWall& wall = game().Walls.At(1, 1);
+    wall.Place(0, 50, 0);
+    TEnemyMissile& shot = game().EnemyMissiles[1];
+    shot.Launch(0, 50);
+    G.FrameScale = 0;
+    for (int f = 0; f < 3; ++f) {
+        frame([&] {
+            wall.Update();
+            shot.Update();
+        });
+    }
+    EXPECT_FALSE(hero().Dying);
+    EXPECT_EQ(game().GetLives(), 1);
+    game().CompleteBanner.Active = false; // the next level: hits count again
+    frame([&] { wall.Update(); });
+    EXPECT_TRUE(hero().Dying);
+    EXPECT_EQ(game().GetLives(), 0);
+}
+
 TEST_F(Hero, TheWreckFallsThenTheShipRespawnsOrTheGameEnds) {
     open();
     for (int lives : {1, 0}) {
