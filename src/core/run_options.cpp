@@ -68,13 +68,14 @@ std::string gameJson(bool full) {
       << ",\"bonuses\":" << g.bonuses << ",\"heroMissiles\":" << g.heroMissiles
       << ",\"enemyMissiles\":" << g.enemyMissiles << ",\"heroY\":" << num(g.heroY)
       << ",\"invulnerable\":" << num(g.invulnerable) << ",\"heroAlpha\":" << num(g.heroAlpha)
-      << ",\"dying\":" << (g.heroDying ? 1 : 0) << ",\"gameOverPicture\":" << (g.gameOverPicture ? 1 : 0);
+      << ",\"dying\":" << (g.heroDying ? 1 : 0) << ",\"gameOverPicture\":" << (g.gameOverPicture ? 1 : 0)
+      << ",\"timeLeft\":" << num(g.timeLeft);
     if (full) {
         o << ",\"built\":" << (g.built ? 1 : 0) << ",\"terrain\":" << g.terrain
           << ",\"heroX\":" << num(g.heroX) << ",\"heroZ\":" << num(g.heroZ) << ",\"upgrade\":" << g.upgrade
           << ",\"heroSpeed\":" << g.heroSpeed << ",\"fireDelay\":" << num(g.fireDelay)
-          << ",\"timeLeft\":" << num(g.timeLeft) << ",\"shieldTimer\":" << num(g.shieldTimer)
-          << ",\"manyoTimer\":" << num(g.manyoTimer) << ",\"pausePicture\":" << (g.pausePicture ? 1 : 0);
+          << ",\"shieldTimer\":" << num(g.shieldTimer) << ",\"manyoTimer\":" << num(g.manyoTimer)
+          << ",\"pausePicture\":" << (g.pausePicture ? 1 : 0);
     }
     o << "}";
     return o.str();
