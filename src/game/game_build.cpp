@@ -40,6 +40,10 @@ constexpr float kTileX[4] = {2000, 0, -2000, -4000};
 
 constexpr int kShotSoundFirstFile = 3; // shot sound i is "sound\<i + 2>.wav"
 
+// The scenery is drawn before everything else: the ship is drawn translucent-ready without a depth
+// test, so anything opaque drawn after it would paint over it, however far behind.
+constexpr int32_t kSceneryPriority = -1;
+
 iHandle makePicture(const char* file) {
     const iHandle sprite = iSpriteCreate(kSpriteModel, G.Camera);
     iSpriteTextureSet(sprite, iTextureCreate(file));
@@ -86,6 +90,7 @@ void TGame::makeBackdrop() {
         SpaceMeshes[i] = iMeshCreate("data\\Space.x");
         placeMesh(SpaceMeshes[i], SpacePos[i]);
         iMeshEulerOrientationSet(SpaceMeshes[i], 10, 180, 0, "xyz");
+        iMeshRenderPrioritySet(SpaceMeshes[i], kSceneryPriority);
         iMeshShow(SpaceMeshes[i]);
     }
 }
@@ -101,6 +106,7 @@ void TGame::makeLandscape() {
             placeMesh(tile, TerrainPos[set][t]);
             iMeshEulerOrientationSet(tile, 0, 180, 0, "xyz");
             iMeshScaleSet(tile, scale, scale, scale);
+            iMeshRenderPrioritySet(tile, kSceneryPriority);
         }
     }
 }

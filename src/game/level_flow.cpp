@@ -232,7 +232,10 @@ void TGame::levelCompletePhase(Ext frameScale) {
     StartLevel();
 }
 
+// The last wreck's fall leaves the camera turned by its shake; the game-over picture shows the scene
+// (and the HUD panel with it) straight again.
 void TGame::gameOverPhase(Ext seconds) {
+    lookAt(kGameTarget);
     GameOverCountdown -= seconds;
     if (GameOverCountdown >= 0) return;
     iSpriteHide(GameOverSprite);

@@ -1,5 +1,5 @@
-// Every screen made (the engine closed: every engine call is a no-op) in a fresh working folder, so that
-// record files written by the screens land in a folder of the test's own.
+// Every screen and the (empty) game made (the engine closed: every engine call is a no-op) in a fresh working
+// folder, so that record files written by the screens land in a folder of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 
 #include "core/records.h"
 #include "core/shared_state.h"
+#include "game/game.h"
+#include "game/game_link.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
@@ -20,7 +22,7 @@
 #include "menus/start_game_menu.h"
 
 class MenuFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         previous_ = fs::current_path();
@@ -55,6 +57,7 @@ protected:
         G.ExitGameMenu->Init();
         G.MainMenu->Show();
         G.ScreenState = ssMainMenu;
+        CreateGame(); // as the program's first scene initialisation does: the game, empty
     }
     void TearDown() override {
         delete G.MainMenu;
@@ -66,6 +69,7 @@ protected:
         delete G.RecordInputMenu;
         delete G.SelectShipMenu;
         delete G.ExitGameMenu;
+        delete G.Game;
         G = SharedState{};
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(dir_);
