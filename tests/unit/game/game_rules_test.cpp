@@ -215,3 +215,47 @@ TEST_F(GameEnd, TableOfTheGamesDifficultyDecides) {
     framesUntilGameEnds(20000);
     EXPECT_EQ(G.ScreenState, ssMainMenu);
 }
+
+// ---- The level clock's end
+// ---------------------------------------------------------------------------------
+
+class LevelClock : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game_ = std::make_unique<TGame>();
+        G.Game = game_.get();
+        G.FrameScale = 1;
+        G.SelectedShip = 1;
+        game_->SetLevel(1);
+        game_->SetLives(1);
+        game_->WaveTimer = game_->EnemyTimer = game_->BonusTimer = 1e9L;
+        game_->TimeTotal = 55.1L;
+        game_->TimeLeft = 0.005L; // runs out in this frame
+        game_->Hero.Pos = {0, 50, -350};
+        game_->Hero.Invulnerable = -1;
+    }
+    void TearDown() override { G.Game = nullptr; }
+    std::unique_ptr<TGame> game_;
+};
+
+TEST_F(LevelClock, RunningOutCompletesTheLevel) {
+    game_->Update();
+    EXPECT_EQ(game_->Phase(), GamePhase::LevelComplete);
+}
+
+TEST_F(LevelClock, ShipBackFromALossOrStillFallingHoldsTheClockAtItsEnd) {
+    game_->Hero.Invulnerable = 2;
+    game_->Update();
+    EXPECT_EQ(game_->Phase(), GamePhase::Play);
+    EXPECT_NEAR(static_cast<double>(game_->TimeLeft), 0.001, 1e-12);
+
+    // The last ship's wreck is falling: the game must end, not go on to the next level.
+    game_->TimeLeft = 0.005L;
+    game_->Hero.Invulnerable = -1;
+    game_->Hero.Dying = true;
+    game_->SetLives(0);
+    for (int frame = 0; frame < 200 && game_->Phase() == GamePhase::Play; ++frame)
+        game_->Update();
+    EXPECT_EQ(game_->Phase(), GamePhase::GameOver);
+    EXPECT_FALSE(game_->CompleteBanner.Active);
+}
