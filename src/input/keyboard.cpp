@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "input/handlers.h"
+#include "input/send_result.h"
 #include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
@@ -330,7 +331,7 @@ void sendQuestionKeys() {
         for (int i = 0; i < arrows; ++i) m.Toggle();
     if (clicked(scan::Enter)) {
         if (m.Highlight == 2) m.DeclineSending();
-        else if (m.Highlight == 1) StartScoreExchange();
+        else if (m.Highlight == 1) SendResult();
     }
     if (clicked(scan::Escape)) G.RecordInputMenu->Cancel();
 }

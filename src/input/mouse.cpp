@@ -1,5 +1,6 @@
 
 #include "input/handlers.h"
+#include "input/send_result.h"
 #include "state/shared_state.h"
 #include "input/pointer.h"
 #include "menus/exit_game_menu.h"
@@ -207,7 +208,7 @@ void clickScreen(const PointerPos& p) {
     case ssCountryTyping: clickNameEntry(p); break;
     case ssSendOffer:
     case ssSendFailed:
-        if (InRegion(R::InGameYes, p)) StartScoreExchange();
+        if (InRegion(R::InGameYes, p)) SendResult();
         if (InRegion(R::InGameNo, p)) G.ExitGameMenu->DeclineSending();
         break;
     case ssSelectShip: {
