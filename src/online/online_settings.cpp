@@ -28,9 +28,9 @@ std::string CleanAddress(std::string_view text) {
     if (!startsWith(text, "http://") && !startsWith(text, "https://")) return {};
     for (char c : text)
         if (c <= ' ' || c > '~') return {};
-    while (!text.empty() && text.back() == '/')
-        text.remove_suffix(1);
     const size_t host = text.find("://") + 3;
+    while (text.size() > host && text.back() == '/')
+        text.remove_suffix(1);
     if (text.size() <= host) return {};
     return std::string(text);
 }

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         constexpr Step steps[] = {{"font", ag::makeFont},        {"models", ag::makeModels},
                                   {"menus", ag::makeMenus},      {"game pictures", ag::makeGamePictures},
                                   {"sounds", ag::makeSounds},    {"music", ag::makeMusic},
-                                  {"previews", ag::makePreviews}};
+                                  {"promo example", ag::makePromoExample}, {"previews", ag::makePreviews}};
         for (const Step& s : steps) {
             if (!previews && s.run == ag::makePreviews) continue;
             auto t0 = Clock::now();
