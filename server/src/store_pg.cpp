@@ -65,6 +65,8 @@ class PostgresStore : public ScoreStore {
                 closeAll();
                 throw std::runtime_error("cannot connect to PostgreSQL: " + why);
             }
+            PQsetNoticeProcessor(
+                c, [](void*, const char*) {}, nullptr); // "already exists, skipping"
             all_.push_back(c);
         }
         for (PGconn* c : all_)

@@ -4,6 +4,10 @@
 // itself is asked: every accepted result is stored exactly once, no refused one is.
 //
 //   nv_scores_load --server http://127.0.0.1:PORT --database sqlite:PATH [--submissions N] [--clients C]
+//                  [--server-stops]
+//
+// With --server-stops the server is stopped during the run: requests may then go unanswered (a result whose
+// answer was lost may or may not be stored), but every result answered as stored must be in the database.
 //
 // Prints the throughput and the latency percentiles; exits non-zero when a check fails.
 #include <httplib.h>
@@ -24,6 +28,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+bool serverStops = false;
 
 struct Sent {
     std::string token;
@@ -58,7 +64,7 @@ void runClient(int id, const std::string& server, std::atomic<int>& next, int to
     for (int i = next++; i < total; i = next++) {
         auto version = cli.Get("/cgi/version.pl?version&prg=NovaVanguard");
         if (!version || version->status != 200) {
-            totals.fault("version request failed");
+            if (!serverStops) totals.fault("version request failed");
             continue;
         }
         scorecode::Result r;
@@ -76,7 +82,7 @@ void runClient(int id, const std::string& server, std::atomic<int>& next, int to
         auto res = cli.Get(path);
         latency.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!res) {
-            totals.fault("result request failed");
+            if (!serverStops) totals.fault("result request failed");
             continue;
         }
         const bool accepted = res->status == 200;
@@ -85,7 +91,8 @@ void runClient(int id, const std::string& server, std::atomic<int>& next, int to
         sent.push_back({r.token, accepted});
         if (twice) {
             auto again = cli.Get(path);
-            if (!again || again->status == 200) totals.fault("a token was accepted twice");
+            if ((!again && !serverStops) || (again && again->status == 200))
+                totals.fault("a token was accepted twice");
         }
     }
     std::lock_guard lock(totals.mutex);
@@ -105,12 +112,14 @@ double percentile(std::vector<double>& v, double p) {
 int main(int argc, char** argv) {
     std::string server, database;
     int total = 20000, clients = 32;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--server")) server = argv[i + 1];
         if (!std::strcmp(argv[i], "--database")) database = argv[i + 1];
         if (!std::strcmp(argv[i], "--submissions")) total = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
     }
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--server-stops")) serverStops = true;
     if (server.empty() || database.empty() || total <= 0 || clients <= 0) {
         std::fprintf(stderr,
                      "usage: nv_scores_load --server URL --database DESC [--submissions N] [--clients C]\n");
@@ -134,7 +143,9 @@ int main(int argc, char** argv) {
         if (copies != (s.accepted ? 1 : 0))
             totals.fault("token " + s.token + " stored " + std::to_string(copies) + " times");
     }
-    if (static_cast<int>(totals.sent.size()) != total) totals.fault("not every result was answered");
+    if (!serverStops && static_cast<int>(totals.sent.size()) != total)
+        totals.fault("not every result was answered");
+    if (serverStops && accepted == 0) totals.fault("nothing was accepted before the stop");
     std::vector<double>& l = totals.latencyMs;
     std::printf("load: %s, %d results from %d clients in %.2f s: %.0f exchanges/s; accepted %d, refused %d; "
                 "result request latency p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n",
