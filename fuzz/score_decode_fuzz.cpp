@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string symbols(reinterpret_cast<const char*>(data), size);
     const scores::Decoded d = scores::DecodeSubmission(symbols);
-    if (const auto plain = scorecode::decode(symbols); plain && scorecode::encode(*plain) != symbols) std::abort();
+    if (const auto plain = scorecode::decode(symbols); plain && scorecode::encode(*plain) != symbols)
+        std::abort();
     if (!d.ok) return 0;
     const scores::Submission& s = d.submission;
     if (s.type < 0 || s.type > 2 || s.score < 0 || s.score > scores::kMaxScore) std::abort();

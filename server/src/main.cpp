@@ -45,7 +45,7 @@ std::string queryOf(const httplib::Request& req) {
 
 // Forgets expired tokens once a minute until told to stop.
 class Purger {
-  public:
+public:
     Purger(scores::ScoreStore& store, int64_t lifetimeMs)
         : thread_([this, &store, lifetimeMs] {
               std::unique_lock lock(mutex_);
@@ -69,7 +69,7 @@ class Purger {
         thread_.join();
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;

@@ -9,13 +9,13 @@
 namespace scores {
 
 class RateLimiter {
-  public:
+public:
     // 0: no limit.
     explicit RateLimiter(double perMinute) : perMinute_(perMinute) {}
     // True when the address may go on; takes one from its bucket.
     bool Allow(const std::string& address, int64_t nowMs);
 
-  private:
+private:
     struct Bucket {
         double tokens = 0;
         int64_t lastMs = 0;

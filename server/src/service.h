@@ -27,14 +27,14 @@ struct Reply {
 };
 
 class ScoreService {
-  public:
+public:
     ScoreService(ScoreStore& store, const ServiceOptions& options);
     // A GET of /cgi/version.pl with this query from this address.
     Reply Handle(const std::string& query, const std::string& address);
     // The time source (tests move it).
     std::function<int64_t()> now;
 
-  private:
+private:
     Reply version(const std::string& address);
     Reply submit(const std::string& inf, const std::string& address);
     Reply show(int type);

@@ -28,7 +28,7 @@ enum class StoreVerdict {
 const char* VerdictText(StoreVerdict v);
 
 class ScoreStore {
-  public:
+public:
     virtual ~ScoreStore() = default;
     // Remembers a freshly issued token.
     virtual void IssueToken(const std::string& token, int64_t nowMs) = 0;

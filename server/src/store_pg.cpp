@@ -55,7 +55,7 @@ constexpr Prepared kStatements[] = {
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 class PostgresStore : public ScoreStore {
-  public:
+public:
     explicit PostgresStore(const std::string& conninfo) {
         for (int i = 0; i < kPoolSize; ++i) {
             PGconn* c = PQconnectdb(conninfo.c_str());
@@ -117,7 +117,7 @@ class PostgresStore : public ScoreStore {
         return std::stoi(PQgetvalue(r.get(), 0, 0));
     }
 
-  private:
+private:
     // A connection of the pool for one operation.
     struct Lease {
         PostgresStore& store;

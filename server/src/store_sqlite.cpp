@@ -22,7 +22,7 @@ constexpr const char* kSchema[] = {
 };
 
 class Statement {
-  public:
+public:
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
             throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
@@ -51,7 +51,7 @@ class Statement {
     };
     Use use() { return Use(stmt_); }
 
-  private:
+private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -61,7 +61,7 @@ std::string columnText(sqlite3_stmt* s, int i) {
 }
 
 class SqliteStore : public ScoreStore {
-  public:
+public:
     explicit SqliteStore(const std::string& path) {
         if (sqlite3_open_v2(path.c_str(), &db_,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -141,7 +141,7 @@ class SqliteStore : public ScoreStore {
         return q.step() == SQLITE_ROW ? sqlite3_column_int(q.s, 0) : 0;
     }
 
-  private:
+private:
     StoreVerdict submitInTransaction(const Submission& s, const std::string& address, int64_t nowMs,
                                      int64_t lifetimeMs) {
         {

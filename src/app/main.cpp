@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "state/random.h"
 #include "app/run_options.h"
-#include "state/shared_state.h"
 #include "engine/engine_ext.h"
 #include "online/score_exchange.h"
 #include "platform/platform.h"
+#include "state/random.h"
+#include "state/shared_state.h"
 
 int main(int argc, char** argv) {
     RunOptions options;

@@ -9,7 +9,7 @@
 #include "menus/exit_game_menu.h"
 #include "menus/main_menu.h"
 #include "menus/opt_menu.h"
-#include "menus/record_input_menu.h"
+#include "menus/record_entry.h"
 #include "menus/screens.h"
 #include "menus/texture_pack.h"
 #include "promo/promo_screen.h"
@@ -95,12 +95,10 @@ void makeCommonScene() {
 void createScreens() {
     CreateScreens(progressStep);
     GameScreenHooks hooks;
-    hooks.enterRecordIfBeaten = [](int score, int difficulty) {
-        return G.RecordInputMenu->EnterIfRecord(score, difficulty);
-    };
+    hooks.enterRecordIfBeaten = EnterRecordIfBeaten;
     hooks.hideGameQuestions = [] {
         G.ExitGameMenu->Hide();
-        G.RecordInputMenu->Hide();
+        HideNameEntry();
     };
     SetGameScreenHooks(hooks);
 }

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine_core.h"
 #include "engine/engine_ext.h"
+#include "engine_core.h"
 #include "formats/image.h"
 #include "formats/paths.h"
 #include "formats/wid.h"
@@ -22,24 +22,46 @@ bool g_showFrameCounter = false;
 void* g_window = nullptr;
 std::unique_ptr<EngineCore> g_core;
 
-EngineCore* core() { return g_core.get(); }
+EngineCore* core() {
+    return g_core.get();
+}
 
-Vec3 vec(const iVector& v) { return {v.x, v.y, v.z}; }
+Vec3 vec(const iVector& v) {
+    return {v.x, v.y, v.z};
+}
 
-MeshObject* mesh(iHandle h) { return g_core ? g_core->scene.meshes.get(h) : nullptr; }
-Sprite* sprite(iHandle h) { return g_core ? g_core->scene.sprites.get(h) : nullptr; }
-Camera* camera(iHandle h) { return g_core ? g_core->scene.cameras.get(h) : nullptr; }
-Body* body(iHandle h) { return g_core ? g_core->scene.bodies.get(h) : nullptr; }
-PairObject* pair(iHandle h) { return g_core ? g_core->pairs.get(h) : nullptr; }
-SoundObject* sound(iHandle h) { return g_core ? g_core->sounds.get(h) : nullptr; }
-ParticleSystem* particles(iHandle h) { return g_core ? g_core->scene.particleSystems.get(h) : nullptr; }
-ParticleEmitter* emitter(iHandle h) { return g_core ? g_core->scene.emitters.get(h) : nullptr; }
+MeshObject* mesh(iHandle h) {
+    return g_core ? g_core->scene.meshes.get(h) : nullptr;
+}
+Sprite* sprite(iHandle h) {
+    return g_core ? g_core->scene.sprites.get(h) : nullptr;
+}
+Camera* camera(iHandle h) {
+    return g_core ? g_core->scene.cameras.get(h) : nullptr;
+}
+Body* body(iHandle h) {
+    return g_core ? g_core->scene.bodies.get(h) : nullptr;
+}
+PairObject* pair(iHandle h) {
+    return g_core ? g_core->pairs.get(h) : nullptr;
+}
+SoundObject* sound(iHandle h) {
+    return g_core ? g_core->sounds.get(h) : nullptr;
+}
+ParticleSystem* particles(iHandle h) {
+    return g_core ? g_core->scene.particleSystems.get(h) : nullptr;
+}
+ParticleEmitter* emitter(iHandle h) {
+    return g_core ? g_core->scene.emitters.get(h) : nullptr;
+}
 uint32_t deviceTexture(iHandle h) {
     const uint32_t* id = g_core ? g_core->textures.get(h) : nullptr;
     return id ? *id : 0;
 }
 
-float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
 iHandle addMesh(const Model* model, int part, iHandle rider) {
     if (!model) return 0;
@@ -73,18 +95,34 @@ iBool i3ImpactOpen(void* window, int32_t) {
     return 1;
 }
 
-iBool i3ImpactSettings(const int32_t* block) { return core() && core()->applySettings(g_window, block) ? 1 : 0; }
+iBool i3ImpactSettings(const int32_t* block) {
+    return core() && core()->applySettings(g_window, block) ? 1 : 0;
+}
 
 void i3ImpactMain() {
     if (core()) core()->mainPass();
 }
-iBool i3ImpactIsActive() { return core() ? 1 : 0; }
-iBool i3ImpactIsReady() { return core() && core()->configured() ? 1 : 0; }
-iBool i3ImpactIsExecuting() { return core() && core()->executing() ? 1 : 0; }
-iBool i3ImpactIsInitializing() { return core() && core()->configured() && core()->initializing() ? 1 : 0; }
-iBool i3ImpactIsRendering() { return core() && core()->rendering() ? 1 : 0; }
-iBool i3ImpactIsSkippingRunPhase() { return core() && core()->skippingRun() ? 1 : 0; }
-iBool i3ImpactIsSkippingRenderPhase() { return core() && core()->skippingRender() ? 1 : 0; }
+iBool i3ImpactIsActive() {
+    return core() ? 1 : 0;
+}
+iBool i3ImpactIsReady() {
+    return core() && core()->configured() ? 1 : 0;
+}
+iBool i3ImpactIsExecuting() {
+    return core() && core()->executing() ? 1 : 0;
+}
+iBool i3ImpactIsInitializing() {
+    return core() && core()->configured() && core()->initializing() ? 1 : 0;
+}
+iBool i3ImpactIsRendering() {
+    return core() && core()->rendering() ? 1 : 0;
+}
+iBool i3ImpactIsSkippingRunPhase() {
+    return core() && core()->skippingRun() ? 1 : 0;
+}
+iBool i3ImpactIsSkippingRenderPhase() {
+    return core() && core()->skippingRender() ? 1 : 0;
+}
 void i3ImpactInitBegin() {}
 void i3ImpactInitEnd() {
     if (core()) core()->initEnd();
@@ -107,14 +145,18 @@ void i3ImpactClose() {
 void i3ImpactIsRenderingSet(iBool rendering) {
     if (core()) core()->setRendering(rendering != 0);
 }
-iBool i3ImpactErrorFlag() { return core() && core()->errorFlag ? 1 : 0; }
+iBool i3ImpactErrorFlag() {
+    return core() && core()->errorFlag ? 1 : 0;
+}
 void i3ImpactErrorFlagSet(iBool flag) {
     if (core()) core()->errorFlag = flag != 0;
 }
 
 // ---- System --------------------------------------------------------------------------------------------
 
-int32_t iDisplayMode() { return core() && core()->configured() ? core()->renderDevice->displayMode() : 0; }
+int32_t iDisplayMode() {
+    return core() && core()->configured() ? core()->renderDevice->displayMode() : 0;
+}
 void iScreenWipe(float r, float g, float b) {
     if (core()) core()->wipe(r, g, b);
 }
@@ -142,7 +184,9 @@ void iPhysicsAccuracySet(float accuracy) {
 void iTextureMipLevelsSet(int32_t levels) {
     if (core()) core()->mipLevels = std::max(levels, 0);
 }
-double iSystemTimer() { return core() ? core()->secondsSinceOpen() : 0.0; }
+double iSystemTimer() {
+    return core() ? core()->secondsSinceOpen() : 0.0;
+}
 
 // ---- Textures and meshes -------------------------------------------------------------------------------
 
@@ -154,8 +198,8 @@ iHandle iTextureCreate(const char* file) {
 
 iHandle iTextureCreateFromMemory(const void* data, int32_t size, int32_t tag) {
     if (!core() || !data || size <= 0) return 0;
-    const uint32_t id =
-        core()->resources.textureFromMemory(static_cast<const uint8_t*>(data), size_t(size), tag, core()->mipLevels);
+    const uint32_t id = core()->resources.textureFromMemory(static_cast<const uint8_t*>(data), size_t(size),
+                                                            tag, core()->mipLevels);
     return id ? core()->textures.add(id) : 0;
 }
 
@@ -208,7 +252,9 @@ void iMeshHide(iHandle h) {
 
 // ---- Sprites and text ------------------------------------------------------------------------------------
 
-iHandle iSpriteCreate(const char*, iHandle) { return core() ? core()->scene.sprites.add({}) : 0; }
+iHandle iSpriteCreate(const char*, iHandle) {
+    return core() ? core()->scene.sprites.add({}) : 0;
+}
 
 void iSpriteTextureSet(iHandle h, iHandle texture) {
     Sprite* s = sprite(h);
@@ -287,9 +333,12 @@ void iPrintsHide() {
     if (core()) core()->scene.prints.clear();
 }
 
-// ---- Sound -------------------------------------------------------------------------------------------------
+// ---- Sound
+// -------------------------------------------------------------------------------------------------
 
-iHandle iSoundCreate(const char* file, int32_t) { return core() && file ? core()->createSound(file) : 0; }
+iHandle iSoundCreate(const char* file, int32_t) {
+    return core() && file ? core()->createSound(file) : 0;
+}
 void iSoundPlay(iHandle h, int32_t loops) {
     if (core()) core()->playSound(h, loops, false);
 }
@@ -310,14 +359,27 @@ void iSoundVolumeSet(iHandle h, float volume) {
     }
 }
 
-// ---- Input -------------------------------------------------------------------------------------------------
+// ---- Input
+// -------------------------------------------------------------------------------------------------
 
-iBool iKeyDown(int32_t code) { return core() && core()->input.keyDown(code) ? 1 : 0; }
-iBool iKeyClick(int32_t code) { return core() && core()->input.keyClick(code) ? 1 : 0; }
-float iMouseX() { return core() ? core()->input.mouseX() : 0.0f; }
-float iMouseY() { return core() ? core()->input.mouseY() : 0.0f; }
-iBool iMouseButtonDown(int32_t b) { return core() && core()->input.buttonDown(b) ? 1 : 0; }
-iBool iMouseButtonClick(int32_t b) { return core() && core()->input.buttonClick(b) ? 1 : 0; }
+iBool iKeyDown(int32_t code) {
+    return core() && core()->input.keyDown(code) ? 1 : 0;
+}
+iBool iKeyClick(int32_t code) {
+    return core() && core()->input.keyClick(code) ? 1 : 0;
+}
+float iMouseX() {
+    return core() ? core()->input.mouseX() : 0.0f;
+}
+float iMouseY() {
+    return core() ? core()->input.mouseY() : 0.0f;
+}
+iBool iMouseButtonDown(int32_t b) {
+    return core() && core()->input.buttonDown(b) ? 1 : 0;
+}
+iBool iMouseButtonClick(int32_t b) {
+    return core() && core()->input.buttonClick(b) ? 1 : 0;
+}
 void iMouseReset(const iVector2* position) {
     if (core() && position) core()->input.resetPointer(position->x, position->y);
 }
@@ -349,7 +411,8 @@ void iCameraLookAt(iHandle h, const iVector* target, float factor) {
     const Vec3 direction = vec(*target) - c->position;
     if (length(direction) == 0) return;
     const Mat3 goal = lookRotation(direction);
-    c->rotation = factor >= 1 ? goal : matrixFromQuat(slerp(quatFromMatrix(c->rotation), quatFromMatrix(goal), factor));
+    c->rotation =
+        factor >= 1 ? goal : matrixFromQuat(slerp(quatFromMatrix(c->rotation), quatFromMatrix(goal), factor));
 }
 void iCameraEulerOrientationSet(iHandle h, float a, float b, float c, const char* order) {
     if (Camera* cam = camera(h)) cam->rotation = eulerRotation(a, b, c, order ? order : "xyz");
@@ -521,7 +584,9 @@ iBool iPlaneLineIntersection(iVector* out, const iPlane* plane, const iVector* p
 
 // ---- The program's additions -----------------------------------------------------------------------------
 
-void iEngineConfigure(const EngineConfig& config) { g_config = config; }
+void iEngineConfigure(const EngineConfig& config) {
+    g_config = config;
+}
 
 bool iEngineScreenshot(const char* path) {
     return core() && path && core()->configured() && core()->renderDevice->screenshot(path);
@@ -548,6 +613,10 @@ std::vector<EnginePrintTrace> iEngineFramePrints() {
     return out;
 }
 
-std::vector<std::string> iEngineSoundsStarted() { return core() ? core()->soundsStarted : std::vector<std::string>{}; }
+std::vector<std::string> iEngineSoundsStarted() {
+    return core() ? core()->soundsStarted : std::vector<std::string>{};
+}
 
-const RenderFrame* iEngineLastFrame() { return core() && core()->framePresented ? &core()->lastFrame : nullptr; }
+const RenderFrame* iEngineLastFrame() {
+    return core() && core()->framePresented ? &core()->lastFrame : nullptr;
+}

@@ -43,7 +43,8 @@ DisplaySettings displaySettingsFromBlock(const int32_t* block) {
     return s;
 }
 
-EngineCore::EngineCore(std::unique_ptr<RenderDevice> render, std::unique_ptr<AudioDevice> audio, uint64_t seed)
+EngineCore::EngineCore(std::unique_ptr<RenderDevice> render, std::unique_ptr<AudioDevice> audio,
+                       uint64_t seed)
     : renderDevice(std::move(render)), audioDevice(std::move(audio)), resources(*renderDevice),
       random(seed ? seed : 0x9e3779b97f4a7c15ull) {
     openedAt_ = platform::performanceCounter();
@@ -89,7 +90,9 @@ void EngineCore::pace() {
     lastPass_ = platform::performanceCounter();
 }
 
-void EngineCore::initEnd() { initPending_ = false; }
+void EngineCore::initEnd() {
+    initPending_ = false;
+}
 
 void EngineCore::runBegin() {
     platform::beginFrame();
@@ -106,7 +109,8 @@ void EngineCore::runBegin() {
     firstRun_ = false;
 
     const float step = std::min(frameSeconds_, kLongestParticleStep);
-    for (ParticleSystem& system : scene.particleSystems) simulateParticles(system, step);
+    for (ParticleSystem& system : scene.particleSystems)
+        simulateParticles(system, step);
 
     ++counterFrames_;
     const double counted = double(now - counterSince_) / double(frequency);
@@ -155,7 +159,8 @@ void EngineCore::appendFrameCounter(RenderFrame& frame) const {
 
 void EngineCore::handleInput(const platform::InputEvent& event) {
     input.handle(event);
-    if (escEnabled && event.kind == platform::InputEvent::Kind::KeyDown && event.code == InputState::kEscape) {
+    if (escEnabled && event.kind == platform::InputEvent::Kind::KeyDown &&
+        event.code == InputState::kEscape) {
         rendering_ = false;
     }
 }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/handle_table.h"
-#include "resources/resources.h"
 #include "devices/device.h"
 #include "input/input_state.h"
 #include "physics/physics.h"
+#include "resources/resources.h"
 #include "scene/particles.h"
 #include "scene/scene.h"
 

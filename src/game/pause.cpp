@@ -8,7 +8,8 @@ constexpr float kPhysicsPeriod = 0.0133333f; // 1/75 s
 
 void PauseGame() {
     iSimulationFrqSet(0);
-    for (int t = 1; t <= 3; ++t) iSoundStop(G.MusicTracks[t], 0);
+    for (int t = 1; t <= 3; ++t)
+        iSoundStop(G.MusicTracks[t], 0);
 }
 
 void ResumeGame() {

@@ -1,16 +1,14 @@
 // The keyboard, once per frame: the minimise hotkey in every state, then the keys of the current screen.
 #include <cctype>
 
+#include "game/game_link.h"
 #include "input/handlers.h"
 #include "input/send_result.h"
-#include "state/shared_state.h"
-#include "game/game_link.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
 #include "menus/key_names.h"
 #include "menus/main_menu.h"
-#include "online/online_link.h"
 #include "menus/opt_menu.h"
 #include "menus/record_input_menu.h"
 #include "menus/records_menu.h"
@@ -18,14 +16,20 @@
 #include "menus/screens.h"
 #include "menus/select_ship_menu.h"
 #include "menus/start_game_menu.h"
+#include "online/online_link.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "state/restart.h"
+#include "state/shared_state.h"
 
 namespace {
 
-bool clicked(int code) { return iKeyClick(code) != 0; }
-bool held(int code) { return iKeyDown(code) != 0; }
+bool clicked(int code) {
+    return iKeyClick(code) != 0;
+}
+bool held(int code) {
+    return iKeyDown(code) != 0;
+}
 bool anyArrowClicked(int& count) {
     count = clicked(scan::Up) + clicked(scan::Down) + clicked(scan::Left) + clicked(scan::Right);
     return count > 0;
@@ -39,8 +43,8 @@ int firstClicked() {
 }
 
 int heldModifiers() {
-    return (held(scan::LShift) || held(scan::RShift) ? 1 : 0) | (held(scan::LAlt) || held(scan::RAlt) ? 2 : 0) |
-           (held(scan::LCtrl) || held(scan::RCtrl) ? 4 : 0);
+    return (held(scan::LShift) || held(scan::RShift) ? 1 : 0) |
+           (held(scan::LAlt) || held(scan::RAlt) ? 2 : 0) | (held(scan::LCtrl) || held(scan::RCtrl) ? 4 : 0);
 }
 
 // The game stops under the pause picture (ssPaused) or under the leave question (ssLeaveGameConfirm).
@@ -124,12 +128,23 @@ void mainMenuKeys() {
         if (clicked(arrows[d])) m.Highlight = TMainMenu::Neighbour(m.Highlight, d);
     if (clicked(scan::Enter) && m.Pending == 0) {
         switch (m.Highlight) {
-        case 1: m.ChooseItem(ssSelectShip); break;
-        case 2: m.ChooseItem(ssOptions); break;
-        case 3: m.ChooseItem(ssRecords); break;
-        case 5: m.ChooseItem(ssHelp); break;
-        case 6: m.ChooseItem(ssQuitConfirm, TMainMenu::ChoiceSound::Move); break;
-        default: break;
+        case 1:
+            m.ChooseItem(ssSelectShip);
+            break;
+        case 2:
+            m.ChooseItem(ssOptions);
+            break;
+        case 3:
+            m.ChooseItem(ssRecords);
+            break;
+        case 5:
+            m.ChooseItem(ssHelp);
+            break;
+        case 6:
+            m.ChooseItem(ssQuitConfirm, TMainMenu::ChoiceSound::Move);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -139,8 +154,10 @@ void helpKeys() {
     if (clicked(scan::Right)) m.PointArrow(false);
     if (clicked(scan::Left)) m.PointArrow(true);
     if (clicked(scan::Enter)) {
-        if (m.Highlight == 1) m.TurnPage(true);
-        else if (m.Highlight == 2) m.TurnPage(false);
+        if (m.Highlight == 1)
+            m.TurnPage(true);
+        else if (m.Highlight == 2)
+            m.TurnPage(false);
     }
     if (clicked(scan::Escape)) {
         G.MainMenu->BackToMenu();
@@ -151,7 +168,8 @@ void helpKeys() {
 // Digits, the top letter row with its neighbours, the other letters, F1..F10 with Num Lock, F11 and F12.
 bool acceptsHotkey(int k) {
     return (k >= scan::Digit1 && k <= scan::RightBracket) || (k >= scan::A && k <= scan::L) ||
-           (k >= scan::Z && k <= scan::M) || (k >= scan::F1 && k <= scan::NumLock) || (k >= scan::F11 && k <= scan::F12);
+           (k >= scan::Z && k <= scan::M) || (k >= scan::F1 && k <= scan::NumLock) ||
+           (k >= scan::F11 && k <= scan::F12);
 }
 
 void hotkeyCaptureKeys() {
@@ -199,7 +217,8 @@ void recordsKeys() {
     TRecordsMenu& m = *G.RecordsMenu;
     if (clicked(scan::Escape)) G.MainMenu->BackFromScores();
     using D = TRecordsMenu::Direction;
-    constexpr std::pair<int, D> moves[4] = {{scan::Up, D::Up}, {scan::Down, D::Down}, {scan::Left, D::Left}, {scan::Right, D::Right}};
+    constexpr std::pair<int, D> moves[4] = {
+        {scan::Up, D::Up}, {scan::Down, D::Down}, {scan::Left, D::Left}, {scan::Right, D::Right}};
     for (const auto& [key, direction] : moves) {
         if (!clicked(key)) continue;
         PlayMoveSound();
@@ -251,7 +270,8 @@ void leaveQuestionKeys() {
     TExitGameMenu& m = *G.ExitGameMenu;
     int arrows = 0;
     if (anyArrowClicked(arrows))
-        for (int i = 0; i < arrows; ++i) m.Toggle();
+        for (int i = 0; i < arrows; ++i)
+            m.Toggle();
     if (clicked(scan::Enter)) {
         if (m.Highlight == 2)
             m.BackToGame();
@@ -282,11 +302,20 @@ void nameEntryKeys() {
     }
     if (clicked(scan::Enter)) {
         switch (m.Highlight) {
-        case 1: SetScreenState(ssNameTyping); break;
-        case 2: SetScreenState(ssCountryTyping); break;
-        case 3: m.Confirm(); break;
-        case 4: m.Cancel(); break;
-        default: break;
+        case 1:
+            SetScreenState(ssNameTyping);
+            break;
+        case 2:
+            SetScreenState(ssCountryTyping);
+            break;
+        case 3:
+            m.Confirm();
+            break;
+        case 4:
+            m.Cancel();
+            break;
+        default:
+            break;
         }
     }
 }
@@ -309,7 +338,8 @@ void typingKeys() {
     if (IsLetterKey(k)) {
         const char letter = KeyNameOf(static_cast<uint16_t>(k))[0];
         const bool shift = held(scan::LShift) || held(scan::RShift);
-        m.TypeLetter(name, shift ? letter : static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
+        m.TypeLetter(name,
+                     shift ? letter : static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
     } else if (k == scan::Backspace) {
         m.Backspace(name);
     } else if (k == scan::Enter) {
@@ -328,15 +358,20 @@ void sendQuestionKeys() {
     TExitGameMenu& m = *G.ExitGameMenu;
     int arrows = 0;
     if (anyArrowClicked(arrows))
-        for (int i = 0; i < arrows; ++i) m.Toggle();
+        for (int i = 0; i < arrows; ++i)
+            m.Toggle();
     if (clicked(scan::Enter)) {
-        if (m.Highlight == 2) m.DeclineSending();
-        else if (m.Highlight == 1) SendResult();
+        if (m.Highlight == 2)
+            m.DeclineSending();
+        else if (m.Highlight == 1)
+            SendResult();
     }
     if (clicked(scan::Escape)) G.RecordInputMenu->Cancel();
 }
 
-bool isArrow(int k) { return k == scan::Up || k == scan::Down || k == scan::Left || k == scan::Right; }
+bool isArrow(int k) {
+    return k == scan::Up || k == scan::Down || k == scan::Left || k == scan::Right;
+}
 
 // Every clicked key sounds, and Enter ends the capture unchanged.
 void endOfCapture() {
@@ -372,9 +407,11 @@ void fireCaptureKeys() {
         return;
     }
     const int k = firstClicked();
-    constexpr int others[] = {scan::LCtrl, scan::LShift, scan::RShift, scan::LAlt, scan::Space, scan::RCtrl, scan::RAlt, scan::Left, scan::Right};
+    constexpr int others[] = {scan::LCtrl, scan::LShift, scan::RShift, scan::LAlt, scan::Space,
+                              scan::RCtrl, scan::RAlt,   scan::Left,   scan::Right};
     bool accepted = IsLetterKey(k);
-    for (int o : others) accepted = accepted || k == o;
+    for (int o : others)
+        accepted = accepted || k == o;
     if (accepted) {
         G.Settings.KeyFire = static_cast<uint16_t>(k);
         SetScreenState(ssOptions);
@@ -390,18 +427,25 @@ void selectShipKeys() {
         m.Hide();
     }
     if (clicked(scan::Left)) {
-        if (m.Highlight == 1) m.StepShip(false);
-        else --m.Highlight;
+        if (m.Highlight == 1)
+            m.StepShip(false);
+        else
+            --m.Highlight;
     }
     if (clicked(scan::Right)) {
-        if (m.Highlight == 3) m.StepShip(true);
-        else ++m.Highlight;
+        if (m.Highlight == 3)
+            m.StepShip(true);
+        else
+            ++m.Highlight;
     }
     if (clicked(scan::Enter)) {
         PlaySelectSound();
-        if (m.Highlight == 1) m.StepShip(false);
-        else if (m.Highlight == 2) m.GoOn();
-        else if (m.Highlight == 3) m.StepShip(true);
+        if (m.Highlight == 1)
+            m.StepShip(false);
+        else if (m.Highlight == 2)
+            m.GoOn();
+        else if (m.Highlight == 3)
+            m.StepShip(true);
     }
 }
 
@@ -412,28 +456,63 @@ void HandleKeys() {
     const uint32_t tick = platform::tickCount();
     if (minimiseHotkey()) return;
     switch (G.ScreenState) {
-    case ssStartGame: startGameKeys(); break;
-    case ssPlaying: playingKeys(); break;
-    case ssMainMenu: mainMenuKeys(); break;
-    case ssOptions: G.OptMenu->HandleKeys(tick); break;
-    case ssHelp: helpKeys(); break;
-    case ssBindHotkey: hotkeyCaptureKeys(); break;
-    case ssQuitConfirm: quitQuestionKeys(); break;
-    case ssRecords: recordsKeys(); break;
-    case ssClearConfirm: clearQuestionKeys(); break;
-    case ssPaused: pausedKeys(); break;
-    case ssLeaveGameConfirm: leaveQuestionKeys(); break;
-    case ssNameEntry: nameEntryKeys(); break;
+    case ssStartGame:
+        startGameKeys();
+        break;
+    case ssPlaying:
+        playingKeys();
+        break;
+    case ssMainMenu:
+        mainMenuKeys();
+        break;
+    case ssOptions:
+        G.OptMenu->HandleKeys(tick);
+        break;
+    case ssHelp:
+        helpKeys();
+        break;
+    case ssBindHotkey:
+        hotkeyCaptureKeys();
+        break;
+    case ssQuitConfirm:
+        quitQuestionKeys();
+        break;
+    case ssRecords:
+        recordsKeys();
+        break;
+    case ssClearConfirm:
+        clearQuestionKeys();
+        break;
+    case ssPaused:
+        pausedKeys();
+        break;
+    case ssLeaveGameConfirm:
+        leaveQuestionKeys();
+        break;
+    case ssNameEntry:
+        nameEntryKeys();
+        break;
     case ssNameTyping:
-    case ssCountryTyping: typingKeys(); break;
+    case ssCountryTyping:
+        typingKeys();
+        break;
     case ssSendOffer:
-    case ssSendFailed: sendQuestionKeys(); break;
+    case ssSendFailed:
+        sendQuestionKeys();
+        break;
     case ssBindUp:
     case ssBindDown:
     case ssBindRight:
-    case ssBindLeft: movementCaptureKeys(); break;
-    case ssBindFire: fireCaptureKeys(); break;
-    case ssSelectShip: selectShipKeys(); break;
-    default: break;
+    case ssBindLeft:
+        movementCaptureKeys();
+        break;
+    case ssBindFire:
+        fireCaptureKeys();
+        break;
+    case ssSelectShip:
+        selectShipKeys();
+        break;
+    default:
+        break;
     }
 }

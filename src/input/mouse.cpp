@@ -1,13 +1,11 @@
 
 #include "input/handlers.h"
-#include "input/send_result.h"
-#include "state/shared_state.h"
 #include "input/pointer.h"
+#include "input/send_result.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
 #include "menus/main_menu.h"
-#include "online/online_link.h"
 #include "menus/opt_menu.h"
 #include "menus/record_input_menu.h"
 #include "menus/records_menu.h"
@@ -15,6 +13,8 @@
 #include "menus/screens.h"
 #include "menus/select_ship_menu.h"
 #include "menus/start_game_menu.h"
+#include "online/online_link.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ void clickMainMenu(const PointerPos& p) {
         OpenHomePage();
         HideScreensOnView();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -96,8 +97,11 @@ void clickOptions(const PointerPos& p) {
             action();
         };
         clickOn(R::OptRow1, [&] { m.FlipVideoRow(1); });
-        clickOn(R::OptResLeft, [&] { edited.Resolution = edited.Resolution == 0 || edited.Resolution > 2 ? 2 : edited.Resolution - 1; });
-        clickOn(R::OptResRight, [&] { edited.Resolution = edited.Resolution >= 2 ? 0 : edited.Resolution + 1; });
+        clickOn(R::OptResLeft, [&] {
+            edited.Resolution = edited.Resolution == 0 || edited.Resolution > 2 ? 2 : edited.Resolution - 1;
+        });
+        clickOn(R::OptResRight,
+                [&] { edited.Resolution = edited.Resolution >= 2 ? 0 : edited.Resolution + 1; });
         clickOn(R::OptDepthLeft, [&] { edited.ColourDepth = edited.ColourDepth ? 0 : 1; });
         clickOn(R::OptDepthRight, [&] { edited.ColourDepth = edited.ColourDepth ? 0 : 1; });
         clickOn(R::OptRow4, [&] { m.FlipVideoRow(4); });
@@ -118,7 +122,8 @@ void clickOptions(const PointerPos& p) {
         }
     } else if (m.Page == 3) {
         constexpr R rows[6] = {R::OptKeys1, R::OptKeys2, R::OptKeys3, R::OptKeys4, R::OptKeys5, R::OptKeys6};
-        constexpr uint8_t captures[6] = {ssBindRight, ssBindLeft, ssBindUp, ssBindDown, ssBindFire, ssBindHotkey};
+        constexpr uint8_t captures[6] = {ssBindRight, ssBindLeft, ssBindUp,
+                                         ssBindDown,  ssBindFire, ssBindHotkey};
         for (int r = 0; r < 6; ++r) {
             if (!InRegion(rows[r], p)) continue;
             PlaySelectSound();
@@ -165,7 +170,9 @@ void clickScreen(const PointerPos& p) {
     case ssBindUp:
     case ssBindDown:
     case ssBindRight:
-    case ssBindLeft: clickOptions(p); break;
+    case ssBindLeft:
+        clickOptions(p);
+        break;
     case ssHelp:
         if (InRegion(R::HelpLeft, p)) G.HelpMenu->TurnPage(true);
         if (InRegion(R::HelpRight, p)) G.HelpMenu->TurnPage(false);
@@ -205,7 +212,9 @@ void clickScreen(const PointerPos& p) {
         break;
     case ssNameEntry:
     case ssNameTyping:
-    case ssCountryTyping: clickNameEntry(p); break;
+    case ssCountryTyping:
+        clickNameEntry(p);
+        break;
     case ssSendOffer:
     case ssSendFailed:
         if (InRegion(R::InGameYes, p)) SendResult();
@@ -227,7 +236,8 @@ void clickScreen(const PointerPos& p) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

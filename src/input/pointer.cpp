@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "input/handlers.h"
-#include "state/camera_poses.h"
-#include "state/shared_state.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
@@ -16,6 +14,8 @@
 #include "menus/select_ship_menu.h"
 #include "menus/start_game_menu.h"
 #include "platform/platform.h"
+#include "state/camera_poses.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void hoverOptions(const PointerPos& p) {
         if (!InRegion(tabs[t - 1], p)) continue;
         point(m.TabHighlight, t);
         m.Page = static_cast<uint8_t>(t);
-        m.Highlight = 50;
+        m.Highlight = TOptMenu::kTabRow;
         m.ShowPage();
     }
     struct Row {
@@ -104,20 +104,24 @@ void hoverOptions(const PointerPos& p) {
         if (row.depthUp >= 0) m.DepthUp = static_cast<uint8_t>(row.depthUp);
     };
     if (m.Page == 1) {
-        constexpr Row rows[] = {{R::OptRow1, 1, -1, -1},      {R::OptResLeft, 2, 0, -1}, {R::OptResRight, 2, 1, -1},
-                                {R::OptDepthLeft, 3, -1, 0},  {R::OptDepthRight, 3, -1, 1}, {R::OptRow2, 2, -1, -1},
-                                {R::OptRow3, 3, -1, -1},      {R::OptRow4, 4, -1, -1},   {R::OptRow5, 5, -1, -1},
-                                {R::OptApply, 6, -1, -1}};
-        for (const Row& row : rows) hover(row);
+        constexpr Row rows[] = {{R::OptRow1, 1, -1, -1},      {R::OptResLeft, 2, 0, -1},
+                                {R::OptResRight, 2, 1, -1},   {R::OptDepthLeft, 3, -1, 0},
+                                {R::OptDepthRight, 3, -1, 1}, {R::OptRow2, 2, -1, -1},
+                                {R::OptRow3, 3, -1, -1},      {R::OptRow4, 4, -1, -1},
+                                {R::OptRow5, 5, -1, -1},      {R::OptApply, 6, -1, -1}};
+        for (const Row& row : rows)
+            hover(row);
     } else if (m.Page == 2) {
         dragVolumes(p);
         hover({R::OptMusic, 1, -1, -1});
         hover({R::OptEffects, 2, -1, -1});
     } else if (m.Page == 3) {
-        constexpr Row rows[] = {{R::OptKeys1, 1, -1, -1}, {R::OptKeys2, 2, -1, -1}, {R::OptKeys3, 3, -1, -1},
-                                {R::OptKeys4, 4, -1, -1}, {R::OptKeys5, 5, -1, -1}, {R::OptKeys6, 6, -1, -1},
+        constexpr Row rows[] = {{R::OptKeys1, 1, -1, -1},   {R::OptKeys2, 2, -1, -1},
+                                {R::OptKeys3, 3, -1, -1},   {R::OptKeys4, 4, -1, -1},
+                                {R::OptKeys5, 5, -1, -1},   {R::OptKeys6, 6, -1, -1},
                                 {R::OptDefaults, 7, -1, -1}};
-        for (const Row& row : rows) hover(row);
+        for (const Row& row : rows)
+            hover(row);
     }
 }
 
@@ -148,12 +152,16 @@ void hoverNameEntry(const PointerPos& p) {
 
 void hoverScreen(const PointerPos& p) {
     switch (G.ScreenState) {
-    case ssStartGame: hoverStartGame(p); break;
+    case ssStartGame:
+        hoverStartGame(p);
+        break;
     case ssOptions:
     case ssBindUp:
     case ssBindDown:
     case ssBindRight:
-    case ssBindLeft: hoverOptions(p); break;
+    case ssBindLeft:
+        hoverOptions(p);
+        break;
     case ssHelp:
         if (InRegion(R::HelpLeft, p)) point(G.HelpMenu->Highlight, 1);
         if (InRegion(R::HelpRight, p)) point(G.HelpMenu->Highlight, 2);
@@ -163,7 +171,9 @@ void hoverScreen(const PointerPos& p) {
         if (InRegion(R::QuestionYes, p)) point(G.ExitMenu->Highlight, 1);
         if (InRegion(R::QuestionNo, p)) point(G.ExitMenu->Highlight, 2);
         break;
-    case ssRecords: hoverRecords(p); break;
+    case ssRecords:
+        hoverRecords(p);
+        break;
     case ssLeaveGameConfirm:
     case ssSendOffer:
     case ssSendFailed:
@@ -172,13 +182,16 @@ void hoverScreen(const PointerPos& p) {
         break;
     case ssNameEntry:
     case ssNameTyping:
-    case ssCountryTyping: hoverNameEntry(p); break;
+    case ssCountryTyping:
+        hoverNameEntry(p);
+        break;
     case ssSelectShip:
         if (InRegion(R::ShipPrevious, p)) point(G.SelectShipMenu->Highlight, 1);
         if (InRegion(R::ShipGoOn, p)) point(G.SelectShipMenu->Highlight, 2);
         if (InRegion(R::ShipNext, p)) point(G.SelectShipMenu->Highlight, 3);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -1,25 +1,20 @@
 #include "menus/exit_game_menu.h"
 
+#include "game/game_link.h"
+#include "menus/passages.h"
+#include "menus/record_entry.h"
+#include "menus/screen_kit.h"
 #include "state/camera_poses.h"
 #include "state/shared_state.h"
-#include "game/game_link.h"
-#include "menus/main_menu.h"
-#include "menus/record_input_menu.h"
-#include "menus/screen_kit.h"
 
 namespace {
 
-constexpr Element form(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
-                       int32_t priority) {
-    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = sx, .sy = sy, .x = x, .y = y, .z = z,
-            .priority = priority};
-}
 // Turned half round, yes (x -2.5) is seen on the right.
-constexpr Element kYesPlain = form(4, 1001404, 5, 2.5f, -2.5f, 93, -19.5f, 10);
-constexpr Element kYesLit = form(5, 1001405, 5, 2.5f, -2.5f, 93, -19.5f, 10);
-constexpr Element kNoPlain = form(6, 1001406, 5, 2.5f, 2.5f, 93, -19.5f, 10);
-constexpr Element kNoLit = form(7, 1001407, 5, 2.5f, 2.5f, 93, -19.5f, 10);
-constexpr Element kFrame = form(3, 1001408, 10, 7.5f, 0, 95, -22, 9);
+constexpr Element kAnswers[5] = {FormElement(4, 1001404, 5, 2.5f, -2.5f, 93, -19.5f, 10),
+                                 FormElement(6, 1001406, 5, 2.5f, 2.5f, 93, -19.5f, 10),
+                                 FormElement(5, 1001405, 5, 2.5f, -2.5f, 93, -19.5f, 10),
+                                 FormElement(7, 1001407, 5, 2.5f, 2.5f, 93, -19.5f, 10),
+                                 FormElement(3, 1001408, 10, 7.5f, 0, 95, -22, 9)};
 
 iHandle makeTurned(const Element& e) {
     iHandle mesh = MakeElement(e);
@@ -35,36 +30,24 @@ void TExitGameMenu::Init() {
 }
 
 void TExitGameMenu::Build() {
-    YesPlain = makeTurned(kYesPlain);
-    NoPlain = makeTurned(kNoPlain);
-    YesLit = makeTurned(kYesLit);
-    NoLit = makeTurned(kNoLit);
-    Frame = makeTurned(kFrame);
+    BuildAnswers(kAnswers, makeTurned);
     iMeshRenderModeSet(Frame, 5, 6, -1, 0);
-    Levels[0] = Levels[1] = 0;
-    iMeshAlphaSet(YesLit, 0);
-    iMeshAlphaSet(NoLit, 0);
 }
 
 void TExitGameMenu::Show() {
     GameCameraPose();
-    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame}) iMeshShow(m);
+    ShowAnswers();
     HidePausePicture();
     HideGameOverPicture();
 }
 
 void TExitGameMenu::Hide() {
-    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame}) iMeshHide(m);
-}
-
-void TExitGameMenu::Toggle() {
-    Highlight = Highlight == 1 ? 2 : 1;
-    PlaySelectSound();
+    HideAnswers();
 }
 
 void TExitGameMenu::LeaveGame() {
     HideGameOverPicture();
-    if (!G.RecordInputMenu->EnterIfRecord(GetScore(), G.Difficulty)) {
+    if (!EnterRecordIfBeaten(GetScore(), G.Difficulty)) {
         MenuCameraPose();
         Hide();
         ResetCounters();
@@ -82,21 +65,22 @@ void TExitGameMenu::BackToGame() {
 
 void TExitGameMenu::DeclineSending() {
     HideGamePictures();
-    G.RecordInputMenu->Hide();
+    HideNameEntry();
     ResetCounters();
-    G.MainMenu->OpenScoresQuietly();
+    OpenScoresQuietly();
     MenuCameraPose();
     PlayMusic("1");
 }
 
 void TExitGameMenu::Update() {
-    Fade(Levels[0], Highlight == 1, YesLit, FadeStep());
-    Fade(Levels[1], Highlight == 2, NoLit, FadeStep());
+    FadeAnswers();
     iPrintsHide();
     SetMenuTextColour();
     constexpr float spacing = 0.15f;
     switch (G.ScreenState) {
-    case ssLeaveGameConfirm: PrintText("Exit To Menu?", -5.2f, 0, 0.7f, spacing); break;
+    case ssLeaveGameConfirm:
+        PrintText("Exit To Menu?", -5.2f, 0, 0.7f, spacing);
+        break;
     case ssSendOffer:
         PrintText("Send the result", -5, 1, 0.55f, spacing);
         PrintText("To World's", -2.8f, -0.25f, 0.55f, spacing);
@@ -113,6 +97,7 @@ void TExitGameMenu::Update() {
         PrintText("to server! Repeat?", -5.45f, -1.5f, 0.5f, spacing);
         iPrintColorSet(1, 1, 1, 1);
         break;
-    default: break;
+    default:
+        break;
     }
 }

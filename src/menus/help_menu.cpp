@@ -1,24 +1,35 @@
 #include "menus/help_menu.h"
 
-#include "state/shared_state.h"
 #include "menus/screen_kit.h"
+#include "state/shared_state.h"
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack, .index = 3, .tag = 1000001, .sx = 8.8f, .sy = 4.6f, .x = 0,
-                              .y = 9.1f, .z = 12.2f, .priority = 3};
 constexpr const char* kPageFiles[6] = {"data\\Over1.png", "data\\Over2.png", "data\\Over3.png",
                                        "data\\Over4.png", "data\\Over5.png", "data\\Over6.png"};
 constexpr Element page(int k) {
-    return {.sx = 5.914286f, .sy = 2.457143f, .x = 0, .y = 9.7f, .z = 11.8f, .priority = 8,
-            .file = kPageFiles[k], .model = "data\\Sprite.x"};
+    return {.sx = 5.914286f,
+            .sy = 2.457143f,
+            .x = 0,
+            .y = 9.7f,
+            .z = 11.8f,
+            .priority = 8,
+            .file = kPageFiles[k],
+            .model = "data\\Sprite.x"};
 }
 constexpr Element arrow(uint16_t index, int32_t tag, float x) {
-    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = 5, .sy = 3.3f, .x = x, .y = 7.2f, .z = 11.8f,
+    return {.pack = kFormsPack,
+            .index = index,
+            .tag = tag,
+            .sx = 5,
+            .sy = 3.3f,
+            .x = x,
+            .y = 7.2f,
+            .z = 11.8f,
             .priority = 9};
 }
-constexpr Element kArrows[4] = {arrow(16, 1001420, -1.5f), arrow(18, 1001422, 1.5f), arrow(17, 1001419, -1.5f),
-                                arrow(19, 1001421, 1.5f)};
+constexpr Element kArrows[4] = {arrow(16, 1001420, -1.5f), arrow(18, 1001422, 1.5f),
+                                arrow(17, 1001419, -1.5f), arrow(19, 1001421, 1.5f)};
 
 } // namespace
 
@@ -29,9 +40,11 @@ void THelpMenu::Init() {
 }
 
 void THelpMenu::Build() {
-    Background = MakeElement(kBackground);
-    for (int k = 0; k < 6; ++k) Pages[k] = MakeElement(page(k));
-    for (int i = 0; i < 4; ++i) Arrows[i] = MakeElement(kArrows[i]);
+    Background = MakeElement(kFramedBackground);
+    for (int k = 0; k < 6; ++k)
+        Pages[k] = MakeElement(page(k));
+    for (int i = 0; i < 4; ++i)
+        Arrows[i] = MakeElement(kArrows[i]);
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Arrows[2], 0);
     iMeshAlphaSet(Arrows[3], 0);
@@ -43,19 +56,23 @@ void THelpMenu::Show() {
     Page = 1;
     iMeshShow(Background);
     iMeshShow(Pages[0]);
-    for (iHandle a : Arrows) iMeshShow(a);
+    for (iHandle a : Arrows)
+        iMeshShow(a);
 }
 
 void THelpMenu::Hide() {
     Shown = 0;
     iMeshHide(Background);
-    for (iHandle p : Pages) iMeshHide(p);
-    for (iHandle a : Arrows) iMeshHide(a);
+    for (iHandle p : Pages)
+        iMeshHide(p);
+    for (iHandle a : Arrows)
+        iMeshHide(a);
     if (Highlight == 0) Highlight = 1;
 }
 
 void THelpMenu::ShowCurrentPage() {
-    for (int k = 0; k < 6; ++k) ShowMesh(Pages[k], k + 1 == Page);
+    for (int k = 0; k < 6; ++k)
+        ShowMesh(Pages[k], k + 1 == Page);
 }
 
 void THelpMenu::TurnPage(bool back) {

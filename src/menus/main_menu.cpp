@@ -1,15 +1,16 @@
 #include "menus/main_menu.h"
 
-#include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
 #include "menus/opt_menu.h"
+#include "menus/passages.h"
 #include "menus/records_menu.h"
 #include "menus/screen_kit.h"
 #include "menus/screens.h"
 #include "menus/select_ship_menu.h"
 #include "menus/start_game_menu.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -20,7 +21,14 @@ struct Item {
 constexpr float kItemH = 1.4375f;
 
 constexpr Element item(uint16_t index, int32_t tag, float w, float x, float y, float z) {
-    return {.pack = kMainMenuPack, .index = index, .tag = tag, .sx = w, .sy = kItemH, .x = x, .y = y, .z = z,
+    return {.pack = kMainMenuPack,
+            .index = index,
+            .tag = tag,
+            .sx = w,
+            .sy = kItemH,
+            .x = x,
+            .y = y,
+            .z = z,
             .priority = 8};
 }
 
@@ -39,7 +47,13 @@ constexpr Item kItems[8] = {
 constexpr int kSlotItem[8] = {1, 2, 3, 5, 4, 6, 8, 7};
 
 constexpr Element panel(uint16_t index, int32_t tag) {
-    return {.pack = kMainMenuPack, .index = index, .tag = tag, .sx = 5.9f, .sy = 2.95f, .z = 12.05f, .priority = 4};
+    return {.pack = kMainMenuPack,
+            .index = index,
+            .tag = tag,
+            .sx = 5.9f,
+            .sy = 2.95f,
+            .z = 12.05f,
+            .priority = 4};
 }
 constexpr Element kPanels[3] = {panel(18, 1004242), panel(19, 1004243), panel(20, 1004244)};
 
@@ -54,11 +68,16 @@ constexpr int kNeighbours[9][4] = {
 
 int itemFor(uint8_t target) {
     switch (target) {
-    case ssSelectShip: return 1;
-    case ssOptions: return 2;
-    case ssRecords: return 3;
-    case ssHelp: return 5;
-    default: return 6;
+    case ssSelectShip:
+        return 1;
+    case ssOptions:
+        return 2;
+    case ssRecords:
+        return 3;
+    case ssHelp:
+        return 5;
+    default:
+        return 6;
     }
 }
 
@@ -82,12 +101,14 @@ void TMainMenu::Build() {
         Levels[i] = 0;
         iMeshAlphaSet(HighlightMeshes[i], 0);
     }
-    for (int i = 0; i < 3; ++i) PanelMeshes[i] = MakeElement(kPanels[i]);
+    for (int i = 0; i < 3; ++i)
+        PanelMeshes[i] = MakeElement(kPanels[i]);
     LeftX = -14.55L;
     RightX = 14.45L;
     BottomY = 1.0L;
     PlacePanels();
-    for (iHandle p : PanelMeshes) iMeshShow(p);
+    for (iHandle p : PanelMeshes)
+        iMeshShow(p);
     // A restart in the middle of a passage would leave it pending for ever with the panels at rest, and
     // every later choice refused. Replay the panels' departure so Update carries the passage on.
     if (Pending != 0 || (G.StartGameMenu && G.StartGameMenu->StartRequested)) {
@@ -190,11 +211,20 @@ void TMainMenu::LeftArrivedIn() {
     LeftX = -5.55L;
     PlacePanels();
     switch (Pending) {
-    case ssStartGame: G.StartGameMenu->Show(); break;
-    case ssOptions: G.OptMenu->Show(); break;
-    case ssHelp: G.HelpMenu->Show(); break;
-    case ssSelectShip: G.SelectShipMenu->Show(); break;
-    default: break;
+    case ssStartGame:
+        G.StartGameMenu->Show();
+        break;
+    case ssOptions:
+        G.OptMenu->Show();
+        break;
+    case ssHelp:
+        G.HelpMenu->Show();
+        break;
+    case ssSelectShip:
+        G.SelectShipMenu->Show();
+        break;
+    default:
+        break;
     }
     if (Pending != 0) SetScreenState(Pending);
     Pending = 0;
@@ -253,5 +283,16 @@ void TMainMenu::Update() {
             }
         }
     }
-    for (int i = 0; i < 8; ++i) Fade(Levels[i], Highlight == kSlotItem[i], HighlightMeshes[i], 0.05L);
+    for (int i = 0; i < 8; ++i)
+        Fade(Levels[i], Highlight == kSlotItem[i], HighlightMeshes[i], 0.05L);
+}
+
+void PanelsOutTo(uint8_t pending) {
+    G.MainMenu->SidePanelsOut(pending);
+}
+void BackToMainMenu() {
+    G.MainMenu->BackToMenu();
+}
+void OpenScoresQuietly() {
+    G.MainMenu->OpenScoresQuietly();
 }

@@ -3,69 +3,83 @@
 #include <algorithm>
 #include <cstring>
 
-#include "state/records.h"
-#include "state/restart.h"
-#include "state/shared_state.h"
 #include "engine/engine_ext.h"
 #include "game/game_link.h"
 #include "menus/key_names.h"
-#include "menus/main_menu.h"
+#include "menus/passages.h"
 #include "menus/screen_kit.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
+#include "state/records.h"
+#include "state/restart.h"
+#include "state/shared_state.h"
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack, .index = 3, .tag = 1000001, .sx = 8.8f, .sy = 4.6f, .x = 0,
-                              .y = 9.1f, .z = 12.2f, .priority = 3};
-constexpr Element kTitle{.pack = kOptMenuPack, .index = 0, .tag = 1001417, .sx = 6, .sy = 1, .x = 0, .y = 11.7f,
-                         .z = 11.7f, .priority = 8};
+constexpr Element kTitle{.pack = kOptMenuPack,
+                         .index = 0,
+                         .tag = 1001417,
+                         .sx = 6,
+                         .sy = 1,
+                         .x = 0,
+                         .y = 11.7f,
+                         .z = 11.7f,
+                         .priority = 8};
 
-constexpr Element opt(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z, int32_t priority) {
-    return {.pack = kOptMenuPack, .index = index, .tag = tag, .sx = sx, .sy = sy, .x = x, .y = y, .z = z,
-            .priority = priority};
+constexpr Element opt(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
+                      int32_t priority) {
+    return PackElement(kOptMenuPack, index, tag, sx, sy, x, y, z, priority);
 }
 
 // Per tab: plain, pointed, selected.
 constexpr Element kTabs[9] = {
-    opt(9, 1004151, 4.5f, 3, -3, 10.8f, 11.8f, 9),     opt(10, 1004152, 4.5f, 3, -3, 10.8f, 11.8f, 9),
-    opt(10, 1004150, 4.5f, 3, -3, 10.8f, 11.8f, 9),    opt(15, 1004153, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9),
+    opt(9, 1004151, 4.5f, 3, -3, 10.8f, 11.8f, 9),      opt(10, 1004152, 4.5f, 3, -3, 10.8f, 11.8f, 9),
+    opt(10, 1004150, 4.5f, 3, -3, 10.8f, 11.8f, 9),     opt(15, 1004153, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9),
     opt(16, 1004154, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9), opt(16, 1004155, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9),
-    opt(12, 1004075, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9), opt(13, 1004076, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),
+    opt(12, 1004075, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),  opt(13, 1004076, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),
     opt(13, 1004085, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),
 };
 // Pages 2, 3, 1.
-constexpr Element kPanels[3] = {opt(3, 1004160, 7, 6, 0, 8.7f, 11.8f, 8), opt(2, 1004077, 7, 6, 0, 8.9f, 11.8f, 8),
+constexpr Element kPanels[3] = {opt(3, 1004160, 7, 6, 0, 8.7f, 11.8f, 8),
+                                opt(2, 1004077, 7, 6, 0, 8.9f, 11.8f, 8),
                                 opt(1, 1004147, 7, 6, 0, 8.7f, 11.8f, 8)};
 
 constexpr float kBarW = 6.962025f, kBarH = 1.446655f;
 constexpr Element kVideoRows[5] = {
-    opt(37, 1004245, kBarW, kBarH, 0.225f, 9.95f, 11.7f, 11), opt(38, 1004246, kBarW, kBarH, 0.45f, 9.32f, 11.7f, 11),
-    opt(39, 1004247, kBarW, kBarH, 0.43f, 8.67f, 11.7f, 11),  opt(40, 1004248, kBarW, kBarH, 0.51f, 7.98f, 11.7f, 11),
+    opt(37, 1004245, kBarW, kBarH, 0.225f, 9.95f, 11.7f, 11),
+    opt(38, 1004246, kBarW, kBarH, 0.45f, 9.32f, 11.7f, 11),
+    opt(39, 1004247, kBarW, kBarH, 0.43f, 8.67f, 11.7f, 11),
+    opt(40, 1004248, kBarW, kBarH, 0.51f, 7.98f, 11.7f, 11),
     opt(41, 1004249, kBarW, kBarH, 0.03f, 7.28f, 11.7f, 11),
 };
 // Rows 1, 4, 5: right marker, left marker.
 constexpr Element kMarkers[6] = {
-    opt(20, 1001415, 2.8f, 0.8f, 2.85f, 10.14f, 11.7f, 10), opt(22, 1001413, 2.8f, 0.8f, 1.81f, 10.09f, 11.7f, 10),
-    opt(20, 1001415, 2.8f, 0.8f, 2.8f, 8.06f, 11.7f, 10),   opt(22, 1001413, 2.8f, 0.8f, 1.76f, 8.01f, 11.7f, 10),
-    opt(20, 1001415, 2.8f, 0.8f, 2.8f, 7.38f, 11.7f, 10),   opt(22, 1001413, 2.8f, 0.8f, 1.76f, 7.33f, 11.7f, 10),
+    opt(20, 1001415, 2.8f, 0.8f, 2.85f, 10.14f, 11.7f, 10),
+    opt(22, 1001413, 2.8f, 0.8f, 1.81f, 10.09f, 11.7f, 10),
+    opt(20, 1001415, 2.8f, 0.8f, 2.8f, 8.06f, 11.7f, 10),
+    opt(22, 1001413, 2.8f, 0.8f, 1.76f, 8.01f, 11.7f, 10),
+    opt(20, 1001415, 2.8f, 0.8f, 2.8f, 7.38f, 11.7f, 10),
+    opt(22, 1001413, 2.8f, 0.8f, 1.76f, 7.33f, 11.7f, 10),
 };
 constexpr Element kArrows[4] = {
-    opt(18, 1004157, 0.6f, 0.6f, 1.17f, 9.45f, 11.7f, 10), opt(19, 1004159, 0.6f, 0.6f, 3.55f, 9.45f, 11.7f, 10),
-    opt(18, 1004157, 0.6f, 0.6f, 1.17f, 8.68f, 11.7f, 10), opt(19, 1004159, 0.6f, 0.6f, 3.55f, 8.68f, 11.7f, 10),
+    opt(18, 1004157, 0.6f, 0.6f, 1.17f, 9.45f, 11.7f, 10),
+    opt(19, 1004159, 0.6f, 0.6f, 3.55f, 9.45f, 11.7f, 10),
+    opt(18, 1004157, 0.6f, 0.6f, 1.17f, 8.68f, 11.7f, 10),
+    opt(19, 1004159, 0.6f, 0.6f, 3.55f, 8.68f, 11.7f, 10),
 };
 // Defaults plain, defaults lit, apply plain, apply lit.
 constexpr Element kButtons[4] = {
-    opt(7, 1004083, 3, 1.66f, 0.05f, 6.55f, 11.7f, 10), opt(8, 1004082, 3, 1.66f, 0.05f, 6.55f, 11.7f, 10),
-    opt(5, 1004148, 3, 1.66f, 0.05f, 6.7f, 11.7f, 10),  opt(6, 1004149, 3, 1.66f, 0, 6.7f, 11.7f, 10),
+    opt(7, 1004083, 3, 1.66f, 0.05f, 6.55f, 11.7f, 10),
+    opt(8, 1004082, 3, 1.66f, 0.05f, 6.55f, 11.7f, 10),
+    opt(5, 1004148, 3, 1.66f, 0.05f, 6.7f, 11.7f, 10),
+    opt(6, 1004149, 3, 1.66f, 0, 6.7f, 11.7f, 10),
 };
 constexpr Element kSoundRows[2] = {opt(26, 1001905, kBarW, kBarH, -0.28f, 9.18f, 11.8f, 12),
                                    opt(27, 1001906, kBarW, kBarH, -0.3f, 7.85f, 11.8f, 12)};
 constexpr float kKnob = 1.808318f;
-constexpr Element kKnobs[4] = {opt(24, 1004072, kKnob, kKnob, 0, 9.3f, 11.8f, 11),
-                               opt(25, 1004071, kKnob, kKnob, 0, 9.3f, 11.8f, 11),
-                               opt(24, 1004072, kKnob, kKnob, 0, 7.9f, 11.8f, 11),
-                               opt(25, 1004071, kKnob, kKnob, 0, 7.9f, 11.8f, 11)};
+constexpr Element kKnobs[4] = {
+    opt(24, 1004072, kKnob, kKnob, 0, 9.3f, 11.8f, 11), opt(25, 1004071, kKnob, kKnob, 0, 9.3f, 11.8f, 11),
+    opt(24, 1004072, kKnob, kKnob, 0, 7.9f, 11.8f, 11), opt(25, 1004071, kKnob, kKnob, 0, 7.9f, 11.8f, 11)};
 constexpr Element kControlRows[6] = {
     opt(29, 1004250, 7, 1.7f, 1.18f, 9.55f, 11.7f, 11), opt(30, 1004251, 7, 1.7f, 1.15f, 9.05f, 11.7f, 11),
     opt(31, 1004252, 7, 1.7f, 1.15f, 8.56f, 11.7f, 11), opt(32, 1004253, 7, 1.7f, 1.15f, 8.1f, 11.7f, 11),
@@ -75,7 +89,8 @@ constexpr Element kControlRows[6] = {
 constexpr const char* kResolutions[3] = {"640x480", "800x600", "1024x768"};
 
 // The key capture each control row opens.
-constexpr uint8_t kCaptureOfRow[6] = {ssBindRight, ssBindLeft, ssBindUp, ssBindDown, ssBindFire, ssBindHotkey};
+constexpr uint8_t kCaptureOfRow[6] = {ssBindRight, ssBindLeft, ssBindUp,
+                                      ssBindDown,  ssBindFire, ssBindHotkey};
 
 struct ControlLine {
     float y;
@@ -84,8 +99,12 @@ struct ControlLine {
 constexpr ControlLine kControlLines[6] = {{-0.57f, ssBindRight}, {-1.45f, ssBindLeft}, {-2.3f, ssBindUp},
                                           {-3.15f, ssBindDown},  {-4, ssBindFire},     {-4.9f, ssBindHotkey}};
 
-bool held(int code) { return iKeyDown(code) != 0; }
-bool clicked(int code) { return iKeyClick(code) != 0; }
+bool held(int code) {
+    return iKeyDown(code) != 0;
+}
+bool clicked(int code) {
+    return iKeyClick(code) != 0;
+}
 
 std::string keyText(uint16_t code) {
     std::string text;
@@ -109,7 +128,14 @@ std::string HotkeyText(uint8_t code, bool shift, bool alt, bool ctrl) {
     return text + keyText(code);
 }
 
-void ApplyFrameCounterSetting() { iEngineShowFrameCounter(G.Settings.VideoSwitch2 != 0); }
+void ApplyFrameCounterSetting() {
+    iEngineShowFrameCounter(G.Settings.VideoSwitch2 != 0);
+}
+
+int TOptMenu::RowsOnPage(int page) {
+    constexpr int kRows[3] = {6, 2, 7};
+    return page >= 1 && page <= 3 ? kRows[page - 1] : 0;
+}
 
 void TOptMenu::Init() {
     Build();
@@ -118,17 +144,26 @@ void TOptMenu::Init() {
 }
 
 void TOptMenu::Build() {
-    Background = MakeElement(kBackground);
+    Background = MakeElement(kFramedBackground);
     Title = MakeElement(kTitle);
-    for (int i = 0; i < 9; ++i) Tabs[i] = MakeElement(kTabs[i]);
-    for (int i = 0; i < 3; ++i) Panels[i] = MakeElement(kPanels[i]);
-    for (int i = 0; i < 5; ++i) VideoRows[i] = MakeElement(kVideoRows[i]);
-    for (int i = 0; i < 6; ++i) Markers[i] = MakeElement(kMarkers[i]);
-    for (int i = 0; i < 4; ++i) Arrows[i] = MakeElement(kArrows[i]);
-    for (int i = 0; i < 4; ++i) Buttons[i] = MakeElement(kButtons[i]);
-    for (int i = 0; i < 2; ++i) SoundRows[i] = MakeElement(kSoundRows[i]);
-    for (int i = 0; i < 4; ++i) Knobs[i] = MakeElement(kKnobs[i]);
-    for (int i = 0; i < 6; ++i) ControlRows[i] = MakeElement(kControlRows[i]);
+    for (int i = 0; i < 9; ++i)
+        Tabs[i] = MakeElement(kTabs[i]);
+    for (int i = 0; i < 3; ++i)
+        Panels[i] = MakeElement(kPanels[i]);
+    for (int i = 0; i < 5; ++i)
+        VideoRows[i] = MakeElement(kVideoRows[i]);
+    for (int i = 0; i < 6; ++i)
+        Markers[i] = MakeElement(kMarkers[i]);
+    for (int i = 0; i < 4; ++i)
+        Arrows[i] = MakeElement(kArrows[i]);
+    for (int i = 0; i < 4; ++i)
+        Buttons[i] = MakeElement(kButtons[i]);
+    for (int i = 0; i < 2; ++i)
+        SoundRows[i] = MakeElement(kSoundRows[i]);
+    for (int i = 0; i < 4; ++i)
+        Knobs[i] = MakeElement(kKnobs[i]);
+    for (int i = 0; i < 6; ++i)
+        ControlRows[i] = MakeElement(kControlRows[i]);
     placeKnobs(&Knobs[0], G.Settings.MusicVolume, 9.3f);
     placeKnobs(&Knobs[2], G.Settings.EffectsVolume, 7.9f);
     for (int i = 0; i < 5; ++i) {
@@ -139,6 +174,9 @@ void TOptMenu::Build() {
     MusicDrag = EffectsDrag = 0;
     Page = 1;
     TabHighlight = 1;
+    // A rebuild after a restart shows page 1 again; a highlight on a row page 1 lacks (the defaults row of
+    // page 3) would leave the keys with nothing to move, so it goes back to the first row.
+    if (Highlight != kTabRow && Highlight > RowsOnPage(Page)) Highlight = 1;
 }
 
 void TOptMenu::Show() {
@@ -155,37 +193,53 @@ void TOptMenu::Show() {
 void TOptMenu::ShowPage() {
     const bool p1 = Page == 1, p2 = Page == 2, p3 = Page == 3;
     ShowMesh(Panels[2], p1);
-    for (iHandle m : Markers) ShowMesh(m, p1);
-    for (iHandle a : Arrows) ShowMesh(a, p1);
+    for (iHandle m : Markers)
+        ShowMesh(m, p1);
+    for (iHandle a : Arrows)
+        ShowMesh(a, p1);
     ShowMesh(Buttons[2], p1);
     ShowMesh(Buttons[3], p1);
     if (!p1)
-        for (iHandle r : VideoRows) iMeshHide(r);
+        for (iHandle r : VideoRows)
+            iMeshHide(r);
 
     ShowMesh(Panels[0], p2);
-    for (iHandle r : SoundRows) ShowMesh(r, p2);
-    for (iHandle k : Knobs) ShowMesh(k, p2);
+    for (iHandle r : SoundRows)
+        ShowMesh(r, p2);
+    for (iHandle k : Knobs)
+        ShowMesh(k, p2);
 
     ShowMesh(Panels[1], p3);
     ShowMesh(Buttons[0], p3);
     if (!p3) {
         iMeshHide(Buttons[1]);
-        for (iHandle r : ControlRows) iMeshHide(r);
+        for (iHandle r : ControlRows)
+            iMeshHide(r);
     }
 }
 
 void TOptMenu::Hide() {
     Shown = 0;
-    for (iHandle m : {Background, Title}) iMeshHide(m);
-    for (iHandle m : Tabs) iMeshHide(m);
-    for (iHandle m : Panels) iMeshHide(m);
-    for (iHandle m : VideoRows) iMeshHide(m);
-    for (iHandle m : Markers) iMeshHide(m);
-    for (iHandle m : Arrows) iMeshHide(m);
-    for (iHandle m : Buttons) iMeshHide(m);
-    for (iHandle m : SoundRows) iMeshHide(m);
-    for (iHandle m : Knobs) iMeshHide(m);
-    for (iHandle m : ControlRows) iMeshHide(m);
+    for (iHandle m : {Background, Title})
+        iMeshHide(m);
+    for (iHandle m : Tabs)
+        iMeshHide(m);
+    for (iHandle m : Panels)
+        iMeshHide(m);
+    for (iHandle m : VideoRows)
+        iMeshHide(m);
+    for (iHandle m : Markers)
+        iMeshHide(m);
+    for (iHandle m : Arrows)
+        iMeshHide(m);
+    for (iHandle m : Buttons)
+        iMeshHide(m);
+    for (iHandle m : SoundRows)
+        iMeshHide(m);
+    for (iHandle m : Knobs)
+        iMeshHide(m);
+    for (iHandle m : ControlRows)
+        iMeshHide(m);
 }
 
 void TOptMenu::SaveCurrent() {
@@ -199,11 +253,11 @@ void TOptMenu::Apply() {
     const GameSettings& current = G.Settings;
     SaveSettings(edited);
     if (!iSoundPlaying(G.MusicTracks[0])) PlayMusic("1");
-    const bool displayChanged = edited.WindowMode != current.WindowMode ||
-                                edited.VideoSwitch1 != current.VideoSwitch1 ||
-                                edited.VideoSwitch2 != current.VideoSwitch2 ||
-                                (edited.WindowMode == 0 && (edited.Resolution != current.Resolution ||
-                                                            edited.ColourDepth != current.ColourDepth));
+    const bool displayChanged =
+        edited.WindowMode != current.WindowMode || edited.VideoSwitch1 != current.VideoSwitch1 ||
+        edited.VideoSwitch2 != current.VideoSwitch2 ||
+        (edited.WindowMode == 0 &&
+         (edited.Resolution != current.Resolution || edited.ColourDepth != current.ColourDepth));
     G.RestartNeeded = 0;
     G.Settings = G.EditedSettings;
     ApplyFrameCounterSetting();
@@ -215,7 +269,7 @@ void TOptMenu::Apply() {
 }
 
 void TOptMenu::FlipVideoRow(int row) {
-    uint8_t& value = row == 1 ? G.EditedSettings.WindowMode
+    uint8_t& value = row == 1   ? G.EditedSettings.WindowMode
                      : row == 4 ? G.EditedSettings.VideoSwitch1
                                 : G.EditedSettings.VideoSwitch2;
     value = value ? 0 : 1;
@@ -280,11 +334,11 @@ void TOptMenu::VolumeRepeat(uint32_t tick) {
 }
 
 void TOptMenu::HandleKeys(uint32_t tick) {
-    const int rows = Page == 1 ? 6 : Page == 2 ? 2 : 7;
+    const int rows = RowsOnPage(Page);
     const bool soundedMoves = Page != 3;
     if (clicked(scan::Up)) {
         if (Highlight == 1) {
-            Highlight = 50;
+            Highlight = kTabRow;
             if (soundedMoves) PlayMoveSound();
         } else if (Highlight > 1 && Highlight <= rows) {
             --Highlight;
@@ -292,7 +346,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
         }
     }
     if (clicked(scan::Down)) {
-        if (Highlight == 50) {
+        if (Highlight == kTabRow) {
             Highlight = 1;
             PlayMoveSound();
         } else if (Highlight < rows) {
@@ -302,7 +356,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
     }
     for (const bool right : {false, true}) {
         if (!clicked(right ? scan::Right : scan::Left)) continue;
-        if (Highlight == 50) {
+        if (Highlight == kTabRow) {
             TabHighlight = static_cast<uint8_t>(std::clamp(TabHighlight + (right ? 1 : -1), 1, 3));
             Page = TabHighlight;
             ShowPage();
@@ -315,7 +369,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
         }
     }
     if (clicked(scan::Enter)) {
-        if (Highlight == 50) {
+        if (Highlight == kTabRow) {
             PlaySelectSound();
         } else if (Page == 1) {
             if (Highlight == 1 || Highlight == 4 || Highlight == 5) FlipVideoRow(Highlight);
@@ -330,7 +384,7 @@ void TOptMenu::HandleKeys(uint32_t tick) {
         }
     }
     if (clicked(scan::Escape)) {
-        G.MainMenu->BackToMenu();
+        BackToMainMenu();
         Hide();
         return;
     }
@@ -340,13 +394,14 @@ void TOptMenu::HandleKeys(uint32_t tick) {
 void TOptMenu::UpdateTabs() {
     if (!IsOptionsState(G.ScreenState)) return;
     for (int t = 0; t < 3; ++t) {
-        iMeshAlphaSet(Tabs[3 * t + 1], Highlight == 50 && TabHighlight == t + 1 ? 1.0f : 0.0f);
+        iMeshAlphaSet(Tabs[3 * t + 1], Highlight == kTabRow && TabHighlight == t + 1 ? 1.0f : 0.0f);
         ShowMesh(Tabs[3 * t + 2], Page == t + 1);
     }
 }
 
 void TOptMenu::UpdatePage1() {
-    for (int r = 0; r < 5; ++r) ShowMesh(VideoRows[r], Highlight == r + 1);
+    for (int r = 0; r < 5; ++r)
+        ShowMesh(VideoRows[r], Highlight == r + 1);
     const GameSettings& e = G.EditedSettings;
     // Row 1 shows "on" with its right marker, rows 4 and 5 with their left one.
     iMeshAlphaSet(Markers[0], e.WindowMode ? 1.0f : 0.0f);
@@ -383,7 +438,8 @@ void TOptMenu::UpdatePage2() {
 }
 
 void TOptMenu::UpdatePage3() {
-    for (int r = 0; r < 6; ++r) ShowMesh(ControlRows[r], Highlight == r + 1);
+    for (int r = 0; r < 6; ++r)
+        ShowMesh(ControlRows[r], Highlight == r + 1);
     ShowMesh(Buttons[1], Highlight == 7);
     iPrintsHide();
     const GameSettings& s = G.Settings;
@@ -394,8 +450,9 @@ void TOptMenu::UpdatePage3() {
         if (r < 5)
             text = capturing ? "?" : keyText(keys[r]);
         else if (capturing)
-            text = HotkeyText(0, held(scan::LShift) || held(scan::RShift), held(scan::LAlt) || held(scan::RAlt),
-                              held(scan::LCtrl) || held(scan::RCtrl)) + "?";
+            text = HotkeyText(0, held(scan::LShift) || held(scan::RShift),
+                              held(scan::LAlt) || held(scan::RAlt), held(scan::LCtrl) || held(scan::RCtrl)) +
+                   "?";
         else
             text = HotkeyText(s.HotkeyCode, s.HotkeyShift, s.HotkeyAlt, s.HotkeyCtrl);
         SetTextColour(Highlight == r + 1);

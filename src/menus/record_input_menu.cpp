@@ -1,27 +1,23 @@
 #include "menus/record_input_menu.h"
 
-#include "state/records.h"
-#include "state/camera_poses.h"
-#include "state/shared_state.h"
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
+#include "menus/record_entry.h"
 #include "menus/screen_kit.h"
+#include "state/camera_poses.h"
+#include "state/records.h"
+#include "state/shared_state.h"
 
 namespace {
 
-constexpr Element form(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
-                       int32_t priority) {
-    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = sx, .sy = sy, .x = x, .y = y, .z = z,
-            .priority = priority};
-}
-constexpr Element kFrame = form(54, 1004210, 15, 11.875f, 0, 96, -22, 8);
-constexpr Element kNameBar = form(46, 1004211, 11.05f, 2.3f, 0, 96.7f, -19.5f, 10);
-constexpr Element kCountryBar = form(46, 1004211, 11.05f, 2.3f, 0, 92.3f, -19.5f, 10);
+constexpr Element kFrame = FormElement(54, 1004210, 15, 11.875f, 0, 96, -22, 8);
+constexpr Element kNameBar = FormElement(46, 1004211, 11.05f, 2.3f, 0, 96.7f, -19.5f, 10);
+constexpr Element kCountryBar = FormElement(46, 1004211, 11.05f, 2.3f, 0, 92.3f, -19.5f, 10);
 // OK plain, cancel plain, OK lit, cancel lit. Turned half round, OK (x 2.5) is seen on the left.
-constexpr Element kButtons[4] = {form(48, 1001912, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
-                                 form(50, 1001914, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11),
-                                 form(49, 1001913, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
-                                 form(51, 1001915, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11)};
+constexpr Element kButtons[4] = {FormElement(48, 1001912, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
+                                 FormElement(50, 1001914, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11),
+                                 FormElement(49, 1001913, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
+                                 FormElement(51, 1001915, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11)};
 
 iHandle makeTurned(const Element& e, float zbias) {
     iHandle mesh = MakeElement(e);
@@ -30,9 +26,19 @@ iHandle makeTurned(const Element& e, float zbias) {
     return mesh;
 }
 
-std::string limited(const std::string& text) { return text.substr(0, TRecordInputMenu::kFieldLength); }
+std::string limited(const std::string& text) {
+    return text.substr(0, TRecordInputMenu::kFieldLength);
+}
 
 } // namespace
+
+bool EnterRecordIfBeaten(int score, int difficulty) {
+    return G.RecordInputMenu->EnterIfRecord(score, difficulty);
+}
+
+void HideNameEntry() {
+    G.RecordInputMenu->Hide();
+}
 
 int RecordPlaceFor(int score, int difficulty) {
     if (difficulty < 0 || difficulty > 2) return 0;
@@ -55,7 +61,8 @@ void TRecordInputMenu::Build() {
     iMeshRenderModeSet(Frame, 5, 6, -1, 0);
     CountryBar = makeTurned(kCountryBar, 2);
     NameBar = makeTurned(kNameBar, 2);
-    for (int i = 0; i < 4; ++i) Buttons[i] = makeTurned(kButtons[i], 1);
+    for (int i = 0; i < 4; ++i)
+        Buttons[i] = makeTurned(kButtons[i], 1);
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Buttons[2], 0);
     iMeshAlphaSet(Buttons[3], 0);
@@ -64,13 +71,17 @@ void TRecordInputMenu::Build() {
 void TRecordInputMenu::Show() {
     GameCameraPose();
     HideGameOverPicture();
-    for (iHandle m : {Frame, CountryBar, NameBar}) iMeshShow(m);
-    for (iHandle b : Buttons) iMeshShow(b);
+    for (iHandle m : {Frame, CountryBar, NameBar})
+        iMeshShow(m);
+    for (iHandle b : Buttons)
+        iMeshShow(b);
 }
 
 void TRecordInputMenu::Hide() {
-    for (iHandle m : {Frame, CountryBar, NameBar}) iMeshHide(m);
-    for (iHandle b : Buttons) iMeshHide(b);
+    for (iHandle m : {Frame, CountryBar, NameBar})
+        iMeshHide(m);
+    for (iHandle b : Buttons)
+        iMeshHide(b);
 }
 
 bool TRecordInputMenu::EnterIfRecord(int score, int difficulty) {
@@ -103,7 +114,8 @@ void TRecordInputMenu::Confirm() {
     const int n = G.RecordPlace;
     const int d = G.Difficulty;
     if (n >= 1 && n <= 10 && d <= 2) {
-        for (int e = 10; e > n; --e) G.HighScores.at(d, e) = G.HighScores.at(d, e - 1);
+        for (int e = 10; e > n; --e)
+            G.HighScores.at(d, e) = G.HighScores.at(d, e - 1);
         HighScoreEntry entry;
         entry.EntryName.assign(limited(Name));
         entry.EntryScore = GetScore();
@@ -137,7 +149,8 @@ void TRecordInputMenu::Update() {
     SetMenuTextColour();
     const int score = GetScore();
     const std::string thousands = std::to_string(score / 1000);
-    PrintText("Your score is " + std::to_string(score), -6.5f - 0.3f * thousands.size(), 5.2f, scale, spacing);
+    PrintText("Your score is " + std::to_string(score), -6.5f - 0.3f * thousands.size(), 5.2f, scale,
+              spacing);
     PrintText("Please enter your name:", -9.5f, 3.2f, scale, spacing);
 
     auto field = [&](const std::string& text, bool editing, bool selected, float y) {

@@ -2,23 +2,44 @@
 
 #include <cstdio>
 
-#include "state/records.h"
-#include "state/shared_state.h"
 #include "menus/exit_menu.h"
 #include "menus/screen_kit.h"
+#include "state/records.h"
+#include "state/shared_state.h"
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack, .index = 2, .tag = 1000002, .sx = 6.5f, .sy = 5.4f, .x = 0,
-                              .y = 9.6f, .z = 12.2f, .priority = 3};
+constexpr Element kBackground{.pack = kFormsPack,
+                              .index = 2,
+                              .tag = 1000002,
+                              .sx = 6.5f,
+                              .sy = 5.4f,
+                              .x = 0,
+                              .y = 9.6f,
+                              .z = 12.2f,
+                              .priority = 3};
 constexpr Element button(uint16_t index, int32_t tag, float x) {
-    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = 3.1f, .sy = 1.8f, .x = x, .y = 6.7f, .z = 11.8f,
+    return {.pack = kFormsPack,
+            .index = index,
+            .tag = tag,
+            .sx = 3.1f,
+            .sy = 1.8f,
+            .x = x,
+            .y = 6.7f,
+            .z = 11.8f,
             .priority = 10};
 }
 constexpr Element kButtons[4] = {button(20, 1001437, -2.7f), button(21, 1001436, -2.7f),
                                  button(22, 1001439, 2.5f), button(23, 1001438, 2.5f)};
 constexpr Element tab(uint16_t index, int32_t tag, float x) {
-    return {.pack = kFormsPack, .index = index, .tag = tag, .sx = 2.9f, .sy = 1.7f, .x = x, .y = 12.4f, .z = 11.7f,
+    return {.pack = kFormsPack,
+            .index = index,
+            .tag = tag,
+            .sx = 2.9f,
+            .sy = 1.7f,
+            .x = x,
+            .y = 12.4f,
+            .z = 11.7f,
             .priority = 11};
 }
 constexpr Element kTabs[9] = {
@@ -42,8 +63,10 @@ void TRecordsMenu::Init() {
 
 void TRecordsMenu::Build() {
     Background = MakeElement(kBackground);
-    for (int i = 0; i < 4; ++i) Buttons[i] = MakeElement(kButtons[i]);
-    for (int i = 0; i < 9; ++i) Tabs[i] = MakeElement(kTabs[i]);
+    for (int i = 0; i < 4; ++i)
+        Buttons[i] = MakeElement(kButtons[i]);
+    for (int i = 0; i < 9; ++i)
+        Tabs[i] = MakeElement(kTabs[i]);
     Shown = 0;
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Buttons[1], 0);
@@ -53,7 +76,8 @@ void TRecordsMenu::Build() {
 void TRecordsMenu::Show() {
     Shown = 1;
     iMeshShow(Background);
-    for (iHandle b : Buttons) iMeshShow(b);
+    for (iHandle b : Buttons)
+        iMeshShow(b);
     for (int t = 0; t < 3; ++t) {
         iMeshShow(Tabs[3 * t]);
         iMeshShow(Tabs[3 * t + 1]);
@@ -63,8 +87,10 @@ void TRecordsMenu::Show() {
 void TRecordsMenu::Hide() {
     Shown = 0;
     iMeshHide(Background);
-    for (iHandle b : Buttons) iMeshHide(b);
-    for (iHandle t : Tabs) iMeshHide(t);
+    for (iHandle b : Buttons)
+        iMeshHide(b);
+    for (iHandle t : Tabs)
+        iMeshHide(t);
     if (Highlight == 0) Highlight = 2;
 }
 
@@ -72,19 +98,25 @@ void TRecordsMenu::MoveHighlight(Direction direction) {
     const bool onTab = Highlight >= 4 && Highlight <= 6;
     switch (direction) {
     case Direction::Up:
-        if (Highlight == 1) Highlight = 4;
-        else if (Highlight == 2) Highlight = 6;
+        if (Highlight == 1)
+            Highlight = 4;
+        else if (Highlight == 2)
+            Highlight = 6;
         break;
     case Direction::Down:
         if (onTab) Highlight = 1;
         break;
     case Direction::Left:
-        if (onTab) Highlight = Highlight == 4 ? 6 : Highlight - 1;
-        else if (Highlight == 1 || Highlight == 2) Highlight = 3 - Highlight;
+        if (onTab)
+            Highlight = Highlight == 4 ? 6 : Highlight - 1;
+        else if (Highlight == 1 || Highlight == 2)
+            Highlight = 3 - Highlight;
         break;
     case Direction::Right:
-        if (onTab) Highlight = Highlight == 6 ? 4 : Highlight + 1;
-        else if (Highlight == 1 || Highlight == 2) Highlight = 3 - Highlight;
+        if (onTab)
+            Highlight = Highlight == 6 ? 4 : Highlight + 1;
+        else if (Highlight == 1 || Highlight == 2)
+            Highlight = 3 - Highlight;
         break;
     }
     if (Highlight >= 4 && Highlight <= 6) Table = Highlight - 4;
@@ -94,8 +126,10 @@ void TRecordsMenu::Update() {
     Fade(Levels[0], Highlight == 1, Buttons[1], FadeStep());
     Fade(Levels[1], Highlight == 2, Buttons[3], FadeStep());
     const bool onView = G.ScreenState == ssRecords;
-    for (int t = 0; t < 3; ++t) ShowMesh(Tabs[3 * t + 2], onView && t == Table);
-    for (int t = 0; t < 3; ++t) Fade(Levels[2 + t], Highlight == 4 + t, Tabs[3 * t + 1], FadeStep());
+    for (int t = 0; t < 3; ++t)
+        ShowMesh(Tabs[3 * t + 2], onView && t == Table);
+    for (int t = 0; t < 3; ++t)
+        Fade(Levels[2 + t], Highlight == 4 + t, Tabs[3 * t + 1], FadeStep());
     if (!onView) return;
     iPrintsHide();
     SetMenuTextColour();

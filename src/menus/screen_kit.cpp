@@ -1,7 +1,7 @@
 #include "menus/screen_kit.h"
 
-#include "state/shared_state.h"
 #include "menus/texture_pack.h"
+#include "state/shared_state.h"
 
 iHandle MakeElement(const Element& e) {
     iHandle mesh = iMeshCreate(e.model ? e.model : "data\\sprite.x");
@@ -13,7 +13,9 @@ iHandle MakeElement(const Element& e) {
     return mesh;
 }
 
-void TurnToGameCamera(iHandle mesh) { iMeshEulerOrientationSet(mesh, 10, 180, 0, "xyz"); }
+void TurnToGameCamera(iHandle mesh) {
+    iMeshEulerOrientationSet(mesh, 10, 180, 0, "xyz");
+}
 
 void Fade(long double& level, bool on, iHandle mesh, long double step) {
     if (on && level < 1) level += step;
@@ -21,11 +23,19 @@ void Fade(long double& level, bool on, iHandle mesh, long double step) {
     iMeshAlphaSet(mesh, static_cast<float>(level));
 }
 
-long double FadeStep() { return 0.05L * G.FrameScale; }
+long double FadeStep() {
+    return 0.05L * G.FrameScale;
+}
 
-void SetMenuTextColour() { iPrintColorSet(24 / 255.0f, 181 / 255.0f, 202 / 255.0f, 1); }
-void SetSelectedTextColour() { iPrintColorSet(1, 1, 1, 1); }
-void SetTextColour(bool selected) { selected ? SetSelectedTextColour() : SetMenuTextColour(); }
+void SetMenuTextColour() {
+    iPrintColorSet(24 / 255.0f, 181 / 255.0f, 202 / 255.0f, 1);
+}
+void SetSelectedTextColour() {
+    iPrintColorSet(1, 1, 1, 1);
+}
+void SetTextColour(bool selected) {
+    selected ? SetSelectedTextColour() : SetMenuTextColour();
+}
 
 void PrintText(const std::string& text, float x, float y, float scale, float spacing) {
     const iVector2 position{x, y};
@@ -33,7 +43,42 @@ void PrintText(const std::string& text, float x, float y, float scale, float spa
     iPrint(text.c_str(), &position, &size, spacing, G.Font1);
 }
 
-void PlayMoveSound() { PlayMenuSound(G.MoveSound); }
-void PlaySelectSound() { PlayMenuSound(G.SelectSound); }
+void PlayMoveSound() {
+    PlayMenuSound(G.MoveSound);
+}
+void PlaySelectSound() {
+    PlayMenuSound(G.SelectSound);
+}
 
-void ShowMesh(iHandle mesh, bool shown) { shown ? iMeshShow(mesh) : iMeshHide(mesh); }
+void ShowMesh(iHandle mesh, bool shown) {
+    shown ? iMeshShow(mesh) : iMeshHide(mesh);
+}
+
+void YesNoQuestion::BuildAnswers(const Element (&elements)[5], iHandle (*make)(const Element&)) {
+    iHandle* meshes[5] = {&YesPlain, &NoPlain, &YesLit, &NoLit, &Frame};
+    for (int i = 0; i < 5; ++i)
+        *meshes[i] = make(elements[i]);
+    Levels[0] = Levels[1] = 0;
+    iMeshAlphaSet(YesLit, 0);
+    iMeshAlphaSet(NoLit, 0);
+}
+
+void YesNoQuestion::ShowAnswers() {
+    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
+        iMeshShow(m);
+}
+
+void YesNoQuestion::HideAnswers() {
+    for (iHandle m : {YesPlain, NoPlain, YesLit, NoLit, Frame})
+        iMeshHide(m);
+}
+
+void YesNoQuestion::Toggle() {
+    Highlight = Highlight == 1 ? 2 : 1;
+    PlaySelectSound();
+}
+
+void YesNoQuestion::FadeAnswers() {
+    Fade(Levels[0], Highlight == 1, YesLit, FadeStep());
+    Fade(Levels[1], Highlight == 2, NoLit, FadeStep());
+}

@@ -38,11 +38,11 @@ template <class T, T* SharedState::*Slot> constexpr Screen screen(uint8_t roles)
         },
         [] { (G.*Slot)->Build(); },
         [] {
-            if constexpr (requires(T& t) { t.Hide(); }) (G.*Slot)->Hide();
+            if constexpr (requires(T & t) { t.Hide(); }) (G.*Slot)->Hide();
         },
         [] { (G.*Slot)->Update(); },
         [] {
-            if constexpr (requires(T& t) { t.Shown; })
+            if constexpr (requires(T & t) { t.Shown; })
                 if ((G.*Slot)->Shown) (G.*Slot)->Hide();
         },
         [] {
@@ -81,8 +81,12 @@ void runWithProgress(void (*Screen::*step)(), void (*progress)()) {
 
 } // namespace
 
-void CreateScreens(void (*progress)()) { runWithProgress(&Screen::make, progress); }
-void RebuildScreens(void (*progress)()) { runWithProgress(&Screen::build, progress); }
+void CreateScreens(void (*progress)()) {
+    runWithProgress(&Screen::make, progress);
+}
+void RebuildScreens(void (*progress)()) {
+    runWithProgress(&Screen::build, progress);
+}
 void DestroyScreens() {
     forEach(0, [](const Screen& s) { s.destroy(); });
 }

@@ -1,28 +1,55 @@
 #include "menus/select_ship_menu.h"
 
-#include "state/shared_state.h"
-#include "menus/main_menu.h"
+#include "menus/passages.h"
 #include "menus/screen_kit.h"
+#include "state/shared_state.h"
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack, .index = 3, .tag = 1000001, .sx = 8.8f, .sy = 4.6f, .x = 0,
-                              .y = 9.1f, .z = 12.2f, .priority = 3};
-constexpr Element kTitle{.pack = kStartGamePack, .index = 0, .tag = 1004260, .sx = 5, .sy = 0.833333f, .x = 0,
-                         .y = 11.8f, .z = 11.8f, .priority = 8};
-constexpr Element kFrame{.pack = kStartGamePack, .index = 11, .tag = 1004261, .sx = 4, .sy = 4, .x = 0, .y = 9.5f,
-                         .z = 11.8f, .priority = 9};
+constexpr Element kTitle{.pack = kStartGamePack,
+                         .index = 0,
+                         .tag = 1004260,
+                         .sx = 5,
+                         .sy = 0.833333f,
+                         .x = 0,
+                         .y = 11.8f,
+                         .z = 11.8f,
+                         .priority = 8};
+constexpr Element kFrame{.pack = kStartGamePack,
+                         .index = 11,
+                         .tag = 1004261,
+                         .sx = 4,
+                         .sy = 4,
+                         .x = 0,
+                         .y = 9.5f,
+                         .z = 11.8f,
+                         .priority = 9};
 constexpr Element ship(int k) {
-    return {.pack = kStartGamePack, .index = static_cast<uint16_t>(6 + k), .tag = 1004261 + k, .sx = 4, .sy = 4,
-            .x = 0, .y = 9.5f, .z = 11.8f, .priority = 10};
+    return {.pack = kStartGamePack,
+            .index = static_cast<uint16_t>(6 + k),
+            .tag = 1004261 + k,
+            .sx = 4,
+            .sy = 4,
+            .x = 0,
+            .y = 9.5f,
+            .z = 11.8f,
+            .priority = 10};
 }
 constexpr float kShipPlace[4][2] = {{0, 9.47f}, {0.02f, 9.47f}, {0, 9.47f}, {0, 9.49f}};
 constexpr Element button(uint16_t index, int32_t tag, float x) {
-    return {.pack = kStartGamePack, .index = index, .tag = tag, .sx = 2.666667f, .sy = 1.333333f, .x = x,
-            .y = 6.8f, .z = 11.8f, .priority = 11};
+    return {.pack = kStartGamePack,
+            .index = index,
+            .tag = tag,
+            .sx = 2.666667f,
+            .sy = 1.333333f,
+            .x = x,
+            .y = 6.8f,
+            .z = 11.8f,
+            .priority = 11};
 }
-constexpr Element kButtons[6] = {button(5, 1004258, -1.6f), button(6, 1004259, -1.6f), button(1, 1004254, 0),
-                                 button(2, 1004255, 0),     button(3, 1004256, 1.6f),  button(4, 1004257, 1.6f)};
+constexpr Element kButtons[6] = {button(5, 1004258, -1.6f), button(6, 1004259, -1.6f),
+                                 button(1, 1004254, 0),     button(2, 1004255, 0),
+                                 button(3, 1004256, 1.6f),  button(4, 1004257, 1.6f)};
 
 } // namespace
 
@@ -34,8 +61,9 @@ void TSelectShipMenu::Init() {
 }
 
 void TSelectShipMenu::Build() {
-    Background = MakeElement(kBackground);
-    for (int i = 0; i < 6; ++i) Buttons[i] = MakeElement(kButtons[i]);
+    Background = MakeElement(kFramedBackground);
+    for (int i = 0; i < 6; ++i)
+        Buttons[i] = MakeElement(kButtons[i]);
     Title = MakeElement(kTitle);
     Preview[0] = MakeElement(kFrame);
     for (int k = 1; k <= 4; ++k) {
@@ -48,14 +76,17 @@ void TSelectShipMenu::Show() {
     iMeshShow(Background);
     iMeshShow(Preview[0]);
     iMeshShow(Title);
-    for (iHandle b : Buttons) iMeshShow(b);
+    for (iHandle b : Buttons)
+        iMeshShow(b);
 }
 
 void TSelectShipMenu::Hide() {
     iMeshHide(Background);
     iMeshHide(Title);
-    for (iHandle b : Buttons) iMeshHide(b);
-    for (iHandle p : Preview) iMeshHide(p);
+    for (iHandle b : Buttons)
+        iMeshHide(b);
+    for (iHandle p : Preview)
+        iMeshHide(p);
 }
 
 void TSelectShipMenu::StepShip(bool forward) {
@@ -66,13 +97,15 @@ void TSelectShipMenu::StepShip(bool forward) {
 }
 
 void TSelectShipMenu::GoOn() {
-    G.MainMenu->SidePanelsOut(ssStartGame);
+    PanelsOutTo(ssStartGame);
     Hide();
     SetScreenState(ssMainMenu);
 }
 
 void TSelectShipMenu::Update() {
-    for (int i = 0; i < 3; ++i) Fade(Levels[i], Highlight == i + 1, Buttons[2 * i + 1], FadeStep());
+    for (int i = 0; i < 3; ++i)
+        Fade(Levels[i], Highlight == i + 1, Buttons[2 * i + 1], FadeStep());
     const bool onView = G.ScreenState == ssSelectShip;
-    for (int k = 1; k <= 4; ++k) ShowMesh(Preview[k], onView && k == G.SelectedShip);
+    for (int k = 1; k <= 4; ++k)
+        ShowMesh(Preview[k], onView && k == G.SelectedShip);
 }

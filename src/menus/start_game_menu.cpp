@@ -1,23 +1,42 @@
 #include "menus/start_game_menu.h"
 
-#include "state/shared_state.h"
-#include "menus/main_menu.h"
+#include "menus/passages.h"
 #include "menus/screen_kit.h"
+#include "state/shared_state.h"
 
 namespace {
 
-constexpr Element kBackground{.pack = kFormsPack, .index = 3, .tag = 1000001, .sx = 8.8f, .sy = 4.6f, .x = 0,
-                              .y = 9.1f, .z = 12.2f, .priority = 3};
-constexpr Element kTitle{.pack = kStartGamePack, .index = 12, .tag = 1001440, .sx = 5, .sy = 1.666667f, .x = 0,
-                         .y = 11.8f, .z = 11.8f, .priority = 8};
+constexpr Element kTitle{.pack = kStartGamePack,
+                         .index = 12,
+                         .tag = 1001440,
+                         .sx = 5,
+                         .sy = 1.666667f,
+                         .x = 0,
+                         .y = 11.8f,
+                         .z = 11.8f,
+                         .priority = 8};
 constexpr Element button(uint16_t index, int32_t tag, float x) {
-    return {.pack = kStartGamePack, .index = index, .tag = tag, .sx = 3, .sy = 1.5f, .x = x, .y = 7, .z = 11.8f,
+    return {.pack = kStartGamePack,
+            .index = index,
+            .tag = tag,
+            .sx = 3,
+            .sy = 1.5f,
+            .x = x,
+            .y = 7,
+            .z = 11.8f,
             .priority = 10};
 }
 constexpr Element kButtons[4] = {button(21, 1001443, 2), button(22, 1001442, 2), button(19, 1004276, -2),
                                  button(20, 1004277, -2)};
 constexpr Element level(uint16_t index, int32_t tag, float x, float y) {
-    return {.pack = kStartGamePack, .index = index, .tag = tag, .sx = 3, .sy = 3, .x = x, .y = y, .z = 11.8f,
+    return {.pack = kStartGamePack,
+            .index = index,
+            .tag = tag,
+            .sx = 3,
+            .sy = 3,
+            .x = x,
+            .y = y,
+            .z = 11.8f,
             .priority = 9};
 }
 constexpr Element kDifficulties[9] = {
@@ -36,9 +55,11 @@ void TStartGameMenu::Init() {
 }
 
 void TStartGameMenu::Build() {
-    Background = MakeElement(kBackground);
-    for (int i = 0; i < 4; ++i) Buttons[i] = MakeElement(kButtons[i]);
-    for (int i = 0; i < 9; ++i) Difficulties[i] = MakeElement(kDifficulties[i]);
+    Background = MakeElement(kFramedBackground);
+    for (int i = 0; i < 4; ++i)
+        Buttons[i] = MakeElement(kButtons[i]);
+    for (int i = 0; i < 9; ++i)
+        Difficulties[i] = MakeElement(kDifficulties[i]);
     Title = MakeElement(kTitle);
     Levels[0] = 0;
     iMeshAlphaSet(Buttons[1], 0);
@@ -51,7 +72,8 @@ void TStartGameMenu::Build() {
 void TStartGameMenu::Show() {
     iMeshShow(Background);
     iMeshShow(Title);
-    for (iHandle b : Buttons) iMeshShow(b);
+    for (iHandle b : Buttons)
+        iMeshShow(b);
     for (int k = 0; k < 3; ++k) {
         iMeshShow(Difficulties[3 * k]);
         iMeshShow(Difficulties[3 * k + 1]);
@@ -61,8 +83,10 @@ void TStartGameMenu::Show() {
 void TStartGameMenu::Hide() {
     iMeshHide(Background);
     iMeshHide(Title);
-    for (iHandle b : Buttons) iMeshHide(b);
-    for (iHandle d : Difficulties) iMeshHide(d);
+    for (iHandle b : Buttons)
+        iMeshHide(b);
+    for (iHandle d : Difficulties)
+        iMeshHide(d);
 }
 
 void TStartGameMenu::ChooseDifficulty(int k) {
@@ -73,22 +97,24 @@ void TStartGameMenu::ChooseDifficulty(int k) {
 void TStartGameMenu::Start() {
     StartRequested = 1;
     PlaySelectSound();
-    G.MainMenu->SidePanelsOut(0);
+    PanelsOutTo(0);
     Hide();
     SetScreenState(ssMainMenu);
 }
 
 void TStartGameMenu::BackToShips() {
     PlaySelectSound();
-    G.MainMenu->SidePanelsOut(ssSelectShip);
+    PanelsOutTo(ssSelectShip);
     Hide();
     SetScreenState(ssMainMenu);
 }
 
 void TStartGameMenu::Update() {
     const bool onView = G.ScreenState == ssStartGame;
-    for (int k = 0; k < 3; ++k) ShowMesh(Difficulties[3 * k + 2], onView && k == Difficulty);
+    for (int k = 0; k < 3; ++k)
+        ShowMesh(Difficulties[3 * k + 2], onView && k == Difficulty);
     Fade(Levels[0], Highlight == 2, Buttons[1], FadeStep());
     Fade(Levels[1], Highlight == 1, Buttons[3], FadeStep());
-    for (int k = 0; k < 3; ++k) Fade(Levels[2 + k], Highlight == 3 + k, Difficulties[3 * k + 1], FadeStep());
+    for (int k = 0; k < 3; ++k)
+        Fade(Levels[2 + k], Highlight == 3 + k, Difficulties[3 * k + 1], FadeStep());
 }

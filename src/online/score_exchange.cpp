@@ -16,7 +16,7 @@
 #include "state/shared_state.h"
 
 class ConnThrd {
-  public:
+public:
     ConnThrd(const ScoreSubmission& result, std::string server)
         : result_(result), server_(std::move(server)) {
         thread_ = std::thread([this] { Run(); });
@@ -34,7 +34,7 @@ class ConnThrd {
         return outcome_.exchange(ExchangeOutcome::None);
     }
 
-  private:
+private:
     void Run() {
         // The exchange must not take time from the game's frames.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);

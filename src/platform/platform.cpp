@@ -61,9 +61,13 @@ struct State {
 
 State S;
 
-bool headless() { return S.options.mode == Mode::Headless; }
+bool headless() {
+    return S.options.mode == Mode::Headless;
+}
 
-Window* mainWindow() { return S.windows.empty() ? nullptr : S.windows.back().get(); }
+Window* mainWindow() {
+    return S.windows.empty() ? nullptr : S.windows.back().get();
+}
 
 void emit(const InputEvent& ev) {
     if (S.sink) S.sink(ev);
@@ -92,13 +96,27 @@ void runScriptEvent(const ScriptEvent& ev) {
     using K = ScriptEvent::Kind;
     Window* w = mainWindow();
     switch (ev.kind) {
-    case K::KeyDown: emit({InputEvent::Kind::KeyDown, ev.code}); break;
-    case K::KeyUp: emit({InputEvent::Kind::KeyUp, ev.code}); break;
-    case K::ButtonDown: emit({InputEvent::Kind::ButtonDown, ev.code}); break;
-    case K::ButtonUp: emit({InputEvent::Kind::ButtonUp, ev.code}); break;
-    case K::Motion: emit({InputEvent::Kind::PointerMotion, 0, ev.x, ev.y}); break;
-    case K::Close: S.queue.push_back({MessageKind::Close, w}); break;
-    case K::FrameTime: S.frameMs = ev.code; break;
+    case K::KeyDown:
+        emit({InputEvent::Kind::KeyDown, ev.code});
+        break;
+    case K::KeyUp:
+        emit({InputEvent::Kind::KeyUp, ev.code});
+        break;
+    case K::ButtonDown:
+        emit({InputEvent::Kind::ButtonDown, ev.code});
+        break;
+    case K::ButtonUp:
+        emit({InputEvent::Kind::ButtonUp, ev.code});
+        break;
+    case K::Motion:
+        emit({InputEvent::Kind::PointerMotion, 0, ev.x, ev.y});
+        break;
+    case K::Close:
+        S.queue.push_back({MessageKind::Close, w});
+        break;
+    case K::FrameTime:
+        S.frameMs = ev.code;
+        break;
     case K::Mouse: {
         if (!w) break;
         // Print space to client pixels through the picture rectangle.
@@ -129,13 +147,21 @@ bool hotkeyFor(int scan, Window** window, int* id) {
 // Turns one SDL event into input for the engine or a message for the window procedure.
 bool translate(const SDL_Event& e, Message* out) {
     switch (e.type) {
-    case SDL_QUIT: *out = {MessageKind::Close, mainWindow()}; return true;
+    case SDL_QUIT:
+        *out = {MessageKind::Close, mainWindow()};
+        return true;
     case SDL_WINDOWEVENT: {
         Window* w = windowOf(e.window.windowID);
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: *out = {MessageKind::Close, w}; return true;
-        case SDL_WINDOWEVENT_EXPOSED: *out = {MessageKind::Paint, w}; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: *out = {MessageKind::ActivateApp, w, false}; return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            *out = {MessageKind::Close, w};
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            *out = {MessageKind::Paint, w};
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            *out = {MessageKind::ActivateApp, w, false};
+            return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             S.queue.push_back({MessageKind::Activate, w});
             *out = {MessageKind::ActivateApp, w, true};
@@ -147,8 +173,11 @@ bool translate(const SDL_Event& e, Message* out) {
         case SDL_WINDOWEVENT_MINIMIZED:
             if (w) w->minimized = true;
             return false;
-        case SDL_WINDOWEVENT_LEAVE: S.cursor = {-100000, -100000}; return false;
-        default: return false;
+        case SDL_WINDOWEVENT_LEAVE:
+            S.cursor = {-100000, -100000};
+            return false;
+        default:
+            return false;
         }
     }
     case SDL_KEYDOWN:
@@ -182,7 +211,8 @@ bool translate(const SDL_Event& e, Message* out) {
                   button});
         return false;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -215,7 +245,9 @@ void shutdown() {
     S.initialised = false;
 }
 
-Mode mode() { return S.options.mode; }
+Mode mode() {
+    return S.options.mode;
+}
 
 Window* createWindow(const WindowShape& shape) {
     auto w = std::make_unique<Window>();
@@ -246,9 +278,9 @@ void destroyWindow(Window* window) {
     S.hotkeys.erase(std::remove_if(S.hotkeys.begin(), S.hotkeys.end(),
                                    [&](const Hotkey& h) { return h.window == window; }),
                     S.hotkeys.end());
-    S.queue.erase(std::remove_if(S.queue.begin(), S.queue.end(),
-                                 [&](const Message& m) { return m.window == window; }),
-                  S.queue.end());
+    S.queue.erase(
+        std::remove_if(S.queue.begin(), S.queue.end(), [&](const Message& m) { return m.window == window; }),
+        S.queue.end());
     S.windows.erase(it);
 }
 
@@ -258,7 +290,9 @@ Window* findWindow(const std::string& className) {
     return nullptr;
 }
 
-void* nativeHandle(Window* window) { return window ? window->sdl : nullptr; }
+void* nativeHandle(Window* window) {
+    return window ? window->sdl : nullptr;
+}
 
 void showWindow(Window* window, Show how) {
     if (!window) return;
@@ -267,7 +301,9 @@ void showWindow(Window* window, Show how) {
         window->shown = false;
         if (window->sdl) SDL_HideWindow(window->sdl);
         break;
-    case Show::Minimize: minimizeWindow(window); break;
+    case Show::Minimize:
+        minimizeWindow(window);
+        break;
     case Show::ShowNormal:
     case Show::Show:
         window->shown = true;
@@ -289,7 +325,9 @@ void minimizeWindow(Window* window) {
     }
 }
 
-bool windowMinimized(Window* window) { return window && window->minimized; }
+bool windowMinimized(Window* window) {
+    return window && window->minimized;
+}
 
 bool peekMessage(Message* message) {
     if (S.quitPosted) {
@@ -324,7 +362,9 @@ int getMessage(Window* window, Message* message) {
     }
 }
 
-void postQuitMessage(int) { S.quitPosted = true; }
+void postQuitMessage(int) {
+    S.quitPosted = true;
+}
 
 bool registerHotKey(Window* window, int id, bool alt, int scanCode) {
     S.hotkeys.push_back({window, id, alt, scanCode});
@@ -337,19 +377,26 @@ void unregisterHotKey(Window* window, int id) {
                     S.hotkeys.end());
 }
 
-void setInputSink(std::function<void(const InputEvent&)> sink) { S.sink = std::move(sink); }
+void setInputSink(std::function<void(const InputEvent&)> sink) {
+    S.sink = std::move(sink);
+}
 
 void beginFrame() {
     ++S.frame;
-    for (const ScriptEvent& ev : S.script.eventsAt(static_cast<long>(S.frame))) runScriptEvent(ev);
+    for (const ScriptEvent& ev : S.script.eventsAt(static_cast<long>(S.frame)))
+        runScriptEvent(ev);
     if (headless()) S.virtualNs += static_cast<int64_t>(S.frameMs) * 1000000;
     if (S.options.frameLimit > 0 && S.frame == S.options.frameLimit)
         S.queue.push_back({MessageKind::Close, mainWindow()});
 }
 
-int64_t frameNumber() { return S.frame; }
+int64_t frameNumber() {
+    return S.frame;
+}
 
-Point cursorPosition() { return S.cursor; }
+Point cursorPosition() {
+    return S.cursor;
+}
 
 Point clientOrigin(Window* window) {
     if (!window) return {};
@@ -378,7 +425,9 @@ Point desktopSize() {
     return {mode.w, mode.h};
 }
 
-int captionHeight() { return 0; }
+int captionHeight() {
+    return 0;
+}
 
 void setCursorPosition(int x, int y) {
     S.cursor = {x, y};
@@ -428,15 +477,17 @@ bool openWithDesktop(const std::string& target) {
     return true;
 }
 
-const std::vector<std::string>& openedTargets() { return S.opened; }
+const std::vector<std::string>& openedTargets() {
+    return S.opened;
+}
 
 BoxResult messageBox(const std::string& text, const std::string& title, bool yesNo) {
     if (headless()) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         return yesNo ? BoxResult::No : BoxResult::Ok;
     }
-    const SDL_MessageBoxButtonData yesNoButtons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"}, {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
+    const SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                                                     {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
     const SDL_MessageBoxButtonData okButton[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"}};
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_WARNING;

@@ -6,7 +6,7 @@ namespace {
 
 // Reads lines with the file's rules: after the first fault, every value is 0 or empty.
 class Reader {
-  public:
+public:
     Reader(std::istream& in, const std::function<bool(const std::string&)>& exists)
         : in_(in), exists_(exists) {}
 
@@ -57,7 +57,7 @@ class Reader {
         return p;
     }
 
-  private:
+private:
     // The next line without its leading spaces and its line end; false when the file has ended or a fault
     // came before.
     bool nextLine(std::string& line) {

@@ -17,8 +17,12 @@ void place(const iVector& at, const iVector& target) {
 
 } // namespace
 
-void MenuCameraPose() { place(kMenuAt, kMenuTarget); }
-void GameCameraPose() { place(kGameAt, kGameTarget); }
+void MenuCameraPose() {
+    place(kMenuAt, kMenuTarget);
+}
+void GameCameraPose() {
+    place(kGameAt, kGameTarget);
+}
 
 bool GameCameraOn() {
     iVector camera{};

@@ -122,7 +122,9 @@ std::string sourcePath(const std::string& name) {
     return path;
 }
 
-uint8_t flag(uint8_t v) { return v ? 1 : 0; }
+uint8_t flag(uint8_t v) {
+    return v ? 1 : 0;
+}
 
 template <typename T> bool clampTo(T& v, T lo, T hi) {
     T old = v;
@@ -191,12 +193,14 @@ void loadResume() {
 
 } // namespace
 
-std::string RecordPath(const std::string& name) { return recordDir() + "/" + name; }
+std::string RecordPath(const std::string& name) {
+    return recordDir() + "/" + name;
+}
 
 bool RepairSettings(GameSettings& s) {
     bool changed = false;
-    for (uint8_t* f : {&s.WindowMode, &s.VideoSwitch1, &s.VideoSwitch2, &s.HotkeyShift, &s.HotkeyAlt,
-                       &s.HotkeyCtrl}) {
+    for (uint8_t* f :
+         {&s.WindowMode, &s.VideoSwitch1, &s.VideoSwitch2, &s.HotkeyShift, &s.HotkeyAlt, &s.HotkeyCtrl}) {
         uint8_t v = flag(*f);
         changed |= v != *f;
         *f = v;
@@ -212,7 +216,8 @@ bool RepairSettings(GameSettings& s) {
 bool RepairHighScores(HighScoreTable& table) {
     bool changed = false;
     for (auto& row : table.Entries)
-        for (auto& e : row) changed |= repairLength(e.EntryName);
+        for (auto& e : row)
+            changed |= repairLength(e.EntryName);
     return changed;
 }
 

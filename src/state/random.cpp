@@ -9,7 +9,9 @@ std::mt19937& engine() {
 }
 } // namespace
 
-void SeedRandom(uint32_t seed) { engine().seed(seed); }
+void SeedRandom(uint32_t seed) {
+    engine().seed(seed);
+}
 
 int32_t Random(int32_t n) {
     if (n <= 0) return 0;
@@ -17,4 +19,6 @@ int32_t Random(int32_t n) {
     return pick(engine());
 }
 
-int32_t RandomSign() { return 1 - 2 * Random(2); }
+int32_t RandomSign() {
+    return 1 - 2 * Random(2);
+}

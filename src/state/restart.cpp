@@ -3,7 +3,9 @@
 #include "platform/platform.h"
 #include "state/shared_state.h"
 
-void RequestRestart() { G.RestartRequested = -1; }
+void RequestRestart() {
+    G.RestartRequested = -1;
+}
 
 void RequestDisplayRestart() {
     G.RestartNeeded = 1;

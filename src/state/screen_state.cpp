@@ -7,20 +7,23 @@ bool StateIn(uint8_t state, std::initializer_list<uint8_t> states) {
 }
 
 bool IsMenuState(uint8_t s) {
-    return StateIn(s, {ssStartGame, ssMainMenu, ssOptions, ssHelp, ssBindHotkey, ssQuitConfirm, ssRecords,
-                     ssClearConfirm, ssBindUp, ssBindDown, ssBindRight, ssBindLeft, ssBindFire, ssSelectShip});
+    return StateIn(s,
+                   {ssStartGame, ssMainMenu, ssOptions, ssHelp, ssBindHotkey, ssQuitConfirm, ssRecords,
+                    ssClearConfirm, ssBindUp, ssBindDown, ssBindRight, ssBindLeft, ssBindFire, ssSelectShip});
 }
 
 bool IsGameState(uint8_t s) {
     return StateIn(s, {ssPlaying, ssPaused, ssLeaveGameConfirm, ssNameEntry, ssNameTyping, ssCountryTyping,
-                     ssSendOffer, ssSendFailed});
+                       ssSendOffer, ssSendFailed});
 }
 
 bool IsInGameQuestionState(uint8_t s) {
     return StateIn(s, {ssLeaveGameConfirm, ssSendOffer, ssSending, ssSendFailed});
 }
 
-bool IsNameEntryState(uint8_t s) { return StateIn(s, {ssNameEntry, ssNameTyping, ssCountryTyping}); }
+bool IsNameEntryState(uint8_t s) {
+    return StateIn(s, {ssNameEntry, ssNameTyping, ssCountryTyping});
+}
 
 bool IsOptionsState(uint8_t s) {
     return StateIn(s, {ssOptions, ssBindHotkey, ssBindUp, ssBindDown, ssBindRight, ssBindLeft, ssBindFire});

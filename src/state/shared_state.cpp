@@ -2,10 +2,16 @@
 
 SharedState G;
 
-void SetScreenState(uint8_t state) { G.ScreenState.value_.store(state); }
+void SetScreenState(uint8_t state) {
+    G.ScreenState.value_.store(state);
+}
 
-float EffectsVolume() { return static_cast<float>(G.Settings.EffectsVolume / 300.0 + 0.66); }
-float MusicVolume() { return static_cast<float>(G.Settings.MusicVolume / 300.0 + 0.66); }
+float EffectsVolume() {
+    return static_cast<float>(G.Settings.EffectsVolume / 300.0 + 0.66);
+}
+float MusicVolume() {
+    return static_cast<float>(G.Settings.MusicVolume / 300.0 + 0.66);
+}
 
 void PlayMenuSound(iHandle sound) {
     iSoundVolumeSet(sound, EffectsVolume());

@@ -48,7 +48,7 @@ bool waitUntilSilent(const eng::AudioDevice& audio, uint32_t sound) {
 }
 
 class AudioTest : public testing::Test {
-  protected:
+protected:
     void TearDown() override {
         audio.reset();
         unsetenv("SDL_AUDIODRIVER");

@@ -11,7 +11,7 @@ namespace {
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
 class DeviceTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         device = eng::makeGlRenderDevice();
         ASSERT_TRUE(device->open(nullptr, {}));

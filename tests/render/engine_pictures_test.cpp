@@ -29,7 +29,7 @@ Mesh Square {
 )";
 
 class EnginePictureTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());

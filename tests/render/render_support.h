@@ -61,7 +61,7 @@ inline Image readPng(const std::string& path) {
 
 // A folder of its own for each test, removed afterwards.
 class TempDir {
-  public:
+public:
     TempDir() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         path_ =
@@ -76,7 +76,7 @@ class TempDir {
     std::string file(const std::string& name) const { return (path_ / name).string(); }
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

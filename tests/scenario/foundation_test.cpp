@@ -1,7 +1,7 @@
 // The program runs headless from an empty folder and keeps its record files sound.
 #include <cstring>
 
-#include "scenario_util.h"
+#include "game_folder.h"
 
 using scenario::GameFolder;
 
@@ -11,17 +11,21 @@ TEST(Foundation, EmptyFolderRunWritesDefaultRecords) {
 
     std::string settings = game.read("data/settings.dat");
     ASSERT_EQ(settings.size(), 48u);
-    EXPECT_EQ(settings[0], 1);                       // window mode
+    EXPECT_EQ(settings[0], 1);                               // window mode
     EXPECT_EQ(static_cast<unsigned char>(settings[27]), 88); // F12 minimises
     EXPECT_EQ(static_cast<unsigned char>(settings[44]), 57); // Space fires
 
     std::string records = game.read("data/records.dat");
     ASSERT_EQ(records.size(), 480u);
-    EXPECT_EQ(records.substr(0, 11), std::string("\x0a" "Anonymous0", 11));
+    EXPECT_EQ(records.substr(0, 11), std::string("\x0a"
+                                                 "Anonymous0",
+                                                 11));
     int32_t first = 0;
     std::memcpy(&first, records.data() + 12, 4);
     EXPECT_EQ(first, 10000);
-    EXPECT_EQ(records.substr(160, 11), std::string("\x0a" "Anonymous1", 11));
+    EXPECT_EQ(records.substr(160, 11), std::string("\x0a"
+                                                   "Anonymous1",
+                                                   11));
 
     auto lines = game.traceLines();
     ASSERT_EQ(lines.size(), 100u);

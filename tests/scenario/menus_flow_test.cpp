@@ -2,51 +2,27 @@
 // settings and tables out.
 #include <sstream>
 
-#include "scenario_util.h"
+#include "game_folder.h"
+#include "names.h"
+#include "script.h"
 
 using scenario::GameFolder;
 
 namespace {
 
-constexpr int kEscape = 1, kEnter = 28, kLCtrl = 29, kA = 30, kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
-
-// A script built frame by frame.
-class Script {
-public:
-    Script& tap(int frame, int code) {
-        out_ << frame << " key down " << code << "\n" << frame + 1 << " key up " << code << "\n";
-        return *this;
-    }
-    Script& down(int frame, int code) { return line(frame, "key down " + std::to_string(code)); }
-    Script& up(int frame, int code) { return line(frame, "key up " + std::to_string(code)); }
-    Script& point(int frame, double x, double y) {
-        std::ostringstream s;
-        s << "mouse " << x << " " << y;
-        return line(frame, s.str());
-    }
-    Script& click(int frame, double x, double y) {
-        point(frame, x, y);
-        line(frame + 1, "button down left");
-        return line(frame + 2, "button up left");
-    }
-    Script& line(int frame, const std::string& text) {
-        out_ << frame << " " << text << "\n";
-        return *this;
-    }
-    std::string str() const { return out_.str(); }
-
-private:
-    std::ostringstream out_;
-};
+using testsupport::Script;
 
 // ScreenState of each frame, frame 1 first.
 std::vector<int> states(const GameFolder& game) {
     std::vector<int> result;
-    for (const std::string& line : game.traceLines()) result.push_back(std::stoi(scenario::jsonValue(line, "state")));
+    for (const std::string& line : game.traceLines())
+        result.push_back(std::stoi(scenario::jsonValue(line, "state")));
     return result;
 }
 
-int stateAt(const std::vector<int>& s, int frame) { return frame <= static_cast<int>(s.size()) ? s[frame - 1] : -1; }
+int stateAt(const std::vector<int>& s, int frame) {
+    return frame <= static_cast<int>(s.size()) ? s[frame - 1] : -1;
+}
 
 // The first frame at or after `from` in `state`, or -1.
 int firstFrameIn(const std::vector<int>& s, int state, int from = 1) {
@@ -64,16 +40,22 @@ int dumpInt(const GameFolder& game, const std::string& key) {
 TEST(MenusFlow, KeysOpenScreensThroughThePanels) {
     GameFolder game;
     // Item 1 (ships) at once; back with Escape; down twice to help and in.
-    const std::string script = Script().tap(5, kEnter).tap(120, kEscape).tap(200, kDown).tap(202, kDown).tap(204, kEnter).str();
+    const std::string script = Script()
+                                   .tap(5, scan::Enter)
+                                   .tap(120, scan::Escape)
+                                   .tap(200, scan::Down)
+                                   .tap(202, scan::Down)
+                                   .tap(204, scan::Enter)
+                                   .str();
     ASSERT_EQ(game.run(330, script), 0) << game.read("stderr.txt");
     const auto s = states(game);
-    const int ships = firstFrameIn(s, 36);
+    const int ships = firstFrameIn(s, ssSelectShip);
     ASSERT_GT(ships, 20) << "the ship selection opens only when the panels arrive";
     EXPECT_LT(ships, 120);
-    EXPECT_EQ(stateAt(s, 121), 5);
-    const int help = firstFrameIn(s, 8, 205);
+    EXPECT_EQ(stateAt(s, 121), ssMainMenu);
+    const int help = firstFrameIn(s, ssHelp, 205);
     EXPECT_GT(help, 225);
-    EXPECT_EQ(stateAt(s, 330), 8);
+    EXPECT_EQ(stateAt(s, 330), ssHelp);
 }
 
 TEST(MenusFlow, PointerChoosesAndClosesTheOptions) {
@@ -82,31 +64,37 @@ TEST(MenusFlow, PointerChoosesAndClosesTheOptions) {
     const std::string script = Script().click(5, -5, 10.4).click(150, -5, 10.45).str();
     ASSERT_EQ(game.run(200, script), 0) << game.read("stderr.txt");
     const auto s = states(game);
-    EXPECT_EQ(stateAt(s, 6), 5);
-    const int options = firstFrameIn(s, 6);
+    EXPECT_EQ(stateAt(s, 6), ssMainMenu);
+    const int options = firstFrameIn(s, ssOptions);
     EXPECT_GT(options, 20);
     EXPECT_LT(options, 150);
-    EXPECT_EQ(stateAt(s, 153), 5) << "a second click on item 2 closes the options screen";
+    EXPECT_EQ(stateAt(s, 153), ssMainMenu) << "a second click on item 2 closes the options screen";
 }
 
 TEST(MenusFlow, QuitQuestionStartsOnNoAndYesEndsTheProgram) {
     GameFolder game;
-    const std::string script = Script().tap(5, kEscape).tap(10, kEnter).tap(20, kEscape).tap(25, kLeft).tap(30, kEnter).str();
+    const std::string script = Script()
+                                   .tap(5, scan::Escape)
+                                   .tap(10, scan::Enter)
+                                   .tap(20, scan::Escape)
+                                   .tap(25, scan::Left)
+                                   .tap(30, scan::Enter)
+                                   .str();
     ASSERT_EQ(game.run(300, script), 0) << game.read("stderr.txt");
     const auto s = states(game);
-    EXPECT_EQ(stateAt(s, 6), 11);
-    EXPECT_EQ(stateAt(s, 11), 5); // Enter on the preselected "no"
-    EXPECT_EQ(stateAt(s, 21), 11);
+    EXPECT_EQ(stateAt(s, 6), ssQuitConfirm);
+    EXPECT_EQ(stateAt(s, 11), ssMainMenu); // Enter on the preselected "no"
+    EXPECT_EQ(stateAt(s, 21), ssQuitConfirm);
     EXPECT_LT(s.size(), 300u) << "yes ends the program";
-    EXPECT_EQ(firstFrameIn(s, 37), 30);
+    EXPECT_EQ(firstFrameIn(s, ssPromo), 30);
 }
 
 TEST(MenusFlow, VolumeHeldRightAndLeftIsClamped) {
     GameFolder game;
     // Options by the pointer; the tab row (up), tab 2 (right), the music slider (down), then hold.
     Script script;
-    script.click(5, -5, 10.4).tap(120, kUp).tap(125, kRight).tap(130, kDown);
-    script.down(140, kRight).up(600, kRight);
+    script.click(5, -5, 10.4).tap(120, scan::Up).tap(125, scan::Right).tap(130, scan::Down);
+    script.down(140, scan::Right).up(600, scan::Right);
     ASSERT_EQ(game.run(610, script.str()), 0) << game.read("stderr.txt");
     EXPECT_EQ(dumpInt(game, "MusicVolume"), 100);
     EXPECT_EQ(dumpInt(game, "EffectsVolume"), 50);
@@ -116,8 +104,12 @@ TEST(MenusFlow, VolumeHeldRightAndLeftIsClamped) {
 
     GameFolder down;
     Script script2;
-    script2.click(5, -5, 10.4).tap(120, kUp).tap(125, kRight).tap(130, kDown).tap(132, kDown);
-    script2.down(140, kLeft).up(600, kLeft);
+    script2.click(5, -5, 10.4)
+        .tap(120, scan::Up)
+        .tap(125, scan::Right)
+        .tap(130, scan::Down)
+        .tap(132, scan::Down);
+    script2.down(140, scan::Left).up(600, scan::Left);
     ASSERT_EQ(down.run(610, script2.str()), 0);
     EXPECT_EQ(dumpInt(down, "EffectsVolume"), 0);
     EXPECT_EQ(dumpInt(down, "MusicVolume"), 50);
@@ -138,48 +130,52 @@ TEST(MenusFlow, VolumeFollowsADraggedKnob) {
 TEST(MenusFlow, KeyCaptureAcceptsAndRefusesKeys) {
     GameFolder game;
     Script script;
-    script.click(5, -5, 10.4).point(120, 3, 1.5); // tab 3: the controls page
-    script.tap(125, kDown).tap(130, kEnter);       // row 1: the move-right key
-    script.tap(140, kA);                            // accepted
-    script.tap(150, kDown).tap(155, kEnter);       // row 2: the move-left key
-    script.tap(165, kA);                            // refused: move-right already has it
-    script.tap(175, kEscape);
-    script.tap(180, kDown).tap(182, kDown).tap(184, kDown).tap(186, kDown).tap(190, kEnter); // row 6: hotkey
-    script.down(200, kLCtrl).tap(202, 63).up(206, kLCtrl);                                    // Ctrl+F5
+    script.click(5, -5, 10.4).point(120, 3, 1.5);      // tab 3: the controls page
+    script.tap(125, scan::Down).tap(130, scan::Enter); // row 1: the move-right key
+    script.tap(140, scan::A);                          // accepted
+    script.tap(150, scan::Down).tap(155, scan::Enter); // row 2: the move-left key
+    script.tap(165, scan::A);                          // refused: move-right already has it
+    script.tap(175, scan::Escape);
+    script.tap(180, scan::Down)
+        .tap(182, scan::Down)
+        .tap(184, scan::Down)
+        .tap(186, scan::Down)
+        .tap(190, scan::Enter);                                            // row 6: hotkey
+    script.down(200, scan::LCtrl).tap(202, scan::F5).up(206, scan::LCtrl); // Ctrl+F5
     ASSERT_EQ(game.run(220, script.str()), 0) << game.read("stderr.txt");
     const auto s = states(game);
-    EXPECT_EQ(stateAt(s, 131), 32);
-    EXPECT_EQ(stateAt(s, 141), 6);
-    EXPECT_EQ(stateAt(s, 166), 33) << "a refused key leaves the capture running";
-    EXPECT_EQ(stateAt(s, 176), 6);
-    EXPECT_EQ(stateAt(s, 191), 10);
-    EXPECT_EQ(stateAt(s, 203), 6);
-    EXPECT_EQ(dumpInt(game, "KeyRight"), kA);
-    EXPECT_EQ(dumpInt(game, "KeyLeft"), 203);
-    EXPECT_EQ(dumpInt(game, "HotkeyCode"), 63);
+    EXPECT_EQ(stateAt(s, 131), ssBindRight);
+    EXPECT_EQ(stateAt(s, 141), ssOptions);
+    EXPECT_EQ(stateAt(s, 166), ssBindLeft) << "a refused key leaves the capture running";
+    EXPECT_EQ(stateAt(s, 176), ssOptions);
+    EXPECT_EQ(stateAt(s, 191), ssBindHotkey);
+    EXPECT_EQ(stateAt(s, 203), ssOptions);
+    EXPECT_EQ(dumpInt(game, "KeyRight"), scan::A);
+    EXPECT_EQ(dumpInt(game, "KeyLeft"), scan::Left);
+    EXPECT_EQ(dumpInt(game, "HotkeyCode"), scan::F5);
     EXPECT_EQ(dumpInt(game, "HotkeyCtrl"), 1);
     EXPECT_EQ(dumpInt(game, "HotkeyShift"), 0);
     const std::string settings = game.read("data/settings.dat");
-    EXPECT_EQ(static_cast<unsigned char>(settings[36]), kA);
-    EXPECT_EQ(static_cast<unsigned char>(settings[27]), 63);
+    EXPECT_EQ(static_cast<unsigned char>(settings[36]), scan::A);
+    EXPECT_EQ(static_cast<unsigned char>(settings[27]), scan::F5);
 }
 
 TEST(MenusFlow, DifficultyByHoverAndGameStartIgnoresInput) {
     GameFolder game;
     Script script;
-    script.tap(5, kEnter);             // ship selection
-    script.tap(110, kRight);           // next ship: highlight on "next"
-    script.tap(115, kRight);           // steps to ship 2
-    script.click(120, 0, -5.7);        // go on, to the game start
-    script.point(230, 5, 0);           // hover difficulty 2: chosen at once
-    script.click(240, 3, -5.5);        // start
-    script.tap(250, kEscape);          // ignored while the start is pending
+    script.tap(5, scan::Enter);    // ship selection
+    script.tap(110, scan::Right);  // next ship: highlight on "next"
+    script.tap(115, scan::Right);  // steps to ship 2
+    script.click(120, 0, -5.7);    // go on, to the game start
+    script.point(230, 5, 0);       // hover difficulty 2: chosen at once
+    script.click(240, 3, -5.5);    // start
+    script.tap(250, scan::Escape); // ignored while the start is pending
     ASSERT_EQ(game.run(360, script.str()), 0) << game.read("stderr.txt");
     const auto s = states(game);
-    EXPECT_EQ(stateAt(s, 231), 2);
-    const int playing = firstFrameIn(s, 4);
+    EXPECT_EQ(stateAt(s, 231), ssStartGame);
+    const int playing = firstFrameIn(s, ssPlaying);
     EXPECT_GT(playing, 260);
-    EXPECT_EQ(stateAt(s, 360), 4);
+    EXPECT_EQ(stateAt(s, 360), ssPlaying);
     EXPECT_EQ(dumpInt(game, "Difficulty"), 2);
     EXPECT_EQ(dumpInt(game, "SelectedShip"), 2); // the first Right only moves to "next"
 }
@@ -187,16 +183,18 @@ TEST(MenusFlow, DifficultyByHoverAndGameStartIgnoresInput) {
 TEST(MenusFlow, HighScoreTabsAndClearing) {
     GameFolder game;
     Script script;
-    script.tap(5, kDown).tap(7, kEnter); // item 3: the high scores through the bottom panel
-    script.tap(100, kUp).tap(105, kRight); // clear button -> tab 1 -> tab 2
-    script.tap(110, kDown).tap(112, kEnter); // clear button: the question
-    script.tap(120, kLeft).tap(125, kEnter); // yes
+    script.tap(5, scan::Down).tap(7, scan::Enter);     // item 3: the high scores through the bottom panel
+    script.tap(100, scan::Up).tap(105, scan::Right);   // clear button -> tab 1 -> tab 2
+    script.tap(110, scan::Down).tap(112, scan::Enter); // clear button: the question
+    script.tap(120, scan::Left).tap(125, scan::Enter); // yes
     ASSERT_EQ(game.run(140, script.str()), 0) << game.read("stderr.txt");
     const auto s = states(game);
-    EXPECT_EQ(stateAt(s, 90), 12);
-    EXPECT_EQ(stateAt(s, 113), 13);
-    EXPECT_EQ(stateAt(s, 126), 12);
+    EXPECT_EQ(stateAt(s, 90), ssRecords);
+    EXPECT_EQ(stateAt(s, 113), ssClearConfirm);
+    EXPECT_EQ(stateAt(s, 126), ssRecords);
     const std::string records = game.read("data/records.dat");
     ASSERT_EQ(records.size(), 480u);
-    EXPECT_EQ(records.substr(160, 10), std::string("\x09" "Anonymous", 10)); // no digit after clearing
+    EXPECT_EQ(records.substr(160, 10), std::string("\x09"
+                                                   "Anonymous",
+                                                   10)); // no digit after clearing
 }

@@ -1,6 +1,8 @@
 // The restart cycle: the engine closes and reopens on a new window, the scene is rebuilt and the
 // screen and settings survive.
-#include "scenario_util.h"
+#include "game_folder.h"
+#include "names.h"
+#include "script.h"
 
 using scenario::GameFolder;
 
@@ -8,13 +10,13 @@ namespace {
 
 std::string settingsWith(uint8_t windowMode) {
     // Defaults with the window mode changed.
-    const unsigned char bytes[48] = {windowMode, 1, 0, 1, 0, 0, 0, 0, 50, 0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                     0, 0, 0, 88, 0, 0, 0, 0, 203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,
-                                     57, 0, 0, 0};
+    const unsigned char bytes[48] = {windowMode, 1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
+                                     0,          0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
+                                     203,        0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,  57, 0, 0, 0};
     return std::string(reinterpret_cast<const char*>(bytes), 48);
 }
 
-constexpr const char* kPressF12 = "20 key down 88\n21 key up 88\n";
+const std::string kPressF12 = testsupport::Script().tap(20, scan::F12);
 
 // Options through the main menu, then the resolution's right arrow, then apply.
 constexpr const char* kApplyResolution = "5 mouse -5 10.5\n6 button down left\n7 button up left\n"
@@ -29,7 +31,7 @@ TEST(Restart, MinimiseHotkeyInFullScreenReopensTheEngine) {
     ASSERT_EQ(game.run(80, kPressF12), 0) << game.read("stderr.txt");
     std::string state = game.read("state.json");
     EXPECT_EQ(scenario::jsonValue(state, "EngineOpens"), "2");
-    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), "5");
+    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), std::to_string(ssMainMenu));
     EXPECT_EQ(scenario::jsonValue(state, "SceneBuilt"), "1");
     EXPECT_EQ(game.traceLines().size(), 80u);
 }
@@ -47,7 +49,7 @@ TEST(Restart, AppliedResolutionInFullScreenReopensWithTheNewSettings) {
     std::string state = game.read("state.json");
     EXPECT_EQ(scenario::jsonValue(state, "EngineOpens"), "2");
     EXPECT_EQ(scenario::jsonValue(state, "Resolution"), "2");
-    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), "5");
+    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), std::to_string(ssMainMenu));
     std::string settings = game.read("data/settings.dat");
     ASSERT_EQ(settings.size(), 48u);
     EXPECT_EQ(settings[3], 2);
@@ -59,5 +61,29 @@ TEST(Restart, ResolutionInAWindowNeedsNoRestart) {
     std::string state = game.read("state.json");
     EXPECT_EQ(scenario::jsonValue(state, "EngineOpens"), "1");
     EXPECT_EQ(scenario::jsonValue(state, "Resolution"), "2");
-    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), "6");
+    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), std::to_string(ssOptions));
+}
+
+// In full screen, the controls page with its defaults row (row 7) highlighted, then the minimise hotkey: the
+// restart shows page 1, which has six rows. Opened again, the options must answer the arrow keys.
+TEST(Restart, OptionsOpenedAfterARestartOnTheDefaultsRowAnswerTheArrows) {
+    GameFolder game;
+    game.write("data/settings.dat", settingsWith(0));
+    testsupport::Script script;
+    script.click(5, -5, 10.5); // item 2: the options
+    script.point(130, 3, 1.5); // tab 3: the controls page, highlight on the tabs
+    for (int frame = 135; frame <= 165; frame += 5)
+        script.tap(frame, scan::Down);                   // rows 1..7
+    script.point(170, 0, 0);                             // the pointer aside, over no row of either page
+    script.tap(180, scan::F12);                          // minimise: the engine reopens
+    script.tap(250, scan::Escape).tap(260, scan::Enter); // leave the options, open them again
+    script.tap(400, scan::Down);
+    ASSERT_EQ(game.run(410, script), 0) << game.read("stderr.txt");
+    EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), "2");
+    const auto lines = game.traceLines();
+    ASSERT_EQ(lines.size(), 410u);
+    EXPECT_EQ(scenario::jsonValue(lines[170 - 1], "state"), std::to_string(ssOptions));
+    EXPECT_EQ(scenario::jsonValue(lines[400 - 1], "state"), std::to_string(ssOptions));
+    EXPECT_NE(lines[400 - 1].find("13.WAV"), std::string::npos)
+        << "Down moves the highlight with its sound: " << lines[400 - 1];
 }

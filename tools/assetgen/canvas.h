@@ -32,7 +32,7 @@ constexpr Rgba white{1, 1, 1, 1};
 } // namespace pal
 
 class Canvas {
-  public:
+public:
     Canvas(int w, int h);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -43,7 +43,7 @@ class Canvas {
     Image image() const;
     cairo_surface_t* surface() const { return surf_; }
 
-  private:
+private:
     int w_, h_;
     cairo_surface_t* surf_;
     cairo_t* cr_;

@@ -14,7 +14,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Every asset draws from its own seeded generator so that adding one asset never changes another.
 class Rng {
-  public:
+public:
     explicit Rng(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) { next(); }
     uint64_t next() {
         state_ ^= state_ >> 12;
@@ -27,13 +27,13 @@ class Rng {
     int below(int n) { return int(next() % uint64_t(n)); }
     double signedUnit() { return uniform() * 2.0 - 1.0; }
 
-  private:
+private:
     uint64_t state_;
 };
 
 // Output tree: every file goes below the game folder; folders are made as needed.
 class Output {
-  public:
+public:
     explicit Output(std::string root) : root_(std::move(root)) {}
     const std::string& root() const { return root_; }
     void write(const std::string& relPath, const Bytes& bytes);
@@ -41,7 +41,7 @@ class Output {
     size_t totalBytes() const { return total_; }
     size_t fileCount() const { return count_; }
 
-  private:
+private:
     std::string root_;
     size_t total_ = 0;
     size_t count_ = 0;

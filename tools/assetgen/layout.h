@@ -39,12 +39,12 @@ Image paintAt(const Place& pl, const std::function<void(Canvas&, cairo_t*)>& pai
 
 // A texture pack: a table of (offset, size) pairs at 8 * index, then the encoded pictures.
 class Pack {
-  public:
+public:
     void put(int index, const Image& img, const std::string& label);
     Bytes bytes() const;
     const std::vector<std::pair<std::string, Image>>& labelled() const { return labelled_; }
 
-  private:
+private:
     std::vector<Bytes> blocks_;
     std::vector<std::pair<std::string, Image>> labelled_;
 };

@@ -127,7 +127,8 @@ Mat4 worldMatrix(Vec3 position, const Mat3& r, Vec3 scale) {
     Mat4 w;
     const float s[3] = {scale.x, scale.y, scale.z};
     for (int col = 0; col < 3; ++col) {
-        for (int row = 0; row < 3; ++row) w.m[col * 4 + row] = r(row, col) * s[col];
+        for (int row = 0; row < 3; ++row)
+            w.m[col * 4 + row] = r(row, col) * s[col];
         w.m[col * 4 + 3] = 0;
     }
     w.m[12] = position.x;
@@ -168,7 +169,8 @@ Mat4 operator*(const Mat4& a, const Mat4& b) {
     for (int col = 0; col < 4; ++col) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[col * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[k * 4 + row] * b.m[col * 4 + k];
             r.m[col * 4 + row] = sum;
         }
     }

@@ -39,16 +39,16 @@ struct DrawMesh {
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     Mat4 world;
-    uint32_t texture = 0;          // 0 = untextured (white)
+    uint32_t texture = 0;            // 0 = untextured (white)
     float diffuse[4] = {1, 1, 1, 1}; // material colour; alpha already multiplied by the mesh alpha
     float emissive[3] = {0, 0, 0};
-    int32_t priority = 0;          // lower draws first; equal priorities keep scene order
-    int32_t srcBlend = 5;          // Direct3D blend factors (5 source alpha, 6 inverse source alpha, 2 one, ...)
+    int32_t priority = 0; // lower draws first; equal priorities keep scene order
+    int32_t srcBlend = 5; // Direct3D blend factors (5 source alpha, 6 inverse source alpha, 2 one, ...)
     int32_t dstBlend = 6;
-    bool blend = false;            // true once a render mode was set or alpha < 1
+    bool blend = false; // true once a render mode was set or alpha < 1
     bool depthWrite = true;
     bool depthTest = true;
-    float zBias = 0;               // larger is drawn nearer
+    float zBias = 0; // larger is drawn nearer
     bool lit = true;
 };
 
@@ -87,7 +87,7 @@ struct RenderFrame {
 };
 
 struct DisplaySettings {
-    int width = 800;       // picture resolution
+    int width = 800; // picture resolution
     int height = 600;
     int colorBits = 16;
     bool fullScreen = false;
@@ -113,8 +113,8 @@ public:
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual uint32_t load(const std::vector<uint8_t>& wavFile) = 0; // 0 on failure
-    virtual double duration(uint32_t sound) const = 0;               // seconds
-    virtual void play(uint32_t sound, bool loop, float volume) = 0;  // from the beginning
+    virtual double duration(uint32_t sound) const = 0;              // seconds
+    virtual void play(uint32_t sound, bool loop, float volume) = 0; // from the beginning
     virtual void stop(uint32_t sound) = 0;
     virtual bool playing(uint32_t sound) const = 0;
     virtual void setVolume(uint32_t sound, float volume) = 0;

@@ -10,7 +10,7 @@
 namespace eng {
 
 class ByteReader {
-  public:
+public:
     ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     explicit ByteReader(const std::vector<uint8_t>& bytes) : ByteReader(bytes.data(), bytes.size()) {}
 
@@ -53,7 +53,7 @@ class ByteReader {
         return d;
     }
 
-  private:
+private:
     uint64_t unsignedLE(size_t n) {
         if (!ok_ || n > size_ - pos_) {
             ok_ = false;
@@ -73,7 +73,7 @@ class ByteReader {
 };
 
 class ByteWriter {
-  public:
+public:
     void raw(const void* data, size_t n) {
         const auto* p = static_cast<const uint8_t*>(data);
         out_.insert(out_.end(), p, p + n);
@@ -89,7 +89,7 @@ class ByteWriter {
     }
     std::vector<uint8_t> take() { return std::move(out_); }
 
-  private:
+private:
     void unsignedLE(uint64_t v, size_t n) {
         for (size_t i = 0; i < n; ++i)
             out_.push_back(static_cast<uint8_t>(v >> (8 * i)));

@@ -27,7 +27,7 @@ struct Token {
 };
 
 class Lexer {
-  public:
+public:
     virtual ~Lexer() = default;
     virtual Token next() = 0;
     // Bytes not yet read: every further token takes at least one, which bounds any count in the file.
@@ -35,7 +35,7 @@ class Lexer {
 };
 
 class TextLexer : public Lexer {
-  public:
+public:
     TextLexer(const uint8_t* data, size_t size) : p_(reinterpret_cast<const char*>(data)), end_(p_ + size) {}
 
     Token next() override {
@@ -59,7 +59,7 @@ class TextLexer : public Lexer {
     }
     size_t remaining() const override { return size_t(end_ - p_); }
 
-  private:
+private:
     static bool isDelimiter(char c) {
         return std::strchr("{};,\"<>", c) != nullptr || c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
                c == '\f' || c == '\v' || c == '\0';
@@ -115,7 +115,7 @@ class TextLexer : public Lexer {
 // The tokenised binary form: 16-bit token codes, names and strings with 32-bit lengths, and lists of
 // 32-bit integers or floats (or doubles when the header says so).
 class BinaryLexer : public Lexer {
-  public:
+public:
     BinaryLexer(const uint8_t* data, size_t size, bool doubles) : in_(data, size), doubles_(doubles) {}
 
     Token next() override {
@@ -175,7 +175,7 @@ class BinaryLexer : public Lexer {
     }
     size_t remaining() const override { return in_.remaining(); }
 
-  private:
+private:
     ByteReader in_;
     bool doubles_;
     uint32_t listLeft_ = 0;
@@ -223,7 +223,7 @@ struct RawMesh {
 constexpr int kMaxDepth = 64;
 
 class Parser {
-  public:
+public:
     explicit Parser(Lexer& lexer) : lex_(lexer) {}
 
     bool parseFile() {
@@ -241,7 +241,7 @@ class Parser {
     std::unordered_map<std::string, XMaterial> namedMaterials;
     std::string error;
 
-  private:
+private:
     // ---- token access ----
     Token take() {
         if (hasPeek_) {

@@ -22,10 +22,13 @@ struct XPart {
     std::string name;
     std::vector<std::array<float, 3>> positions;
     std::vector<std::array<float, 3>> normals;
-    std::vector<std::array<float, 2>> uvs;   // Direct3D convention: v = 0 is the top of the image
-    std::vector<uint32_t> indices;           // triangles (faces with more corners are fanned)
+    std::vector<std::array<float, 2>> uvs; // Direct3D convention: v = 0 is the top of the image
+    std::vector<uint32_t> indices;         // triangles (faces with more corners are fanned)
     // Triangles grouped by material: triangles [first, first + count) use materials[material].
-    struct Range { uint32_t firstIndex = 0, indexCount = 0; int material = -1; };
+    struct Range {
+        uint32_t firstIndex = 0, indexCount = 0;
+        int material = -1;
+    };
     std::vector<Range> ranges;
     std::vector<XMaterial> materials;
 };

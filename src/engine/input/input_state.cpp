@@ -36,8 +36,10 @@ void InputState::handle(const platform::InputEvent& event) {
 }
 
 void InputState::endFrame() {
-    for (auto& k : keys_) k.clicked = false;
-    for (auto& b : buttons_) b.clicked = false;
+    for (auto& k : keys_)
+        k.clicked = false;
+    for (auto& b : buttons_)
+        b.clicked = false;
 }
 
 void InputState::resetPointer(float x, float y) {

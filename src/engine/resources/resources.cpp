@@ -15,24 +15,27 @@ namespace eng {
 namespace {
 
 void warn(const std::string& what, const std::string& error) {
-    std::fprintf(stderr, "engine: cannot load %s%s%s\n", what.c_str(), error.empty() ? "" : ": ", error.c_str());
+    std::fprintf(stderr, "engine: cannot load %s%s%s\n", what.c_str(), error.empty() ? "" : ": ",
+                 error.c_str());
 }
 
 bool endsWithNoCase(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
-           std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(),
-                      [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+           std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(), [](char a, char b) {
+               return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+           });
 }
 
 // FNV-1a: tells apart images that a caller loads under the same tag.
 uint64_t hashBytes(const uint8_t* data, size_t size) {
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 1099511628211ull;
     return h;
 }
 
-ModelPart uploadPart(RenderDevice& device, const XPart& part, Resources& resources, const std::string& modelPath,
-                     int mipLevels) {
+ModelPart uploadPart(RenderDevice& device, const XPart& part, Resources& resources,
+                     const std::string& modelPath, int mipLevels) {
     ModelPart out;
     GeometryData geometry;
     geometry.vertices.reserve(part.positions.size() * 8);
@@ -64,7 +67,8 @@ ModelPart uploadPart(RenderDevice& device, const XPart& part, Resources& resourc
     }
     for (const auto& range : part.ranges) {
         const bool known = range.material >= 0 && size_t(range.material) < part.materials.size();
-        addRange(range.firstIndex, range.indexCount, known ? &part.materials[size_t(range.material)] : nullptr);
+        addRange(range.firstIndex, range.indexCount,
+                 known ? &part.materials[size_t(range.material)] : nullptr);
     }
     return out;
 }
@@ -73,7 +77,8 @@ ModelPart uploadPart(RenderDevice& device, const XPart& part, Resources& resourc
 
 std::string pathKey(const std::string& gamePath) {
     std::string key = gamePath;
-    for (char& c : key) c = c == '\\' ? '/' : char(std::tolower((unsigned char)c));
+    for (char& c : key)
+        c = c == '\\' ? '/' : char(std::tolower((unsigned char)c));
     return key;
 }
 
@@ -130,7 +135,8 @@ const Model* Resources::model(const std::string& gamePath) {
     if (x) {
         model = std::make_unique<Model>();
         // Model textures keep their full mip chain: they are seen at every distance.
-        for (const auto& part : x->parts) model->parts.push_back(uploadPart(device_, part, *this, gamePath, 0));
+        for (const auto& part : x->parts)
+            model->parts.push_back(uploadPart(device_, part, *this, gamePath, 0));
     } else {
         warn(gamePath, error);
     }
@@ -151,4 +157,3 @@ std::vector<Hull> Resources::collisionHulls(const std::string& spgGamePath) {
 }
 
 } // namespace eng
-

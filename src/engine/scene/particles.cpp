@@ -33,7 +33,8 @@ void emitParticles(ParticleSystem& system, ParticleEmitter& emitter, float rate,
     }
     const float whole = std::floor(owed);
     emitter.carry = owed - whole;
-    const size_t room = system.maxParticles > system.live.size() ? system.maxParticles - system.live.size() : 0;
+    const size_t room =
+        system.maxParticles > system.live.size() ? system.maxParticles - system.live.size() : 0;
     const size_t count = size_t(std::min(whole, float(room)));
     for (size_t n = 0; n < count; ++n) {
         const Vec3 direction{random.between(emitter.directionFrom.x, emitter.directionTo.x),

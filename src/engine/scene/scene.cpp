@@ -58,7 +58,8 @@ const Camera& Scene::viewCamera() const {
 }
 
 Mat4 Scene::meshWorld(const MeshObject& mesh) const {
-    if (const Body* body = bodies.get(mesh.body)) return worldMatrix(body->position, body->rotation, mesh.scale);
+    if (const Body* body = bodies.get(mesh.body))
+        return worldMatrix(body->position, body->rotation, mesh.scale);
     return worldMatrix(mesh.location, mesh.rotation, mesh.scale);
 }
 

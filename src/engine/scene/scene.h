@@ -7,9 +7,9 @@
 
 #include "base/handle_table.h"
 #include "base/math3d.h"
-#include "resources/resources.h"
 #include "devices/device.h"
 #include "formats/wid.h"
+#include "resources/resources.h"
 #include "scene/particles.h"
 #include "scene/text.h"
 
@@ -30,7 +30,7 @@ struct Camera {
 };
 
 struct Light {
-    Vec3 direction{0, 0, 1}; // the way the light travels, as the game gives it
+    Vec3 direction{0, 0, 1};       // the way the light travels, as the game gives it
     float color[4] = {1, 1, 1, 0}; // the fourth value is the ambient share
 };
 

@@ -9,8 +9,13 @@ TEST(FrameClock, ScaleOfFrameLengths) {
         int64_t micros;
         long double scale;
     } cases[] = {
-        {13000, 1.0L},   {26000, 2.0L},   {1500000, 0},     {900000, 900000 / 13000.0L},
-        {1000000, 1000000 / 13000.0L},   {1000001, 0},      {0, 0},
+        {13000, 1.0L},
+        {26000, 2.0L},
+        {1500000, 0},
+        {900000, 900000 / 13000.0L},
+        {1000000, 1000000 / 13000.0L},
+        {1000001, 0},
+        {0, 0},
         {-13000, -1.0L}, // a counter running backwards within range is used as it is
         {-2000000, 0},
     };

@@ -55,7 +55,7 @@ TEST_F(Input, PointerFollowsMovesAndRelativeMotion) {
     const iVector2 centre{0.5f, 0.5f};
     iMouseReset(&centre);
     frame();
-    EXPECT_NEAR(iMouseX(), 0.6, 1e-5); // 80 of 800 counts across the width
+    EXPECT_NEAR(iMouseX(), 0.6, 1e-5);  // 80 of 800 counts across the width
     EXPECT_NEAR(iMouseY(), 0.45, 1e-5); // the same distance on the 4:3 picture's height
     frame();
     EXPECT_FLOAT_EQ(iMouseX(), 1) << "the pointer stays in the picture";

@@ -15,8 +15,8 @@ std::ostream& operator<<(std::ostream& o, const Phases& p) {
     return o << p.ready << p.executing << p.initializing << p.rendering << p.skipRun << p.skipRender;
 }
 Phases phases() {
-    return {i3ImpactIsReady(), i3ImpactIsExecuting(), i3ImpactIsInitializing(), i3ImpactIsRendering(),
-            i3ImpactIsSkippingRunPhase(), i3ImpactIsSkippingRenderPhase()};
+    return {i3ImpactIsReady(),     i3ImpactIsExecuting(),        i3ImpactIsInitializing(),
+            i3ImpactIsRendering(), i3ImpactIsSkippingRunPhase(), i3ImpactIsSkippingRenderPhase()};
 }
 
 TEST_F(Lifecycle, PassesRunInitOnceThenFrames) {

@@ -10,7 +10,7 @@ class Particles : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        open(); // headless frames last 13 ms
+        open();  // headless frames last 13 ms
         frame(); // the first frame has no length yet
         system_ = iParticleCreate("data\\missing.dds", 100);
         ASSERT_NE(system_, 0);
@@ -31,7 +31,8 @@ protected:
 };
 
 TEST_F(Particles, EmitsRateTimesFrameTimeCarryingFractions) {
-    for (int i = 0; i < 11; ++i) frame([&] { iParticleEmitterEmit(emitter_, 100, 1); });
+    for (int i = 0; i < 11; ++i)
+        frame([&] { iParticleEmitterEmit(emitter_, 100, 1); });
     EXPECT_EQ(live(), 14u) << "1.3 particles a frame";
     frame([&] { iParticleEmitterEmit(emitter_, 100000, 1); });
     EXPECT_EQ(live(), 100u) << "capped by the system's size";
@@ -41,7 +42,8 @@ TEST_F(Particles, ParticlesDieAfterTheirLifetime) {
     iParticleLifeTimeSet(system_, 0.05f);
     frame([&] { iParticleEmitterEmit(emitter_, 1100, 1); }); // 14 particles at age 0
     EXPECT_EQ(live(), 14u);
-    for (int i = 0; i < 3; ++i) frame(); // 39 ms old
+    for (int i = 0; i < 3; ++i)
+        frame(); // 39 ms old
     EXPECT_EQ(live(), 14u);
     frame(); // 52 ms old
     EXPECT_EQ(live(), 0u);
@@ -63,7 +65,8 @@ TEST_F(Particles, StartAtTheEmitterWithSizeAndColourOverLife) {
     EXPECT_FLOAT_EQ(p.size[1], 20);
     EXPECT_FLOAT_EQ(p.color[0], 1);
     EXPECT_TRUE(render().particles[0].additive);
-    for (int i = 0; i < 4; ++i) frame(); // half its life
+    for (int i = 0; i < 4; ++i)
+        frame(); // half its life
     p = first();
     EXPECT_NEAR(p.color[0], 0.5, 1e-4);
     EXPECT_NEAR(p.color[2], 0.5, 1e-4);
@@ -93,7 +96,8 @@ TEST_F(Particles, GravityAndAirResistance) {
     iParticleGravitySet(system_, &down);
     iParticleAirResistanceSet(system_, 10);
     frame([&] { iParticleEmitterEmit(emitter_, 77, 1); });
-    for (int i = 0; i < 100; ++i) frame();
+    for (int i = 0; i < 100; ++i)
+        frame();
     const float y0 = first().position[1];
     frame();
     const float fallSpeed = (y0 - first().position[1]) / 0.013f;
@@ -113,7 +117,8 @@ TEST_F(Particles, GravityAndAirResistance) {
     const float early = z();
     frame();
     const float earlySpeed = z() - early;
-    for (int i = 0; i < 9; ++i) frame();
+    for (int i = 0; i < 9; ++i)
+        frame();
     const float late = z();
     frame();
     const float lateSpeed = z() - late;

@@ -35,12 +35,14 @@ TEST_F(Sound, PlaysForItsLengthThenStops) {
 
 TEST_F(Sound, PlayLeavesARunningSoundWhilePlayNowRestartsIt) {
     frame([&] { iSoundPlay(sound_, 0); });
-    for (int i = 0; i < 4; ++i) frame();
+    for (int i = 0; i < 4; ++i)
+        frame();
     frame([&] { iSoundPlay(sound_, 0); });
     EXPECT_TRUE(iEngineSoundsStarted().empty()) << "already playing: not started again";
     EXPECT_EQ(framesUntilSilent(), 3);
     frame([&] { iSoundPlay(sound_, 0); });
-    for (int i = 0; i < 4; ++i) frame();
+    for (int i = 0; i < 4; ++i)
+        frame();
     frame([&] { iSoundPlayNow(sound_, 0); });
     EXPECT_EQ(iEngineSoundsStarted().size(), 1u);
     EXPECT_EQ(framesUntilSilent(), 8);
@@ -48,7 +50,8 @@ TEST_F(Sound, PlayLeavesARunningSoundWhilePlayNowRestartsIt) {
 
 TEST_F(Sound, LoopingPlaysUntilStopped) {
     frame([&] { iSoundPlayNow(sound_, -1); });
-    for (int i = 0; i < 50; ++i) frame();
+    for (int i = 0; i < 50; ++i)
+        frame();
     EXPECT_EQ(iSoundPlaying(sound_), 1);
     iSoundStop(sound_, 0);
     EXPECT_EQ(iSoundPlaying(sound_), 0);
@@ -68,7 +71,9 @@ TEST_F(Sound, StartsAreTracedUntilTheNextFrameBegins) {
     EXPECT_TRUE(iEngineSoundsStarted().empty());
 }
 
-TEST_F(Sound, UnreadableWaveGivesNoHandle) { EXPECT_EQ(iSoundCreate("sound\\bad.wav", 0), 0); }
+TEST_F(Sound, UnreadableWaveGivesNoHandle) {
+    EXPECT_EQ(iSoundCreate("sound\\bad.wav", 0), 0);
+}
 
 } // namespace
 } // namespace enginetest

@@ -1,6 +1,6 @@
 // Prints: where glyphs land, their colour, and how long a print stays.
-#include "engine_fixture.h"
 #include "engine/formats/wid.h"
+#include "engine_fixture.h"
 
 namespace enginetest {
 namespace {
@@ -107,7 +107,8 @@ TEST_F(Text, PrintsLastUntilHiddenOrTheNextFrame) {
 
 TEST_F(Text, FrameCounterAppearsInTheTopRightCorner) {
     iEngineShowFrameCounter(true);
-    for (int i = 0; i < 100; ++i) frame();
+    for (int i = 0; i < 100; ++i)
+        frame();
     const auto& q = render().overlay;
     iEngineShowFrameCounter(false);
     // "77 fps": five glyphs, the last ending at the right margin, on the top line.

@@ -16,7 +16,8 @@ Ndc project(const eng::RenderFrame& f, const eng::Mat4& world, float x, float y,
     auto apply = [](const eng::Mat4& m, const float* in, float* out) {
         for (int row = 0; row < 4; ++row) {
             out[row] = 0;
-            for (int k = 0; k < 4; ++k) out[row] += m.m[k * 4 + row] * in[k];
+            for (int k = 0; k < 4; ++k)
+                out[row] += m.m[k * 4 + row] * in[k];
         }
     };
     apply(world, p, w);
@@ -25,11 +26,14 @@ Ndc project(const eng::RenderFrame& f, const eng::Mat4& world, float x, float y,
     return {c[0] / c[3], c[1] / c[3], c[2] / c[3]};
 }
 
-eng::Mat4 identity() { return {}; }
+eng::Mat4 identity() {
+    return {};
+}
 
 std::array<float, 3> transformDirection(const eng::Mat4& m, std::array<float, 3> d) {
     std::array<float, 3> r{};
-    for (int row = 0; row < 3; ++row) r[row] = m.m[row] * d[0] + m.m[4 + row] * d[1] + m.m[8 + row] * d[2];
+    for (int row = 0; row < 3; ++row)
+        r[row] = m.m[row] * d[0] + m.m[4 + row] * d[1] + m.m[8 + row] * d[2];
     return r;
 }
 
@@ -126,7 +130,8 @@ TEST_F(View, EulerTurnsApplyInTheOrderOfTheText) {
     for (const Case& c : cases) {
         iMeshEulerOrientationSet(m, c.a, c.b, c.c, c.order);
         const auto out = transformDirection(render().meshes.at(0).world, c.in);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.out[k], 1e-5) << c.order << " " << c.a << c.b << c.c;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(out[k], c.out[k], 1e-5) << c.order << " " << c.a << c.b << c.c;
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // Runs each test inside a fresh folder holding a small game tree with mixed-case names.
 class GamePaths : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         saved_ = fs::current_path();
         root_ = fs::temp_directory_path() / ("nv_paths_" + std::to_string(::getpid()));

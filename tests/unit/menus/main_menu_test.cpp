@@ -1,5 +1,5 @@
-#include "menu_fixture.h"
 #include "game/game_link.h"
+#include "menu_fixture.h"
 
 TEST(MainMenuNeighbours, WholeTable) {
     // Right, left, up, down from each item; the item itself where the table has a dash.
@@ -7,7 +7,8 @@ TEST(MainMenuNeighbours, WholeTable) {
                                     {6, 5, 3, 7}, {7, 5, 4, 7}, {7, 6, 6, 8}, {8, 6, 7, 8}};
     for (int item = 1; item <= 8; ++item)
         for (int d = 0; d < 4; ++d)
-            EXPECT_EQ(TMainMenu::Neighbour(item, d), expected[item][d]) << "item " << item << " direction " << d;
+            EXPECT_EQ(TMainMenu::Neighbour(item, d), expected[item][d])
+                << "item " << item << " direction " << d;
 }
 
 using MainMenuPanels = MenuFixture;
@@ -85,7 +86,8 @@ TEST_F(MainMenuPanels, GameStartsWhenTheSidePanelsHaveLeft) {
 
 TEST_F(MainMenuPanels, RebuildInTheMiddleOfAPassageCarriesItOn) {
     G.MainMenu->ChooseItem(ssOptions);
-    for (int i = 0; i < 10; ++i) G.MainMenu->Update();
+    for (int i = 0; i < 10; ++i)
+        G.MainMenu->Update();
     G.MainMenu->Build(); // an engine restart puts the panels at rest out of view
     EXPECT_GT(runMenusUntil(ssOptions), 0);
     EXPECT_EQ(G.MainMenu->Pending, 0);
@@ -94,9 +96,12 @@ TEST_F(MainMenuPanels, RebuildInTheMiddleOfAPassageCarriesItOn) {
 TEST_F(MainMenuPanels, HighlightFadeStepsAPlainTwentiethPerFrame) {
     G.FrameScale = 0.5L;
     G.MainMenu->Highlight = 3;
-    for (int i = 0; i < 19; ++i) G.MainMenu->Update();
-    EXPECT_NEAR(static_cast<double>(G.MainMenu->Levels[2]), 0.95, 1e-9); // slot of item 3, whatever FrameScale
-    for (int i = 0; i < 5; ++i) G.MainMenu->Update();
+    for (int i = 0; i < 19; ++i)
+        G.MainMenu->Update();
+    EXPECT_NEAR(static_cast<double>(G.MainMenu->Levels[2]), 0.95,
+                1e-9); // slot of item 3, whatever FrameScale
+    for (int i = 0; i < 5; ++i)
+        G.MainMenu->Update();
     const long double top = G.MainMenu->Levels[2];
     EXPECT_GE(top, 1 - 1e-9L); // it stops once past 1, unclamped
     EXPECT_LT(top, 1.05L + 1e-9L);

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <fstream>
 
-
 #include "game/game_link.h"
 #include "menu_fixture.h"
 
@@ -68,13 +67,34 @@ TEST_F(Options, ApplyRestartsOnlyForDisplayChanges) {
     G.RestartNeeded = 0;
 }
 
+// A restart rebuilds the options on page 1: a highlight page 1 has stays, one it lacks goes to the first row,
+// so the arrow keys and Enter act on a row that is there.
+TEST_F(Options, RebuildKeepsOnlyAHighlightThePageShownHas) {
+    struct Case {
+        uint8_t page, highlight, kept;
+    };
+    constexpr Case cases[] = {{3, 7, 1}, {3, 6, 6}, {3, 2, 2},
+                              {2, 2, 2}, {1, 6, 6}, {3, TOptMenu::kTabRow, TOptMenu::kTabRow}};
+    for (const Case& c : cases) {
+        G.OptMenu->Page = c.page;
+        G.OptMenu->Highlight = c.highlight;
+        G.OptMenu->Build();
+        EXPECT_EQ(G.OptMenu->Page, 1);
+        EXPECT_EQ(G.OptMenu->Highlight, c.kept) << "page " << int(c.page) << " row " << int(c.highlight);
+        EXPECT_LE(G.OptMenu->Highlight == TOptMenu::kTabRow ? 0 : G.OptMenu->Highlight,
+                  TOptMenu::RowsOnPage(1));
+    }
+}
+
 TEST_F(Options, SliderVolumeFromThePointer) {
     struct Case {
         long double x;
         int volume;
     };
-    constexpr Case cases[] = {{-3, 0}, {-2.3L, 0}, {-2.2L, 1}, {2.55L, 50}, {7.39L, 99}, {7.4L, 100}, {9, 100}};
-    for (const Case& c : cases) EXPECT_EQ(TOptMenu::VolumeAt(c.x), c.volume) << static_cast<double>(c.x);
+    constexpr Case cases[] = {{-3, 0},     {-2.3L, 0},  {-2.2L, 1}, {2.55L, 50},
+                              {7.39L, 99}, {7.4L, 100}, {9, 100}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TOptMenu::VolumeAt(c.x), c.volume) << static_cast<double>(c.x);
 }
 
 TEST_F(Options, HotkeyTextPrefixesCtrlAltShift) {
@@ -103,7 +123,8 @@ TEST_F(HighScores, PlaceIsTheBestEntryStrictlyBeaten) {
         int score, place;
     };
     constexpr Case cases[] = {{1000, 0}, {1001, 10}, {5000, 7}, {5001, 6}, {10000, 2}, {10001, 1}, {-5, 0}};
-    for (const Case& c : cases) EXPECT_EQ(RecordPlaceFor(c.score, 1), c.place) << c.score;
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordPlaceFor(c.score, 1), c.place) << c.score;
     EXPECT_EQ(RecordPlaceFor(999999, 3), 0);
 }
 
@@ -122,7 +143,7 @@ TEST_F(HighScores, ConfirmInsertsAndShiftsAndWritesTheFile) {
     EXPECT_EQ(G.HighScores.at(1, 2).EntryScore, 9500);
     EXPECT_EQ(G.HighScores.at(1, 3).EntryScore, 9000);
     EXPECT_EQ(G.HighScores.at(1, 10).EntryScore, 2000); // the old tenth is dropped
-    EXPECT_EQ(G.HighScores.at(0, 2).EntryScore, 9000);   // other tables untouched
+    EXPECT_EQ(G.HighScores.at(0, 2).EntryScore, 9000);  // other tables untouched
     EXPECT_EQ(G.Settings.Country.str(), "Atlantis");
     EXPECT_EQ(fileBytes("data/records.dat"),
               std::string(reinterpret_cast<const char*>(&G.HighScores), sizeof(HighScoreTable)));
@@ -136,7 +157,8 @@ TEST_F(HighScores, FieldsHoldTenCharactersWhateverTheRecordsSay) {
     EXPECT_EQ(G.RecordInputMenu->Country, "ABCDEFGHIJ");
     TRecordInputMenu& m = *G.RecordInputMenu;
     m.Name.clear();
-    for (char c : std::string("abcdefghijkl")) m.TypeLetter(true, c);
+    for (char c : std::string("abcdefghijkl"))
+        m.TypeLetter(true, c);
     EXPECT_EQ(m.Name, "abcdefghij");
     m.Country.clear();
     m.Backspace(false); // nothing to remove
@@ -173,8 +195,9 @@ TEST_F(HighScores, ArrowKeysMoveBetweenButtonsAndTabs) {
         D d;
         uint8_t to;
     };
-    const Case cases[] = {{1, D::Up, 4},   {2, D::Up, 6},   {5, D::Down, 1}, {1, D::Left, 2}, {2, D::Right, 1},
-                          {4, D::Left, 6}, {6, D::Right, 4}, {5, D::Left, 4}, {4, D::Up, 4},  {1, D::Down, 1}};
+    const Case cases[] = {{1, D::Up, 4},    {2, D::Up, 6},   {5, D::Down, 1},  {1, D::Left, 2},
+                          {2, D::Right, 1}, {4, D::Left, 6}, {6, D::Right, 4}, {5, D::Left, 4},
+                          {4, D::Up, 4},    {1, D::Down, 1}};
     for (const Case& c : cases) {
         m.Highlight = c.from;
         m.Table = 9;

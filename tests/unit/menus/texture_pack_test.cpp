@@ -10,7 +10,8 @@ namespace {
 
 void putU32(std::string& bytes, size_t at, uint32_t v) {
     if (bytes.size() < at + 4) bytes.resize(at + 4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
 class TexturePack : public ::testing::Test {
@@ -41,7 +42,8 @@ TEST_F(TexturePack, ReadsAnEntryFromTheTable) {
 TEST_F(TexturePack, DamagedEntriesYieldNoImage) {
     // Offset 100 lies past this 45-byte file; entry 2's data runs past it; entry 3 wraps; entry 9's slot
     // is beyond the file. None may read or allocate past the end.
-    for (uint16_t index : {1, 2, 3, 9, 65535}) EXPECT_FALSE(ReadPackImage(path_.string(), index)) << index;
+    for (uint16_t index : {1, 2, 3, 9, 65535})
+        EXPECT_FALSE(ReadPackImage(path_.string(), index)) << index;
     EXPECT_FALSE(ReadPackImage("no/such/pack.dat", 0));
     EXPECT_EQ(LoadPackTexture("no/such/pack.dat", 0, 1000001), 0);
 }

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class GameFolderDocuments : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previous_ = fs::current_path();
         root_ = fs::temp_directory_path() / ("nv_documents_" + std::to_string(::getpid()));

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Service : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         path_ = fs::temp_directory_path() / ("nv_scores_" + std::to_string(::getpid()) + ".sqlite");
         removeDb();

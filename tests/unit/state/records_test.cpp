@@ -37,7 +37,9 @@ protected:
         fs::current_path(old_);
         fs::remove_all(dir_);
     }
-    void write(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
+    void write(const std::string& rel, const std::string& bytes) {
+        std::ofstream(dir_ / rel, std::ios::binary) << bytes;
+    }
 
     fs::path old_, dir_;
 };
@@ -47,9 +49,9 @@ protected:
 TEST_F(RecordsTest, DefaultsAreWrittenByteForByte) {
     LoadPersistentFiles();
     std::string s = slurp("data/settings.dat");
-    const unsigned char expected[48] = {1, 1, 0, 1, 0, 0, 0, 0, 50, 0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                        0, 0, 0, 88, 0, 0, 0, 0, 203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,
-                                        57, 0, 0, 0};
+    const unsigned char expected[48] = {1,   1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
+                                        0,   0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
+                                        203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,  57, 0, 0, 0};
     ASSERT_EQ(s.size(), 48u);
     EXPECT_EQ(std::memcmp(s.data(), expected, 48), 0);
     EXPECT_EQ(std::memcmp(&G.Settings, &G.EditedSettings, 48), 0);
@@ -59,7 +61,9 @@ TEST_F(RecordsTest, DefaultsAreWrittenByteForByte) {
     for (int d = 0; d < 3; ++d) {
         for (int n = 1; n <= 10; ++n) {
             const char* e = r.data() + d * 160 + (n - 1) * 16;
-            EXPECT_EQ(std::string(e, 11), "\x0a" "Anonymous" + std::to_string(d));
+            EXPECT_EQ(std::string(e, 11), "\x0a"
+                                          "Anonymous" +
+                                              std::to_string(d));
             int32_t score = 0;
             std::memcpy(&score, e + 12, 4);
             EXPECT_EQ(score, 11000 - 1000 * n);

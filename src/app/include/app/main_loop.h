@@ -12,8 +12,8 @@ struct EngineSettings {
     std::string WindowClass = "NovaVanguard";
     std::string WindowCaption = "Nova Vanguard";
     int32_t DisplayProduct = 15360000;
-    int32_t FullScreen = 0;   // -1 full screen, 0 window
-    int32_t VideoFlag = 0;    // 2 with vertical sync
+    int32_t FullScreen = 0; // -1 full screen, 0 window
+    int32_t VideoFlag = 0;  // 2 with vertical sync
     int32_t EngineTail = -1;
     uint8_t HotkeyCode = 64;
 };

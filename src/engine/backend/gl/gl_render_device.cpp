@@ -100,7 +100,7 @@ constexpr int kMaxQuadsPerDraw = 1 << 20;
 
 // Fixed-function state as last set, so that a frame only changes what differs between draws.
 class StateCache {
-  public:
+public:
     void reset() { *this = StateCache{}; }
 
     void blend(bool on, BlendMode mode) {
@@ -162,7 +162,7 @@ class StateCache {
         vao_ = id;
     }
 
-  private:
+private:
     // Values no real state has, so the first call of each setter always reaches OpenGL.
     int blend_ = -1;
     GLenum src_ = 0, dst_ = 0;
@@ -225,7 +225,7 @@ struct Target {
 };
 
 class GlRenderDevice final : public RenderDevice {
-  public:
+public:
     ~GlRenderDevice() override { close(); }
 
     bool open(void* nativeWindow, const DisplaySettings& settings) override;
@@ -237,7 +237,7 @@ class GlRenderDevice final : public RenderDevice {
     bool screenshot(const std::string& pngPath) override;
     int displayMode() const override { return context_ && fullScreen_ ? 1 : 0; }
 
-  private:
+private:
     bool makeWindow(void* nativeWindow);
     bool makeContext();
     bool makeResources();

@@ -46,7 +46,7 @@ std::vector<uint32_t> weldPositions(const float* vertices, size_t vertexCount, s
 }
 
 class Components {
-  public:
+public:
     explicit Components(size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0u); }
     uint32_t root(uint32_t v) {
         while (parent_[v] != v)
@@ -55,7 +55,7 @@ class Components {
     }
     void join(uint32_t a, uint32_t b) { parent_[root(a)] = root(b); }
 
-  private:
+private:
     std::vector<uint32_t> parent_;
 };
 

@@ -22,7 +22,9 @@ bool HeadlessRenderDevice::open(void*, const DisplaySettings& settings) {
     return true;
 }
 
-void HeadlessRenderDevice::close() { open_ = false; }
+void HeadlessRenderDevice::close() {
+    open_ = false;
+}
 
 uint32_t HeadlessRenderDevice::createTexture(const TextureData& texture) {
     if (!open_ || texture.width <= 0 || texture.height <= 0 || texture.mips.empty()) return 0;
@@ -40,15 +42,23 @@ void HeadlessRenderDevice::draw(const RenderFrame&) {
 
 void HeadlessRenderDevice::wipe(float, float, float) {}
 
-bool HeadlessRenderDevice::screenshot(const std::string&) { return false; }
+bool HeadlessRenderDevice::screenshot(const std::string&) {
+    return false;
+}
 
-int HeadlessRenderDevice::displayMode() const { return open_ && settings_.fullScreen ? 1 : 0; }
+int HeadlessRenderDevice::displayMode() const {
+    return open_ && settings_.fullScreen ? 1 : 0;
+}
 
 // ---- Audio ----------------------------------------------------------------------------------------------
 
-bool HeadlessAudioDevice::open() { return true; }
+bool HeadlessAudioDevice::open() {
+    return true;
+}
 
-void HeadlessAudioDevice::close() { sounds_.clear(); }
+void HeadlessAudioDevice::close() {
+    sounds_.clear();
+}
 
 uint32_t HeadlessAudioDevice::load(const std::vector<uint8_t>& wavFile) {
     const auto info = parseWav(wavFile);
@@ -98,7 +108,11 @@ float HeadlessAudioDevice::volume(uint32_t sound) const {
     return s ? s->volume : 0.0f;
 }
 
-std::unique_ptr<RenderDevice> makeHeadlessRenderDevice() { return std::make_unique<HeadlessRenderDevice>(); }
-std::unique_ptr<AudioDevice> makeHeadlessAudioDevice() { return std::make_unique<HeadlessAudioDevice>(); }
+std::unique_ptr<RenderDevice> makeHeadlessRenderDevice() {
+    return std::make_unique<HeadlessRenderDevice>();
+}
+std::unique_ptr<AudioDevice> makeHeadlessAudioDevice() {
+    return std::make_unique<HeadlessAudioDevice>();
+}
 
 } // namespace eng

@@ -30,7 +30,7 @@ int mixVolume(float volume) {
 }
 
 class SdlAudioDevice final : public AudioDevice {
-  public:
+public:
     ~SdlAudioDevice() override { close(); }
 
     bool open() override;
@@ -42,7 +42,7 @@ class SdlAudioDevice final : public AudioDevice {
     bool playing(uint32_t sound) const override;
     void setVolume(uint32_t sound, float volume) override;
 
-  private:
+private:
     bool openMixer();
     const Sound* find(uint32_t handle) const {
         return open_ && handle >= 1 && handle <= sounds_.size() ? &sounds_[handle - 1] : nullptr;

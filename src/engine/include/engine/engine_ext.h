@@ -13,8 +13,8 @@ struct RenderFrame;
 }
 
 struct EngineConfig {
-    bool headless = false;          // no window, GPU or sound card: the headless devices
-    uint64_t randomSeed = 0;        // particle scatter; 0 keeps the engine's fixed default
+    bool headless = false;   // no window, GPU or sound card: the headless devices
+    uint64_t randomSeed = 0; // particle scatter; 0 keeps the engine's fixed default
 };
 
 // Call before i3ImpactOpen; the choice holds for every later open.

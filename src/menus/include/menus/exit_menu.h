@@ -3,18 +3,13 @@
 
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "menus/screen_kit.h"
 
-class TExitMenu {
+class TExitMenu : public YesNoQuestion {
 public:
-    uint8_t Highlight = 0; // 1 yes, 2 no
-    iHandle YesPlain = 0, NoPlain = 0, YesLit = 0, NoLit = 0, Frame = 0;
-    long double Levels[2] = {};
-
     void Init();
     void Build();
     void Show();
     void Hide();
-    void Toggle();
     void Update();
 };

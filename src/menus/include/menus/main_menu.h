@@ -12,7 +12,7 @@ public:
     iHandle ItemMeshes[8] = {}; // plain images of items 1, 2, 3, 5, 4, 6, 8, 7
     iHandle HighlightMeshes[8] = {};
     long double Levels[8] = {};
-    uint8_t Pending = 0;        // ScreenState to enter when the running transition completes
+    uint8_t Pending = 0;         // ScreenState to enter when the running transition completes
     iHandle PanelMeshes[3] = {}; // left, right, bottom
     long double LeftX = 0;
     long double RightX = 0;

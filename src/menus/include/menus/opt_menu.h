@@ -10,19 +10,23 @@
 
 class TOptMenu {
 public:
-    uint8_t Highlight = 0;     // 1..6 page 1, 1..2 page 2, 1..7 page 3; 50 the row of tabs
-    uint8_t Page = 0;          // 1..3
-    uint8_t TabHighlight = 0;  // 1..3
-    iHandle Panels[3] = {};    // pages 2, 3, 1
+    static constexpr uint8_t kTabRow = 50;
+    // The rows a page has under the tabs: 6, 2 and 7.
+    static int RowsOnPage(int page);
+
+    uint8_t Highlight = 0;    // 1..6 page 1, 1..2 page 2, 1..7 page 3; kTabRow the row of tabs
+    uint8_t Page = 0;         // 1..3
+    uint8_t TabHighlight = 0; // 1..3
+    iHandle Panels[3] = {};   // pages 2, 3, 1
     iHandle SoundRows[2] = {};
-    iHandle Knobs[4] = {};     // music plain, music lit, effects plain, effects lit
-    iHandle Markers[6] = {};   // rows 1, 4, 5: right, left
+    iHandle Knobs[4] = {};   // music plain, music lit, effects plain, effects lit
+    iHandle Markers[6] = {}; // rows 1, 4, 5: right, left
     iHandle VideoRows[5] = {};
-    iHandle Arrows[4] = {};    // resolution left, right; depth left, right
+    iHandle Arrows[4] = {}; // resolution left, right; depth left, right
     uint8_t ResolutionUp = 0, DepthUp = 0;
-    iHandle Tabs[9] = {};      // per tab: plain, pointed, selected
+    iHandle Tabs[9] = {}; // per tab: plain, pointed, selected
     iHandle ControlRows[6] = {};
-    iHandle Buttons[4] = {};   // defaults plain, defaults lit, apply plain, apply lit
+    iHandle Buttons[4] = {}; // defaults plain, defaults lit, apply plain, apply lit
     iHandle Title = 0;
     uint32_t MusicRepeatTick = 0, EffectsRepeatTick = 0;
     uint8_t Shown = 0;

@@ -10,10 +10,10 @@ class TRecordsMenu {
 public:
     uint8_t Highlight = 0; // 1 clear button, 2 world button, 4..6 tab of table 0..2
     iHandle Background = 0;
-    uint8_t Table = 0;     // table on view, 0..2
+    uint8_t Table = 0; // table on view, 0..2
     uint8_t Shown = 0;
-    iHandle Buttons[4] = {}; // clear plain, clear lit, world plain, world lit
-    iHandle Tabs[9] = {};    // per tab: plain, lit, selected
+    iHandle Buttons[4] = {};    // clear plain, clear lit, world plain, world lit
+    iHandle Tabs[9] = {};       // per tab: plain, lit, selected
     long double Levels[5] = {}; // clear, world, tabs 1..3
 
     void Init();

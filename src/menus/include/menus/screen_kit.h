@@ -12,10 +12,10 @@ struct Element {
     const char* pack = nullptr; // texture pack; null when `file` names the texture
     uint16_t index = 0;
     int32_t tag = 0;
-    float sx = 1, sy = 1;       // scale; the quad model is 1.6 x 1.6 units
+    float sx = 1, sy = 1; // scale; the quad model is 1.6 x 1.6 units
     float x = 0, y = 0, z = 0;
     int32_t priority = 0;
-    const char* file = nullptr; // a loose texture file instead of a pack image
+    const char* file = nullptr;  // a loose texture file instead of a pack image
     const char* model = nullptr; // the quad model; null for "data\sprite.x"
 };
 
@@ -24,6 +24,27 @@ inline constexpr const char* kOptMenuPack = "data\\OptMenu.dat";
 inline constexpr const char* kStartGamePack = "data\\StartGame.dat";
 inline constexpr const char* kFormsPack = "data\\Forms.dat";
 inline constexpr const char* kLoadingPack = "data\\Loading.dat";
+
+// An image of a pack, placed.
+constexpr Element PackElement(const char* pack, uint16_t index, int32_t tag, float sx, float sy, float x,
+                              float y, float z, int32_t priority) {
+    return {.pack = pack,
+            .index = index,
+            .tag = tag,
+            .sx = sx,
+            .sy = sy,
+            .x = x,
+            .y = y,
+            .z = z,
+            .priority = priority};
+}
+// An image of the forms pack.
+constexpr Element FormElement(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
+                              int32_t priority) {
+    return PackElement(kFormsPack, index, tag, sx, sy, x, y, z, priority);
+}
+// The backdrop of the screens framed by the side panels (help, options, ship selection, game start).
+inline constexpr Element kFramedBackground = FormElement(3, 1000001, 8.8f, 4.6f, 0, 9.1f, 12.2f, 3);
 
 // Creates, textures, scales, places and orders the element's mesh; it stays hidden until shown.
 iHandle MakeElement(const Element& e);
@@ -47,3 +68,21 @@ void PlayMoveSound();
 void PlaySelectSound();
 
 void ShowMesh(iHandle mesh, bool shown);
+
+// The fields of the two yes/no questions (over the menus, and in front of the game camera): the two
+// answers, plain and lit, in a frame.
+struct YesNoQuestion {
+    uint8_t Highlight = 0; // 1 yes, 2 no
+    iHandle YesPlain = 0, NoPlain = 0, YesLit = 0, NoLit = 0, Frame = 0;
+    long double Levels[2] = {};
+
+    // Makes the meshes of yes plain, no plain, yes lit, no lit and the frame with `make`; the lit ones
+    // start transparent.
+    void BuildAnswers(const Element (&elements)[5], iHandle (*make)(const Element&));
+    void ShowAnswers();
+    void HideAnswers();
+    // The other answer, with the select sound.
+    void Toggle();
+    // One frame of the lit answer's fade.
+    void FadeAnswers();
+};

@@ -12,9 +12,9 @@ public:
     iHandle Buttons[4] = {};      // start plain, start lit, back plain, back lit
     iHandle Difficulties[9] = {}; // per difficulty: plain, lit, selected
     iHandle Title = 0;
-    long double Levels[5] = {};   // start, back, difficulties 0..2
+    long double Levels[5] = {}; // start, back, difficulties 0..2
     uint8_t Difficulty = 0;
-    uint8_t StartRequested = 0;   // from the start button until the game runs
+    uint8_t StartRequested = 0; // from the start button until the game runs
 
     void Init();
     void Build();

@@ -48,7 +48,7 @@ struct Message {
     bool active = true; // ActivateApp: false when the application loses the focus
     int hotkeyId = 0;   // Hotkey
 };
-bool peekMessage(Message* message);           // non-blocking; false when the queue is empty
+bool peekMessage(Message* message);               // non-blocking; false when the queue is empty
 int getMessage(Window* window, Message* message); // blocking; > 0 a message, 0 quit, < 0 failure
 void postQuitMessage(int code);
 bool registerHotKey(Window* window, int id, bool alt, int scanCode);
@@ -57,8 +57,8 @@ void unregisterHotKey(Window* window, int id);
 // ---- Input events (keyboard scan codes are DirectInput codes) ----------------------------------------
 struct InputEvent {
     enum class Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, PointerMotion } kind;
-    int code = 0;           // scan code, or button 0 left / 1 right
-    float x = 0, y = 0;     // PointerMove: pointer in the picture, 0..1; PointerMotion: relative, in pixels
+    int code = 0;       // scan code, or button 0 left / 1 right
+    float x = 0, y = 0; // PointerMove: pointer in the picture, 0..1; PointerMotion: relative, in pixels
 };
 // The engine registers itself here to receive the input events of the window and of the script.
 void setInputSink(std::function<void(const InputEvent&)> sink);
@@ -68,20 +68,22 @@ void beginFrame();
 int64_t frameNumber(); // frames begun so far
 
 // ---- Pointer ----------------------------------------------------------------------------------------
-struct Point { int x = 0, y = 0; };
-Point cursorPosition();                 // in desktop pixels
-Point clientOrigin(Window* window);     // the client area's top-left corner in desktop pixels
+struct Point {
+    int x = 0, y = 0;
+};
+Point cursorPosition();             // in desktop pixels
+Point clientOrigin(Window* window); // the client area's top-left corner in desktop pixels
 Point clientSize(Window* window);
 Point desktopSize();
-int captionHeight();                    // 0: the caption is not part of the client rectangle here
-void setCursorPosition(int x, int y);   // desktop pixels
+int captionHeight();                  // 0: the caption is not part of the client rectangle here
+void setCursorPosition(int x, int y); // desktop pixels
 void showCursor(bool show);
 void setRelativePointer(bool relative); // steering by relative motion while playing
 
 // ---- Clock -------------------------------------------------------------------------------------------
 int64_t performanceFrequency();
 int64_t performanceCounter();
-uint32_t tickCount();     // milliseconds
+uint32_t tickCount();      // milliseconds
 void sleepMs(uint32_t ms); // costs no real time headless
 
 // ---- Shell and message box ---------------------------------------------------------------------------

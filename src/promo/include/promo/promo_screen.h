@@ -12,7 +12,7 @@
 #include "promo/promo_description.h"
 
 class TButton {
-  public:
+public:
     bool Hover = false;
     bool Ready = false; // reacts to the pointer: a link button always, the exit button once the count is over
     bool Visible = true;
@@ -30,7 +30,7 @@ class TButton {
 };
 
 class TShareScreen {
-  public:
+public:
     bool Enabled = true;
     int32_t ButtonCount = 0;
     std::vector<TButton> Buttons;

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/engine.h"
 #include "state/records.h"
 #include "state/screen_state.h"
-#include "engine/engine.h"
 
 class TMainMenu;
 class THelpMenu;

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/devices/device.h"
 #include "engine/engine.h"
 #include "engine/engine_ext.h"
+#include "temp_folder.h"
 
 namespace enginetest {
 
@@ -42,8 +44,8 @@ protected:
     // The picture the engine draws now.
     const eng::RenderFrame& render();
 
+    std::unique_ptr<testsupport::TempFolder> folder_;
     std::filesystem::path dir_;
-    std::filesystem::path previous_;
 };
 
 } // namespace enginetest

@@ -12,7 +12,8 @@ namespace enginetest {
 namespace {
 
 void put32be(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(uint8_t(v >> s));
 }
 void put16le(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v));
@@ -27,7 +28,8 @@ uint32_t crc32(const uint8_t* data, size_t size) {
     uint32_t c = 0xffffffffu;
     for (size_t i = 0; i < size; ++i) {
         c ^= data[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
     }
     return ~c;
 }
@@ -46,7 +48,8 @@ std::vector<uint8_t> solidPng(int width, int height, uint8_t r, uint8_t g, uint8
     std::vector<uint8_t> raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0); // no filter
-        for (int x = 0; x < width; ++x) raw.insert(raw.end(), {r, g, b, a});
+        for (int x = 0; x < width; ++x)
+            raw.insert(raw.end(), {r, g, b, a});
     }
     // zlib stream of stored blocks
     std::vector<uint8_t> z{0x78, 0x01};
@@ -84,8 +87,8 @@ std::vector<uint8_t> silentWav(double seconds) {
     put32le(w, 36 + dataBytes);
     w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     put32le(w, 16);
-    put16le(w, 1);        // PCM
-    put16le(w, 1);        // mono
+    put16le(w, 1); // PCM
+    put16le(w, 1); // mono
     put32le(w, rate);
     put32le(w, rate * 2); // bytes per second
     put16le(w, 2);
@@ -101,8 +104,8 @@ std::string squaresModel(const std::vector<float>& halfSizes) {
     x << "xof 0303txt 0032\n";
     for (size_t i = 0; i < halfSizes.size(); ++i) {
         const float h = halfSizes[i];
-        x << "Mesh Part" << i << " {\n 4;\n " << -h << ";" << -h << ";0;, " << h << ";" << -h << ";0;, " << h << ";"
-          << h << ";0;, " << -h << ";" << h << ";0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n"
+        x << "Mesh Part" << i << " {\n 4;\n " << -h << ";" << -h << ";0;, " << h << ";" << -h << ";0;, " << h
+          << ";" << h << ";0;, " << -h << ";" << h << ";0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n"
           << " MeshNormals { 1; 0;0;-1;; 2; 3;0,0,0;, 3;0,0,0;; }\n"
           << " MeshTextureCoords { 4; 0;1;, 1;1;, 1;0;, 0;0;; }\n}\n";
     }
@@ -110,11 +113,8 @@ std::string squaresModel(const std::vector<float>& halfSizes) {
 }
 
 void EngineTest::SetUp() {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "nv-engine-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    folder_ = std::make_unique<testsupport::TempFolder>("nv-engine", testsupport::TempFolder::Enter::Yes);
+    dir_ = folder_->path();
     // The sprite model: a 1.6 x 1.6 square.
     writeFile("data/sprite.x", squaresModel({0.8f}));
 }
@@ -122,8 +122,7 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     i3ImpactClose();
     platform::shutdown();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
 }
 
 void EngineTest::open(const std::string& script) {
@@ -146,7 +145,8 @@ void EngineTest::open(const std::string& script) {
 void EngineTest::writeFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) {
     const auto path = dir_ / relativePath;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
 }
 
 void EngineTest::writeFile(const std::string& relativePath, const std::string& text) {

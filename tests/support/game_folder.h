@@ -1,4 +1,4 @@
-// Runs the real program headless in a temporary game folder and reads what it left behind.
+// Runs the real program headless in a game folder of the test's own and reads what it left behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace scenario {
 
 namespace fs = std::filesystem;
@@ -18,19 +20,9 @@ namespace fs = std::filesystem;
 // are never linked, so each run starts from its own).
 class GameFolder {
 public:
-    explicit GameFolder(bool withAssets = true) {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("nv_scenario_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::remove_all(dir_);
+    explicit GameFolder(bool withAssets = true) : folder_("nv-scenario"), dir_(folder_.path()) {
         fs::create_directories(dir_ / "data");
         if (withAssets) linkAssets();
-    }
-    ~GameFolder() {
-        if (!std::getenv("NV_KEEP_SCENARIO")) {
-            std::error_code ec;
-            fs::remove_all(dir_, ec);
-        }
     }
     const fs::path& path() const { return dir_; }
     fs::path operator/(const std::string& rel) const { return dir_ / rel; }
@@ -54,7 +46,8 @@ public:
             write("script.txt", script);
             cmd += " --script script.txt";
         }
-        for (const auto& e : extra) cmd += " " + e;
+        for (const auto& e : extra)
+            cmd += " " + e;
         cmd += " 2> stderr.txt";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -63,7 +56,8 @@ public:
     std::vector<std::string> traceLines() const {
         std::vector<std::string> lines;
         std::istringstream in(read("trace.jsonl"));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
 
@@ -77,11 +71,14 @@ private:
             fs::path rel = fs::relative(entry.path(), game / "data");
             std::string name = rel.filename().string();
             if (name == "settings.dat" || name == "records.dat" || name == "boss.dat") continue;
-            if (entry.is_directory()) fs::create_directories(dir_ / "data" / rel, ec);
-            else fs::create_symlink(entry.path(), dir_ / "data" / rel, ec);
+            if (entry.is_directory())
+                fs::create_directories(dir_ / "data" / rel, ec);
+            else
+                fs::create_symlink(entry.path(), dir_ / "data" / rel, ec);
         }
     }
 
+    testsupport::TempFolder folder_;
     fs::path dir_;
 };
 
@@ -90,7 +87,8 @@ inline std::string jsonValue(const std::string& json, const std::string& key) {
     auto at = json.find("\"" + key + "\":");
     if (at == std::string::npos) return "";
     at = json.find(':', at) + 1;
-    while (at < json.size() && json[at] == ' ') ++at;
+    while (at < json.size() && json[at] == ' ')
+        ++at;
     auto end = json.find_first_of(",}\n", at);
     return json.substr(at, end - at);
 }
