@@ -120,17 +120,22 @@ int main(int argc, char** argv) {
     });
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         if (req.target.size() <= kMaxTarget) return httplib::Server::HandlerResponse::Unhandled;
-        logLine("refused " + req.remote_addr + ": request line too long");
         res.status = 414;
         res.set_content("ERROR|request too long|", "text/plain");
         return httplib::Server::HandlerResponse::Handled;
     });
     server.Get("/cgi/version.pl", [&service](const httplib::Request& req, httplib::Response& res) {
         scores::Reply reply = service.Handle(queryOf(req), req.remote_addr);
-        if (!reply.refusal.empty())
-            logLine("refused " + req.remote_addr + " \"" + loggable(queryOf(req)) + "\": " + reply.refusal);
         res.status = reply.status;
         res.set_content(reply.body, reply.contentType.c_str());
+    });
+
+    // One line for every refused request, whatever refused it: the reason is the answer's "ERROR|why|".
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        if (res.status < 400) return;
+        std::string why = res.body.rfind("ERROR|", 0) == 0 ? res.body.substr(6, res.body.find('|', 6) - 6)
+                                                           : "status " + std::to_string(res.status);
+        logLine("refused " + req.remote_addr + " " + loggable(req.method + " " + req.target) + ": " + why);
     });
 
     int port = options.port;

@@ -14,6 +14,10 @@ DB=$(database_for "$ENGINE")
 start_server "$SERVER" "$DB" --submit-rate 0
 "$LOAD" --server "$SERVER_URL" --database "$DB" --submissions 20000 --clients 32 || fail "load checks"
 stop_server
+# One log line per refused request: every tenth result had a wrong key, every tenth other one came twice.
+[ "$(grep -c 'refused 127.0.0.1 GET /cgi/version.pl?hs&.*: wrong key letter$' "$WORK/server.err")" = 2000 ] ||
+    fail "not one log line per wrong key"
+[ "$(grep -c ': token already used$' "$WORK/server.err")" = 2000 ] || fail "not one log line per reused token"
 
 # A stop while results are on their way.
 start_server "$SERVER" "$DB" --submit-rate 0
