@@ -40,7 +40,7 @@ std::vector<eng::Hull> model(std::mt19937& rng, int hulls, float size, float dep
 }
 
 class Level {
-  public:
+public:
     Level() {
         std::mt19937 rng(1234);
         for (int i = 0; i < 4; ++i)
@@ -90,7 +90,7 @@ class Level {
 
     eng::PhysicsWorld& world() { return world_; }
 
-  private:
+private:
     static constexpr size_t kActiveWalls = 8, kActiveEnemies = 6, kActiveBonuses = 3;
     static constexpr size_t kActiveHeroMissiles = 12, kActiveEnemyMissiles = 8;
 

@@ -4,13 +4,13 @@
 
 #include "app/exchange_outcome.h"
 #include "app/frame_clock.h"
-#include "input/handlers.h"
-#include "menus/frame_steps.h"
-#include "promo/promo_screen.h"
-#include "state/shared_state.h"
 #include "engine/engine.h"
 #include "game/game_link.h"
+#include "input/handlers.h"
+#include "menus/frame_steps.h"
 #include "platform/platform.h"
+#include "promo/promo_screen.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ void DispatchFrame() {
     if (IsNameEntryState(G.ScreenState)) UpdateNameEntry();
     if (G.ScreenState == ssPlaying) GameUpdate();
     uint8_t s = G.ScreenState;
-    if (s == ssLeaveGameConfirm || s == ssSendOffer || s == ssSending || s == ssSendFailed) UpdateInGameDialogs();
+    if (s == ssLeaveGameConfirm || s == ssSendOffer || s == ssSending || s == ssSendFailed)
+        UpdateInGameDialogs();
     s = G.ScreenState;
     if ((s == ssPlaying || s == ssPaused || s == ssLeaveGameConfirm) && !GameIsOver()) printHud();
     iRender();

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <string>
 
-#include "app/scene_init.h"
 #include "app/run_options.h"
-#include "state/restart.h"
-#include "state/shared_state.h"
+#include "app/scene_init.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
+#include "state/restart.h"
+#include "state/shared_state.h"
 
 void DispatchFrame();
 
@@ -26,7 +26,9 @@ enum class WaitResult { Restored, Failed };
 
 platform::Window* g_window = nullptr;
 
-int32_t resolutionPixels(uint8_t resolution) { return kResolutionPixels[resolution <= 2 ? resolution : 1]; }
+int32_t resolutionPixels(uint8_t resolution) {
+    return kResolutionPixels[resolution <= 2 ? resolution : 1];
+}
 
 void GameWindowProc(const platform::Message& m) {
     using platform::MessageKind;
@@ -56,7 +58,8 @@ void GameWindowProc(const platform::Message& m) {
         // Alt+Tab or Alt+F4 while a new minimise hotkey is awaited abandons the capture.
         if (G.ScreenState == ssBindHotkey) SetScreenState(ssOptions);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -66,7 +69,8 @@ WaitResult minimisedWait(platform::Window* window) {
     if (G.ShowMinimized) platform::showWindow(window, platform::Show::Minimize);
     platform::Message m;
     int got = 0;
-    while ((got = platform::getMessage(window, &m)) > 0 && G.WindowProcEnabled) GameWindowProc(m);
+    while ((got = platform::getMessage(window, &m)) > 0 && G.WindowProcEnabled)
+        GameWindowProc(m);
     if (G.ShowMinimized) platform::showWindow(window, platform::Show::ShowNormal);
     G.RestartRequested = 0;
     return got < 0 ? WaitResult::Failed : WaitResult::Restored;
@@ -156,8 +160,9 @@ void ApplyDisplaySettings(EngineSettings& s) {
 void RunEngineLoop(EngineSettings& s) {
     G.RestartRequested = 0;
     for (;;) {
-        platform::WindowShape shape{s.WindowLeft, s.WindowTop, s.WindowRight - s.WindowLeft,
-                                  s.WindowBottom - s.WindowTop, s.WindowClass, s.WindowCaption};
+        platform::WindowShape shape{
+            s.WindowLeft,  s.WindowTop,    s.WindowRight - s.WindowLeft, s.WindowBottom - s.WindowTop,
+            s.WindowClass, s.WindowCaption};
         g_window = platform::createWindow(shape);
         if (!g_window) return;
         s.HotkeyCode = G.Settings.HotkeyCode;
@@ -169,10 +174,10 @@ void RunEngineLoop(EngineSettings& s) {
             } else if (minimisedWait(g_window) == WaitResult::Failed) {
                 platform::destroyWindow(g_window);
                 g_window = nullptr;
-                auto answer = platform::messageBox(
-                    "Critical error on GetMessage function. Try to reset program? If No, then saved data will "
-                    "be losed!",
-                    "Fatal error", true);
+                auto answer = platform::messageBox("Critical error on GetMessage function. Try to reset "
+                                                   "program? If No, then saved data will "
+                                                   "be losed!",
+                                                   "Fatal error", true);
                 if (answer == platform::BoxResult::Yes) continue;
                 return;
             }

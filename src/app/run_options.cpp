@@ -5,10 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "state/shared_state.h"
 #include "engine/engine_ext.h"
 #include "game/game_link.h"
+#include "menus/exit_game_menu.h"
+#include "menus/record_input_menu.h"
 #include "platform/platform.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -20,9 +22,15 @@ std::string jsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -50,6 +58,37 @@ bool parseInt(const char* text, long lo, long hi, long& out) {
     return true;
 }
 
+// The game as a JSON object: the short form for each frame's trace, the long one for the state dump.
+std::string gameJson(bool full) {
+    const GameSummary g = SummarizeGame();
+    if (!g.exists) return "null";
+    std::ostringstream o;
+    o << "{\"phase\":" << jsonString(g.phase) << ",\"level\":" << g.level << ",\"lives\":" << g.lives
+      << ",\"score\":" << g.score << ",\"walls\":" << g.walls << ",\"enemies\":" << g.enemies
+      << ",\"bonuses\":" << g.bonuses << ",\"heroMissiles\":" << g.heroMissiles
+      << ",\"enemyMissiles\":" << g.enemyMissiles << ",\"heroY\":" << num(g.heroY)
+      << ",\"invulnerable\":" << num(g.invulnerable) << ",\"heroAlpha\":" << num(g.heroAlpha)
+      << ",\"dying\":" << (g.heroDying ? 1 : 0) << ",\"gameOverPicture\":" << (g.gameOverPicture ? 1 : 0)
+      << ",\"timeLeft\":" << num(g.timeLeft);
+    if (full) {
+        o << ",\"built\":" << (g.built ? 1 : 0) << ",\"terrain\":" << g.terrain
+          << ",\"heroX\":" << num(g.heroX) << ",\"heroZ\":" << num(g.heroZ) << ",\"upgrade\":" << g.upgrade
+          << ",\"heroSpeed\":" << g.heroSpeed << ",\"fireDelay\":" << num(g.fireDelay)
+          << ",\"shieldTimer\":" << num(g.shieldTimer) << ",\"manyoTimer\":" << num(g.manyoTimer)
+          << ",\"pausePicture\":" << (g.pausePicture ? 1 : 0);
+    }
+    o << "}";
+    return o.str();
+}
+
+// Whether the yes/no dialog in front of the game camera, or the name entry, is drawn this frame.
+bool inGameQuestionShown() {
+    return G.ExitGameMenu && iEngineMeshShown(G.ExitGameMenu->Frame);
+}
+bool nameEntryShown() {
+    return G.RecordInputMenu && iEngineMeshShown(G.RecordInputMenu->Frame);
+}
+
 } // namespace
 
 bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
@@ -63,14 +102,23 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
         std::string v;
         long n = 0;
         bool ok = true;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--frames") ok = value(v) && parseInt(v.c_str(), 1, 100000000, n), o.frames = static_cast<int>(n);
-        else if (a == "--seed") ok = value(v) && parseInt(v.c_str(), 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n), o.seedGiven = true;
-        else if (a == "--script") ok = value(o.script);
-        else if (a == "--trace") ok = value(o.trace);
-        else if (a == "--dump-state") ok = value(o.dumpState);
-        else if (a == "--screenshot") ok = value(o.screenshot);
-        else ok = false;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--frames")
+            ok = value(v) && parseInt(v.c_str(), 1, 100000000, n), o.frames = static_cast<int>(n);
+        else if (a == "--seed")
+            ok = value(v) && parseInt(v.c_str(), 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n),
+            o.seedGiven = true;
+        else if (a == "--script")
+            ok = value(o.script);
+        else if (a == "--trace")
+            ok = value(o.trace);
+        else if (a == "--dump-state")
+            ok = value(o.dumpState);
+        else if (a == "--screenshot")
+            ok = value(o.screenshot);
+        else
+            ok = false;
         if (!ok) {
             if (error) *error = "unknown or incomplete option: " + a;
             return false;
@@ -79,9 +127,13 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
     return true;
 }
 
-const RunOptions& CurrentRunOptions() { return g_options; }
+const RunOptions& CurrentRunOptions() {
+    return g_options;
+}
 
-void NoteEngineOpened() { ++g_engineOpens; }
+void NoteEngineOpened() {
+    ++g_engineOpens;
+}
 
 void SetRunOptions(const RunOptions& options) {
     g_options = options;
@@ -91,7 +143,8 @@ void SetRunOptions(const RunOptions& options) {
 void AfterFrame() {
     if (!g_trace.is_open()) return;
     std::ostringstream line;
-    line << "{\"frame\":" << platform::frameNumber() << ",\"state\":" << int(G.ScreenState) << ",\"prints\":[";
+    line << "{\"frame\":" << platform::frameNumber() << ",\"state\":" << int(G.ScreenState)
+         << ",\"prints\":[";
     bool first = true;
     for (const EnginePrintTrace& p : iEngineFramePrints()) {
         line << (first ? "" : ",") << "{\"text\":" << jsonString(p.text) << ",\"x\":" << num(p.x)
@@ -106,7 +159,8 @@ void AfterFrame() {
         line << (first ? "" : ",") << jsonString(s);
         first = false;
     }
-    line << "]}\n";
+    line << "],\"game\":" << gameJson(false) << ",\"questionShown\":" << (inGameQuestionShown() ? 1 : 0)
+         << ",\"nameEntryShown\":" << (nameEntryShown() ? 1 : 0) << "}\n";
     g_trace << line.str();
     g_trace.flush();
 }
@@ -141,7 +195,8 @@ void WriteStateDump() {
     }
     o << "],\n\"Difficulty\": " << int(G.Difficulty) << ",\n\"SelectedShip\": " << int(G.SelectedShip)
       << ",\n\"RecordPlace\": " << G.RecordPlace << ",\n\"SceneBuilt\": " << int(G.SceneBuilt)
-      << ",\n\"EngineOpens\": " << g_engineOpens << ",\n\"Frames\": " << platform::frameNumber() << ",\n\"Opened\": [";
+      << ",\n\"EngineOpens\": " << g_engineOpens << ",\n\"Game\": " << gameJson(true)
+      << ",\n\"Frames\": " << platform::frameNumber() << ",\n\"Opened\": [";
     first = true;
     for (const std::string& t : platform::openedTargets()) {
         o << (first ? "" : ", ") << jsonString(t);

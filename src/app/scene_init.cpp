@@ -1,10 +1,8 @@
 // Scene initialisation: the engine's init phase, at start and after every restart. The first run makes the
 // program's objects (screens, game); later runs remake only their engine side, so the screen state, the
 // menus' choices and a paused game survive a restart. A loading picture advances through ten stages.
-#include "app/frame_clock.h"
 #include "app/scene_init.h"
-#include "state/camera_poses.h"
-#include "state/shared_state.h"
+#include "app/frame_clock.h"
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
 #include "menus/main_menu.h"
@@ -13,6 +11,8 @@
 #include "menus/screens.h"
 #include "menus/texture_pack.h"
 #include "promo/promo_screen.h"
+#include "state/camera_poses.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ void makeLoadingScreen() {
     const iVector2 at{-0.95f, -10.08f};
     iSpriteLocationSet(G.ProgressSprite, &at);
     for (int i = 1; i <= 10; ++i)
-        G.ProgressTextures[i] = LoadPackTexture("data\\Loading.dat", static_cast<uint16_t>(i - 1), kLoadingTag + i);
+        G.ProgressTextures[i] =
+            LoadPackTexture("data\\Loading.dat", static_cast<uint16_t>(i - 1), kLoadingTag + i);
     G.ProgressCounter = 1;
     iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[1]);
     iSpriteShow(G.ProgressSprite);
@@ -66,10 +67,10 @@ iHandle makeBackdrop(iHandle texture, float x, float y, float z, float sx, float
 
 void makeBackdrops() {
     G.Backdrop[0] = makeBackdrop(iTextureCreate("data\\MenuZadnik.jpg"), 0, 10, 20, 19.36f, 14.52f, 0);
-    G.Backdrop[1] = makeBackdrop(LoadPackTexture("data\\MainMenu.dat", 16, 1004240), -0.7f, 11.8f, 12, 11.5f,
-                                 7.1875f, 5);
-    G.Backdrop[2] = makeBackdrop(LoadPackTexture("data\\MainMenu.dat", 17, 1004241), 0.75f, 7.9f, 12, 11.5f,
-                                 7.1875f, 5);
+    G.Backdrop[1] =
+        makeBackdrop(LoadPackTexture("data\\MainMenu.dat", 16, 1004240), -0.7f, 11.8f, 12, 11.5f, 7.1875f, 5);
+    G.Backdrop[2] =
+        makeBackdrop(LoadPackTexture("data\\MainMenu.dat", 17, 1004241), 0.75f, 7.9f, 12, 11.5f, 7.1875f, 5);
 }
 
 void makeFonts() {
@@ -108,7 +109,8 @@ void makeSoundsPointerLight() {
     G.SelectSound = iSoundCreate("sound\\14.wav", 0);
     constexpr const char* tracks[4] = {"sound\\Rezivoze Zurizi1.wav", "sound\\Rezivoze Zurizi2.wav",
                                        "sound\\Rezivoze Zurizi3.wav", "sound\\Rezivoze Zurizi4.wav"};
-    for (int i = 0; i < 4; ++i) G.MusicTracks[i] = iSoundCreate(tracks[i], 0);
+    for (int i = 0; i < 4; ++i)
+        G.MusicTracks[i] = iSoundCreate(tracks[i], 0);
     progressStep();
     progressStep();
 
@@ -155,7 +157,10 @@ void InitScene() {
     showMenu();
     if (firstBuild) SetScreenState(ssMainMenu);
     progressStep();
-    if (!firstBuild && GameBuilt()) GameRebuild();
+    if (firstBuild)
+        CreateGame();
+    else if (GameBuilt())
+        GameRebuild();
     progressStep();
     finishLoading();
     ApplyFrameCounterSetting();

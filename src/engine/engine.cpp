@@ -620,3 +620,22 @@ std::vector<std::string> iEngineSoundsStarted() {
 const RenderFrame* iEngineLastFrame() {
     return core() && core()->framePresented ? &core()->lastFrame : nullptr;
 }
+
+bool iEngineMeshShown(iHandle h) {
+    const MeshObject* m = mesh(h);
+    return m && m->visible;
+}
+
+float iEngineMeshAlpha(iHandle h) {
+    const MeshObject* m = mesh(h);
+    return m ? m->alpha : 0.0f;
+}
+
+bool iEngineSpriteShown(iHandle h) {
+    const Sprite* s = sprite(h);
+    return s && s->visible;
+}
+
+bool iEngineGameFileExists(const char* gamePath) {
+    return gamePath && resolvePath(gamePath).has_value();
+}

@@ -3,7 +3,11 @@
 // toward the camera trailing fire debris before it is parked again.
 #pragma once
 
+#include <string>
+
 #include "game/game_types.h"
+
+class THeroMissile;
 
 class TEnemy {
 public:
@@ -35,4 +39,17 @@ public:
 
 private:
     void makeResources(float debrisLife);
+    void fly();
+    void fire();
+    void move();
+    void bob(float climb);
+    void takeHits();
+    void shotDown(THeroMissile& shot);
+    void fall();
 };
+
+// The collision model of a kind: its own, but for kinds 10 to 12 only when the game folder has it (the
+// first kind's otherwise).
+std::string EnemyCollisionModel(int kind);
+// Seconds to an enemy's next shot at a difficulty: 1.5 plus a random share of 5 s, divided by D + 1.
+Ext DrawEnemyFireTimer(int difficulty);

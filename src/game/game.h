@@ -10,6 +10,7 @@
 #include "game/bonus.h"
 #include "game/enemy.h"
 #include "game/enemy_missile.h"
+#include "game/game_link.h"
 #include "game/game_types.h"
 #include "game/hero.h"
 #include "game/pool.h"
@@ -97,6 +98,36 @@ public:
     void HideGamePictures();
 
 private:
+    // Building (game_build.cpp).
+    void makePictures();
+    void makeHud();
+    void makeBackdrop();
+    void makeLandscape();
+    void makeSounds();
+    // One frame (game_update.cpp).
+    void updateHud(Ext seconds);
+    void scrollScenery(Ext frameScale);
+    void updateObjects();
+    void runPhase(Ext frameScale, Ext seconds);
+    void normalPlay(Ext frameScale);
+    void placeProgressShip(Ext share);
+    // Spawning (spawning.cpp).
+    void runSpawners(Ext seconds);
+    void releaseWave();
+    void releaseEnemy();
+    void releaseBonus();
+    void placeWall(int kind, float x, float y);
+    void placeBonus(int kind, float x, float y);
+    // Level flow (level_flow.cpp).
+    void parkForLevel(int level);
+    void enableSelectedShipBody();
+    void loadingWait();
+    void heroEntry(Ext frameScale);
+    void levelBannerPhase(Ext frameScale);
+    void startLevelComplete();
+    void levelCompletePhase(Ext frameScale);
+    void gameOverPhase(Ext seconds);
+
     static constexpr int32_t kCounterMask = 0x5A3C96E1;
     int32_t score_ = kCounterMask;
     int32_t level_ = kCounterMask;
@@ -107,3 +138,21 @@ private:
 Ext LevelSpeed(int level);
 // The level's length in seconds of level clock: 15 per level plus 40, at most 130.
 Ext LevelDuration(int level);
+// Ships at the start of a game: 5, 3 or 2 by difficulty.
+int StartLives(int difficulty);
+
+// One frame of a banner: it grows by growStep, pulses while its angle advances by pulseStep up to two
+// full turns, then shrinks by 0.05 a frame and ends (Shown -1). Answers whether it is still on screen.
+bool StepBanner(Banner& banner, Ext growStep, Ext pulseStep);
+// A banner at its start: growing from nothing.
+void RaiseBanner(Banner& banner);
+
+// The spawners' draws, each from the program's one random generator.
+int DrawWavePattern(int level);               // 7..14; fewer layouts on the first two levels
+int DrawEnemyKind(int level);                 // 1..12; three more kinds with each of the first levels
+Ext DrawWaveInterval(int pattern, int level); // seconds to the next wave, shorter as levels go on
+Ext EnemyInterval(int difficulty, int level); // seconds to the next enemy
+Ext DrawBonusInterval();                      // seconds to the next free-flying bonus
+
+// What the game asks of the screens around it (set by the program when it makes the screens).
+const GameScreenHooks& GameHooks();

@@ -1,80 +1,150 @@
-// The game's entry points. The music switch is complete here. The game itself (the TGame object with its
-// pools, level flow, HUD meshes and pictures) is later work that replaces the stand-in below: until then a
-// "game" is its three counters and its landscape number, so that the menus' whole flow around a game
-// (start, pause, leave, high-score test, name entry) runs for real.
+// The game's face toward the menus, the input handlers and the core: every call forwards to the one
+// TGame of the shared state. Before CreateGame (or before the first game has built the objects) the
+// calls that would touch engine objects do nothing and the counters read as zero.
 #include "game/game_link.h"
 
+#include "engine/engine_ext.h"
+#include "game/game.h"
 #include "state/camera_poses.h"
 #include "state/shared_state.h"
 
 namespace {
 
-struct StandInGame {
-    int score = 0;
-    int lives = 0;
-    int level = 0;
-    int terrain = 0;
-    bool built = false;
-};
-StandInGame g_game;
 GameScreenHooks g_hooks;
 
-constexpr int kStartLives[3] = {5, 3, 2};
+TGame* builtGame() {
+    return G.Game && G.Game->Built ? G.Game : nullptr;
+}
+
+const char* phaseName(GamePhase phase) {
+    switch (phase) {
+    case GamePhase::GameOver:
+        return "over";
+    case GamePhase::HeroEntering:
+        return "entering";
+    case GamePhase::LevelBanner:
+        return "banner";
+    case GamePhase::LevelComplete:
+        return "complete";
+    case GamePhase::Play:
+        break;
+    }
+    return "play";
+}
+
+template <class Objects> int activeIn(const Objects& objects) {
+    int n = 0;
+    for (const auto& object : objects)
+        n += object.Active ? 1 : 0;
+    return n;
+}
 
 } // namespace
 
-// ---- Music ------------------------------------------------------------------------------------------------
-
-void StopMusic() {
-    for (iHandle track : G.MusicTracks) iSoundStop(track, 0);
+const GameScreenHooks& GameHooks() {
+    return g_hooks;
+}
+void SetGameScreenHooks(const GameScreenHooks& hooks) {
+    g_hooks = hooks;
 }
 
-void PlayMusic(const std::string& which) {
-    StopMusic();
-    int track = -1;
-    if (which == "1") track = 0;
-    if (which == "2" && GameTerrain() >= 1 && GameTerrain() <= 3) track = GameTerrain();
-    if (track < 0) return;
-    iSoundVolumeSet(G.MusicTracks[track], MusicVolume());
-    iSoundPlayNow(G.MusicTracks[track], -1);
+void CreateGame() {
+    if (!G.Game) G.Game = new TGame;
 }
 
-// ---- The stand-in game ---------------------------------------------------------------------------------------
+void GameUpdate() {
+    if (TGame* game = builtGame()) game->Update();
+}
 
-void GameUpdate() {}
-bool GameIsOver() { return false; }
-int GetScore() { return g_game.score; }
-int GetLives() { return g_game.lives; }
-int GetLevel() { return g_game.level; }
+bool GameIsOver() {
+    return G.Game && G.Game->GameOver;
+}
+int GetScore() {
+    return G.Game ? G.Game->GetScore() : 0;
+}
+int GetLives() {
+    return G.Game ? G.Game->GetLives() : 0;
+}
+int GetLevel() {
+    return G.Game ? G.Game->GetLevel() : 0;
+}
 
 void SetScore(int score) {
-    if (score >= 0) g_game.score = score;
+    if (G.Game) G.Game->SetScore(score);
 }
 
 void StartNewGame() {
-    g_game.built = true;
-    g_game.lives = kStartLives[G.Difficulty <= 2 ? G.Difficulty : 1];
-    g_game.level = 1;
-    g_game.score = 0;
-    g_game.terrain = 1;
-    GameCameraPose();
-    iSimulationFrqSet(0.013333f);
-    PlayMusic("2");
+    CreateGame();
+    G.Game->StartNewGame();
 }
 
 void ResetCounters() {
-    StopMusic();
-    g_game.score = 0;
-    g_game.lives = 3;
-    g_game.level = 0;
+    if (G.Game) G.Game->ResetCounters();
 }
 
-void ShowGameScene() {}
-void HideGamePictures() {}
-void ShowPausePicture() {}
-void HidePausePicture() {}
-void HideGameOverPicture() {}
-int GameTerrain() { return g_game.terrain; }
-bool GameBuilt() { return g_game.built; }
-void GameRebuild() {}
-void SetGameScreenHooks(const GameScreenHooks& hooks) { g_hooks = hooks; }
+void ShowGameScene() {
+    if (TGame* game = builtGame()) game->ShowGameScene();
+}
+
+void HideGamePictures() {
+    if (TGame* game = builtGame()) game->HideGamePictures();
+}
+
+void ShowPausePicture() {
+    if (TGame* game = builtGame()) iSpriteShow(game->PauseSprite);
+}
+
+void HidePausePicture() {
+    if (TGame* game = builtGame()) iSpriteHide(game->PauseSprite);
+}
+
+void HideGameOverPicture() {
+    if (TGame* game = builtGame()) iSpriteHide(game->GameOverSprite);
+}
+
+int GameTerrain() {
+    return G.Game ? G.Game->Terrain : 0;
+}
+bool GameBuilt() {
+    return builtGame() != nullptr;
+}
+
+void GameRebuild() {
+    if (G.Game) G.Game->Rebuild();
+}
+
+GameSummary SummarizeGame() {
+    GameSummary s;
+    const TGame* game = G.Game;
+    if (!game) return s;
+    s.exists = true;
+    s.built = game->Built;
+    s.score = game->GetScore();
+    s.level = game->GetLevel();
+    s.lives = game->GetLives();
+    s.terrain = game->Terrain;
+    if (!game->Built) return s;
+    const THero& hero = game->Hero;
+    s.phase = phaseName(game->Phase());
+    s.heroX = hero.Pos.x;
+    s.heroY = hero.Pos.y;
+    s.heroZ = hero.Pos.z;
+    const int ship = G.SelectedShip >= 1 && G.SelectedShip <= 4 ? G.SelectedShip : 1;
+    s.heroAlpha = iEngineMeshAlpha(hero.Parts[ship][1]);
+    s.upgrade = hero.Upgrade;
+    s.heroSpeed = hero.Speed;
+    s.heroDying = hero.Dying;
+    s.invulnerable = static_cast<double>(hero.Invulnerable);
+    s.fireDelay = static_cast<double>(hero.FireDelay);
+    s.timeLeft = static_cast<double>(game->TimeLeft);
+    s.shieldTimer = static_cast<double>(game->ShieldTimer);
+    s.manyoTimer = static_cast<double>(game->ManyoTimer);
+    s.gameOverPicture = iEngineSpriteShown(game->GameOverSprite);
+    s.pausePicture = iEngineSpriteShown(game->PauseSprite);
+    s.walls = game->Walls.ActiveCount();
+    s.enemies = game->Enemies.ActiveCount();
+    s.bonuses = game->Bonuses.ActiveCount();
+    s.heroMissiles = activeIn(hero.Missiles);
+    s.enemyMissiles = activeIn(game->EnemyMissiles);
+    return s;
+}

@@ -13,8 +13,7 @@ using Ext = long double;
 inline constexpr Ext kDegreesPerRadian = 57.23L;
 
 // A fixed array indexed from 1 to N, as the game counts kinds, instances, parts and pieces.
-template <class T, int N>
-struct Slots {
+template <class T, int N> struct Slots {
     T items[N]{};
     T& operator[](int i) { return items[i - 1]; }
     const T& operator[](int i) const { return items[i - 1]; }

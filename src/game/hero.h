@@ -23,7 +23,7 @@ public:
     bool Dying = false;
     Ext Invulnerable = 0; // seconds; negative: not invulnerable
     Ext Spin = 0;
-    int32_t Speed = 0; // 1, or 2 after the speed bonus
+    int32_t Speed = 0;   // 1, or 2 after the speed bonus
     int32_t Upgrade = 0; // 0..3
     iHandle ExplosionSound = 0;
     int32_t MouseDirX = 0; // latched pointer direction: 0 none, 1 left, 2 right
@@ -42,15 +42,18 @@ public:
     void ResetForLevel();
     // Every missile out of play (level start, level complete).
     void ParkMissiles();
-    // The level-complete fly-out: guns hidden, the ship turned and flown off along the returned path.
+    // The four gun meshes hidden (the level-complete fly-out; the game shows them again by the upgrade).
     void HideGuns();
 
 private:
     void makeResources(bool first);
     void launchMissile(float px, float py, Ext depth);
     void fireVolley();
+    void keepInvulnerability();
     void steer();
+    void bank();
     void fall();
+    void endFall();
     void respawn();
     void setOpacity(float alpha, bool translucent);
 };

@@ -25,4 +25,5 @@ public:
 
 private:
     void makeResources(float radius);
+    void placeHitBody();
 };

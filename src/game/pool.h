@@ -5,8 +5,7 @@
 
 #include <array>
 
-template <class T, int Kinds, int PerKind>
-class Pool {
+template <class T, int Kinds, int PerKind> class Pool {
 public:
     static constexpr int kKinds = Kinds;
     static constexpr int kPerKind = PerKind;
@@ -25,7 +24,8 @@ public:
 
     int ActiveCount() const {
         int n = 0;
-        for (const T& object : objects_) n += object.Active ? 1 : 0;
+        for (const T& object : objects_)
+            n += object.Active ? 1 : 0;
         return n;
     }
 

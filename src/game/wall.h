@@ -28,4 +28,9 @@ public:
 
 private:
     void makeResources();
+    void makeJets();
 };
+
+// The gravity of the jets of kinds 1 and 2 at a level: they lean further back as the levels (and the
+// walls) get faster.
+iVector WallJetGravity(int level);

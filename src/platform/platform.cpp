@@ -366,6 +366,20 @@ void postQuitMessage(int) {
     S.quitPosted = true;
 }
 
+bool pumpMessages() {
+    bool closing = S.quitPosted;
+    for (const Message& m : S.queue)
+        closing = closing || m.kind == MessageKind::Close;
+    if (headless()) return closing;
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) closing = true;
+    const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        closing = closing || events[i].window.event == SDL_WINDOWEVENT_CLOSE;
+    return closing;
+}
+
 bool registerHotKey(Window* window, int id, bool alt, int scanCode) {
     S.hotkeys.push_back({window, id, alt, scanCode});
     return true;

@@ -381,7 +381,9 @@ void makeCraft(Assets& a) {
             m = enemyCruiser(L, st, k - 10);
         std::string n = "data/Mon#" + std::to_string(k);
         a.model(n + ".x", m);
-        if (k <= 9) a.spg(n + "_.spg", m);
+        // Every kind gets its own hull, the large cruisers (10 to 12) too: with the first dart's hull only
+        // their middle would be hit while their wings stand plainly on screen.
+        a.spg(n + "_.spg", m);
     }
 }
 

@@ -244,7 +244,7 @@ TEST(Collision, EveryBodyModelHasHulls) {
     std::vector<std::string> files;
     for (int k = 1; k <= 4; ++k)
         files.push_back("data/Ship#" + std::to_string(k) + "_.spg");
-    for (int k = 1; k <= 9; ++k)
+    for (int k = 1; k <= 12; ++k)
         files.push_back("data/Mon#" + std::to_string(k) + "_.spg");
     for (int k = 1; k <= 8; ++k)
         files.push_back("data/Wall" + std::to_string(k) + "_.spg");

@@ -1,5 +1,5 @@
-// Every screen made (the engine closed: every engine call is a no-op) in a fresh working folder, so that
-// record files written by the screens land in a folder of the test's own.
+// Every screen and the (empty) game made (the engine closed: every engine call is a no-op) in a fresh working
+// folder, so that record files written by the screens land in a folder of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "game/game.h"
+#include "game/game_link.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
@@ -36,9 +38,11 @@ protected:
         CreateScreens(nullptr);
         G.MainMenu->Show();
         SetScreenState(ssMainMenu);
+        CreateGame(); // as the program's first scene initialisation does: the game, empty
     }
     void TearDown() override {
         DestroyScreens();
+        delete G.Game;
         G = SharedState{};
         folder_.reset();
     }

@@ -38,3 +38,10 @@ std::vector<EnginePrintTrace> iEngineFramePrints();
 std::vector<std::string> iEngineSoundsStarted();
 // The picture last handed to the render device, or null before the first one and when closed.
 const eng::RenderFrame* iEngineLastFrame();
+// What a mesh or sprite looks like now, for state dumps and tests (false and 0 for unknown handles).
+bool iEngineMeshShown(iHandle mesh);
+float iEngineMeshAlpha(iHandle mesh);
+bool iEngineSpriteShown(iHandle sprite);
+// Whether the game folder holds the file a game path names ("data\Mon#10_.spg"), found the way every
+// engine call finds its files (backslashes as slashes, each segment without regard to case).
+bool iEngineGameFileExists(const char* gamePath);

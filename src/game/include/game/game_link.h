@@ -1,10 +1,11 @@
-// The game's entry points that the core, the menus and the input handlers call. The game object and
-// its level flow live in this module; until they are built, the calls below are the one place that
-// connects them, so nothing outside the game needs to change when they arrive.
+// The game's entry points that the core, the menus and the input handlers call: the one place through
+// which the rest of the program reaches the game object and its level flow.
 #pragma once
 
 #include <string>
 
+// Makes the one game, empty (nothing built); the first scene initialisation calls it.
+void CreateGame();
 // The game's per-frame update, in ScreenState ssPlaying.
 void GameUpdate();
 // True once the game-over picture is up (the HUD is not printed then).
@@ -36,9 +37,10 @@ int GameTerrain();
 bool GameBuilt();
 void GameRebuild();
 
-// ---- Pause and resume ---------------------------------------------------------------------------------------
-// The caller sets the screen state and puts up what covers the game (pause picture or question).
-// The game stands still: the physics step stops and the three game tracks stop.
+// ---- Pause and resume
+// --------------------------------------------------------------------------------------- The caller sets the
+// screen state and puts up what covers the game (pause picture or question). The game stands still: the
+// physics step stops and the three game tracks stop.
 void PauseGame();
 // The game runs on: the pause picture goes, the physics steps every 1/75 s, the landscape's music plays.
 void ResumeGame();
@@ -55,3 +57,20 @@ struct GameScreenHooks {
 };
 void SetGameScreenHooks(const GameScreenHooks& hooks);
 
+// ---- What the game looks like now, for state dumps and traces
+// ----------------------------------------------
+struct GameSummary {
+    bool exists = false;        // CreateGame has run
+    bool built = false;         // the first game has built the objects
+    const char* phase = "none"; // "over", "entering", "banner", "complete", "play"
+    int score = 0, level = 0, lives = 0, terrain = 0;
+    float heroX = 0, heroY = 0, heroZ = 0;
+    float heroAlpha = 0; // opacity of the selected ship's first part: 0.4 while it re-enters
+    int upgrade = 0, heroSpeed = 0;
+    bool heroDying = false;
+    double invulnerable = 0, fireDelay = 0, timeLeft = 0, shieldTimer = 0, manyoTimer = 0;
+    bool gameOverPicture = false, pausePicture = false;
+    // Objects in play per pool.
+    int walls = 0, enemies = 0, bonuses = 0, heroMissiles = 0, enemyMissiles = 0;
+};
+GameSummary SummarizeGame();

@@ -51,6 +51,10 @@ struct Message {
 bool peekMessage(Message* message);               // non-blocking; false when the queue is empty
 int getMessage(Window* window, Message* message); // blocking; > 0 a message, 0 quit, < 0 failure
 void postQuitMessage(int code);
+// For a program that waits on purpose (the level start's loading pictures): lets the window system
+// hand over what arrived meanwhile, so the window stays responsive. Nothing is taken off the queue:
+// the main loop still gets every message and input event in order. True when a close is among them.
+bool pumpMessages();
 bool registerHotKey(Window* window, int id, bool alt, int scanCode);
 void unregisterHotKey(Window* window, int id);
 

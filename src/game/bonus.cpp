@@ -1,0 +1,85 @@
+#include "game/bonus.h"
+
+#include "game/entity_kit.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr float kShipPlane = -350;
+constexpr float kLeaveX = 400;
+constexpr float kMass = 100;
+constexpr iVector kParked{2000, 50, -150};
+
+// The five prizes are tokens of one shape and share the first prize's hull.
+constexpr BonusKind kKinds[10] = {
+    {"", "", ""},
+    {"Life", "Life_.spg", "sound\\9.wav"},
+    {"Manyo", "Manyo_.spg", "sound\\10.wav"},
+    {"Shild", "Shild_.spg", "sound\\10.wav"},
+    {"UpGrade", "UpGrade_.spg", "sound\\10.wav"},
+    {"Prise10", "Prise10_.spg", "sound\\10.wav"},
+    {"Prise50", "Prise10_.spg", "sound\\10.wav"},
+    {"Prise100", "Prise10_.spg", "sound\\10.wav"},
+    {"Prise500", "Prise10_.spg", "sound\\10.wav"},
+    {"Prise1000", "Prise10_.spg", "sound\\10.wav"},
+};
+
+} // namespace
+
+const BonusKind& TBonus::KindOf(int kind) {
+    return kKinds[kind >= 1 && kind <= 9 ? kind : 0];
+}
+
+void TBonus::makeResources() {
+    const BonusKind& kind = KindOf(Kind);
+    PickupSound = iSoundCreate(kind.PickupSound, 0);
+    Body = iBodySGCreate(ModelName(kind.CollisionModel, ""), kMass);
+    iBodyEulerOrientationSet(Body, 0, 180, 0, "xyz", -1);
+    MakeParts(Parts, ModelName(kind.Name, ".x"), Body);
+    ShowParts(Parts);
+    TGame& game = Game();
+    for (int n = 1; n <= 4; ++n)
+        HeroPairs[n] = WatchPair(game.Hero.Bodies[n], Body);
+}
+
+// The body stays disabled until the bonus is in play; its update enables it.
+void TBonus::Init(int kind) {
+    Kind = kind;
+    makeResources();
+    Pos = kParked;
+    iBodyLocationSet(Body, &Pos, -1);
+    Active = false;
+}
+
+// Keeps Pos and Active; the next update of an active bonus places its body.
+void TBonus::Recreate() {
+    makeResources();
+}
+
+void TBonus::Update() {
+    if (!Active) return;
+    ShowParts(Parts);
+    iBodyEnable(Body);
+    Pos.x += static_cast<float>(Speed); // a fixed step per frame, as the level speed means it
+    iBodyLocationSet(Body, &Pos, -1);
+    // The contact is read before the bonus can leave, so one collected on the frame it passes the edge
+    // still counts (disabling the body ends its contacts at once).
+    const bool collected = Touching(HeroPairs[SelectedShip()]);
+    if (Pos.x > kLeaveX) {
+        Active = false;
+        iBodyDisable(Body); // its meshes stay where they are, beyond the edge
+    }
+    if (!collected) return;
+    iSoundPlayNow(PickupSound, 0); // the pick-up chime plays at its own level, not the effects volume
+    Game().Hero.TakeBonus(Kind);
+    HideParts(Parts);
+    iBodyDisable(Body);
+    Active = false;
+}
+
+void TBonus::Place(float x, float y, Ext speed) {
+    Active = true;
+    Speed = speed;
+    Pos = {x, y, kShipPlane};
+    iBodyLocationSet(Body, &Pos, -1);
+}

@@ -1,0 +1,339 @@
+// A game played through the real program, headless: started from the menus with keys, flown with a
+// scripted ship, read back from the trace's per-frame game summary (phase, counters, objects in play).
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game_folder.h"
+#include "names.h"
+#include "script.h"
+
+using scenario::GameFolder;
+
+namespace {
+
+using testsupport::Script;
+
+// One frame of the trace.
+struct Frame {
+    int frame = 0, state = 0;
+    std::string phase;
+    int level = 0, lives = 0, score = 0;
+    int walls = 0, enemies = 0, bonuses = 0, heroMissiles = 0, enemyMissiles = 0;
+    double heroY = 0, invulnerable = 0, heroAlpha = 0, timeLeft = 0;
+    bool dying = false, gameOverPicture = false, questionShown = false;
+    std::string prints, sounds;
+
+    bool printed(const std::string& text) const {
+        return prints.find("\"" + text + "\"") != std::string::npos;
+    }
+    int soundCount(const std::string& file) const {
+        int n = 0;
+        for (auto at = sounds.find(file); at != std::string::npos; at = sounds.find(file, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+std::vector<Frame> readTrace(const GameFolder& game) {
+    std::vector<Frame> frames;
+    for (const std::string& line : game.traceLines()) {
+        using scenario::jsonValue;
+        Frame f;
+        f.frame = std::stoi(jsonValue(line, "frame"));
+        f.state = std::stoi(jsonValue(line, "state"));
+        const auto printsAt = line.find("\"prints\":"), soundsAt = line.find("\"sounds\":"),
+                   gameAt = line.find("\"game\":");
+        f.prints = line.substr(printsAt, soundsAt - printsAt);
+        f.sounds = line.substr(soundsAt, gameAt - soundsAt);
+        const std::string g = line.substr(gameAt);
+        f.questionShown = jsonValue(g, "questionShown") == "1";
+        if (g.rfind("\"game\":null", 0) == 0) {
+            frames.push_back(f);
+            continue;
+        }
+        f.phase = jsonValue(g, "phase");
+        f.phase = f.phase.substr(1, f.phase.size() - 2);
+        auto integer = [&](const char* key) { return std::stoi(jsonValue(g, key)); };
+        auto real = [&](const char* key) { return std::stod(jsonValue(g, key)); };
+        f.level = integer("level");
+        f.lives = integer("lives");
+        f.score = integer("score");
+        f.walls = integer("walls");
+        f.enemies = integer("enemies");
+        f.bonuses = integer("bonuses");
+        f.heroMissiles = integer("heroMissiles");
+        f.enemyMissiles = integer("enemyMissiles");
+        f.heroY = real("heroY");
+        f.invulnerable = real("invulnerable");
+        f.heroAlpha = real("heroAlpha");
+        f.timeLeft = real("timeLeft");
+        f.dying = integer("dying") == 1;
+        f.gameOverPicture = integer("gameOverPicture") == 1;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+// From the main menu: the ship selection (Enter), on to the game start (its button), then the
+// difficulty chosen with the arrows and the start button with Enter. Starts at `from`; the game is
+// under way some 50 frames after the returned frame.
+int startGame(Script& s, int from, int difficulty) {
+    s.tap(from, scan::Enter);
+    s.line(from + 115, "mouse 0 -5.7")
+        .line(from + 116, "button down left")
+        .line(from + 117, "button up left");
+    int f = from + 245;
+    s.tap(f, scan::Up); // onto the difficulties, at the first
+    for (int i = 0; i < (difficulty == 0 ? 3 : difficulty); ++i)
+        s.tap(f += 3, scan::Right);
+    s.tap(f += 3, scan::Down); // onto the start button
+    s.tap(f += 3, scan::Enter);
+    return f;
+}
+
+const Frame* firstWhere(const std::vector<Frame>& frames, int from, auto test) {
+    for (const Frame& f : frames)
+        if (f.frame >= from && test(f)) return &f;
+    return nullptr;
+}
+
+// Entries every one of the game's scores beats (-1 in all three tables).
+std::string beatableRecords() {
+    std::string bytes(480, '\0');
+    for (int e = 0; e < 30; ++e) {
+        bytes[16 * e] = 1;
+        bytes[16 * e + 1] = 'a';
+        for (int b = 12; b < 16; ++b)
+            bytes[16 * e + b] = '\xff';
+    }
+    return bytes;
+}
+
+std::string fullScreenSettings() {
+    const unsigned char bytes[48] = {0,   1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
+                                     0,   0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
+                                     203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,  57, 0, 0, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), 48);
+}
+
+} // namespace
+
+TEST(GameFlow, NewGameAtEachDifficultyShowsLevelOneWithItsShips) {
+    for (const auto& [difficulty, lives] : {std::pair{0, 5}, std::pair{1, 3}, std::pair{2, 2}}) {
+        GameFolder game;
+        Script s;
+        const int started = startGame(s, 5, difficulty);
+        ASSERT_EQ(game.run(started + 120, s.str()), 0) << game.read("stderr.txt");
+        const auto frames = readTrace(game);
+        const Frame* first = firstWhere(frames, 1, [](const Frame& f) { return f.state == 4; });
+        ASSERT_NE(first, nullptr) << difficulty;
+        EXPECT_EQ(first->phase, "banner");
+        EXPECT_EQ(first->level, 1);
+        EXPECT_EQ(first->lives, lives) << difficulty;
+        EXPECT_EQ(first->score, 0);
+        EXPECT_NEAR(first->timeLeft, 55, 1e-9);
+        const Frame* banner =
+            firstWhere(frames, first->frame, [](const Frame& f) { return f.printed("LEVEL 1"); });
+        ASSERT_NE(banner, nullptr);
+        EXPECT_TRUE(banner->printed("x" + std::to_string(lives))) << "the HUD shows the ships";
+        EXPECT_EQ(std::stoi(scenario::jsonValue(game.read("state.json"), "Difficulty")), difficulty);
+    }
+}
+
+TEST(GameFlow, HeldFireLaunchesAVolleyEveryThreeTenthsAndKillsScoreTenTimesTheKind) {
+    GameFolder game;
+    Script s;
+    const int started = startGame(s, 5, 0);
+    const int play = started + 230; // after the level banner
+    s.down(play, scan::Space);
+    // Sweep the ship up and down through the enemies' heights.
+    for (int f = play + 100; f < play + 2400; f += 400)
+        s.down(f, scan::Up).up(f + 150, scan::Up).down(f + 200, scan::Down).up(f + 350, scan::Down);
+    ASSERT_EQ(game.run(play + 2400, s.str()), 0) << game.read("stderr.txt");
+    const auto frames = readTrace(game);
+
+    std::vector<int> volleys;
+    int kills = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const Frame &was = frames[i - 1], &now = frames[i];
+        if (now.state != 4 || now.phase != "play") continue;
+        if (now.heroMissiles > was.heroMissiles) volleys.push_back(now.frame);
+        const int explosions = now.soundCount("sound\\\\2.wav");
+        const int gained = now.score - was.score;
+        if (explosions == 0 || gained <= 0 || now.dying) continue;
+        ++kills;
+        EXPECT_EQ(gained % explosions, 0) << now.frame;
+        const int each = gained / explosions;
+        EXPECT_TRUE(each == 10 || each == 20 || each == 30) << "level 1 brings kinds 1 to 3; got " << each;
+    }
+    EXPECT_GT(kills, 0) << "the sweeps shoot something down";
+    ASSERT_GT(volleys.size(), 20u);
+    // 0.3 s of 13 ms frames: the 24th frame after a volley is the first past the delay.
+    int regular = 0;
+    for (size_t i = 1; i < volleys.size(); ++i)
+        regular += volleys[i] - volleys[i - 1] == 24 ? 1 : 0;
+    EXPECT_GT(regular, static_cast<int>(volleys.size()) * 3 / 4);
+    for (size_t i = 1; i < volleys.size(); ++i)
+        EXPECT_GE(volleys[i] - volleys[i - 1], 24);
+}
+
+TEST(GameFlow, LostShipFallsReentersTranslucentInvulnerableAndTheLastEndsTheGame) {
+    GameFolder game; // the default tables: a game that scores nothing ends at the main menu
+    Script s;
+    const int started = startGame(s, 5, 2); // two ships; the ship stays where it starts
+    ASSERT_EQ(game.run(started + 2400, s.str()), 0) << game.read("stderr.txt");
+    const auto frames = readTrace(game);
+
+    const Frame* hit = firstWhere(frames, started, [](const Frame& f) { return f.state == 4 && f.dying; });
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->lives, 1);
+    const Frame* entering =
+        firstWhere(frames, hit->frame, [](const Frame& f) { return f.phase == "entering"; });
+    ASSERT_NE(entering, nullptr);
+    EXPECT_NEAR(entering->frame - hit->frame, 90, 2) << "the wreck falls for 1.17 s";
+    EXPECT_NEAR(entering->heroY, 300, 1.5);
+    EXPECT_NEAR(entering->heroAlpha, 0.4, 1e-6);
+    EXPECT_NEAR(entering->invulnerable, 4, 1e-9);
+    const Frame* back = firstWhere(frames, entering->frame, [](const Frame& f) { return f.phase == "play"; });
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->frame - entering->frame, 251, 2) << "250 units down at one a frame";
+    EXPECT_LT(back->heroY, 50);
+    EXPECT_NEAR(back->heroAlpha, 0.4, 1e-6);
+
+    const Frame* lastHit =
+        firstWhere(frames, back->frame, [](const Frame& f) { return f.dying && f.lives == 0; });
+    ASSERT_NE(lastHit, nullptr);
+    const Frame* over = firstWhere(frames, lastHit->frame, [](const Frame& f) { return f.phase == "over"; });
+    ASSERT_NE(over, nullptr);
+    EXPECT_TRUE(over->gameOverPicture);
+    EXPECT_FALSE(over->printed("x0")) << "no HUD over the game-over picture";
+    const Frame* menu = firstWhere(frames, over->frame, [](const Frame& f) { return f.state == 5; });
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NEAR((menu->frame - over->frame) * 0.013, 3.0, 0.03);
+    EXPECT_FALSE(menu->gameOverPicture);
+}
+
+TEST(GameFlow, GameEndsInTheNameEntryWhenTheScoreBeatsTheTable) {
+    GameFolder game;
+    game.write("data/records.dat", beatableRecords());
+    Script s;
+    const int started = startGame(s, 5, 2);
+    ASSERT_EQ(game.run(started + 2400, s.str()), 0) << game.read("stderr.txt");
+    const auto frames = readTrace(game);
+    const Frame* over = firstWhere(frames, started, [](const Frame& f) { return f.phase == "over"; });
+    ASSERT_NE(over, nullptr);
+    const Frame* entry = firstWhere(frames, over->frame, [](const Frame& f) { return f.state != 4; });
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->state, 19);
+    EXPECT_NEAR((entry->frame - over->frame) * 0.013, 3.0, 0.03);
+    EXPECT_EQ(std::stoi(scenario::jsonValue(game.read("state.json"), "RecordPlace")), 1);
+}
+
+TEST(GameFlow, SurvivedLevelCompletesAndTheNextStartsWithItsBanner) {
+    GameFolder game;
+    Script s;
+    const int started = startGame(s, 5, 0);
+    s.down(started + 230, scan::Up); // above every wall of the first level
+    ASSERT_EQ(game.run(started + 4700, s.str()), 0) << game.read("stderr.txt");
+    const auto frames = readTrace(game);
+    const Frame* play = firstWhere(frames, started, [](const Frame& f) { return f.phase == "play"; });
+    const Frame* complete = firstWhere(frames, started, [](const Frame& f) { return f.phase == "complete"; });
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(complete, nullptr);
+    // 55 s of a clock that runs 2.5 % fast.
+    EXPECT_NEAR((complete->frame - play->frame) * 0.013, 55 / 1.02538, 0.05);
+    EXPECT_EQ(complete->heroMissiles, 0) << "the missiles leave with the level";
+    EXPECT_NE(
+        firstWhere(frames, complete->frame, [](const Frame& f) { return f.printed("LEVEL COMPLETE!"); }),
+        nullptr);
+    const Frame* next = firstWhere(frames, complete->frame, [](const Frame& f) { return f.level == 2; });
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->phase, "banner");
+    EXPECT_NEAR(next->timeLeft, 70, 1e-9);
+    EXPECT_EQ(next->walls, 0) << "walls and enemies leave at a level start";
+    EXPECT_EQ(next->enemies, 0);
+    EXPECT_NE(firstWhere(frames, next->frame, [](const Frame& f) { return f.printed("LEVEL 2"); }), nullptr);
+}
+
+TEST(GameFlow, PauseAndTheLeaveQuestionFreezeTheGame) {
+    GameFolder game;
+    Script s;
+    const int started = startGame(s, 5, 0);
+    const int play = started + 300;
+    s.tap(play, scan::P).tap(play + 60, scan::P);                  // pause and resume
+    s.tap(play + 120, scan::Escape).tap(play + 180, scan::Escape); // "Exit To Menu?" and back
+    ASSERT_EQ(game.run(play + 240, s.str()), 0) << game.read("stderr.txt");
+    const auto frames = readTrace(game);
+    auto at = [&](int frame) { return frames[frame - 1]; };
+    for (const auto& [from, to, state] :
+         {std::tuple{play + 2, play + 58, 14}, std::tuple{play + 122, play + 178, 16}}) {
+        const Frame a = at(from), b = at(to);
+        EXPECT_EQ(a.state, state);
+        EXPECT_EQ(b.state, state);
+        EXPECT_EQ(a.timeLeft, b.timeLeft) << state;
+        EXPECT_EQ(a.heroY, b.heroY);
+        EXPECT_EQ(a.walls + a.enemies + a.bonuses, b.walls + b.enemies + b.bonuses);
+    }
+    EXPECT_TRUE(at(play + 150).questionShown);
+    EXPECT_LT(at(play + 110).timeLeft, at(play + 70).timeLeft) << "running again between the two";
+    EXPECT_EQ(at(play + 230).state, 4);
+    EXPECT_LT(at(play + 230).timeLeft, at(play + 190).timeLeft);
+}
+
+TEST(GameFlow, EngineRestartInALevelKeepsCountersAndObjects) {
+    GameFolder game;
+    game.write("data/settings.dat", fullScreenSettings());
+    Script s;
+    const int started = startGame(s, 5, 0);
+    const int hotkey = started + 560;
+    s.down(started + 240, scan::Space).up(started + 500, scan::Space);
+    s.tap(hotkey, scan::F12);    // full screen: pause, minimise through a restart
+    s.tap(hotkey + 40, scan::P); // back in play
+    ASSERT_EQ(game.run(hotkey + 200, s.str()), 0) << game.read("stderr.txt");
+    EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), "2");
+    const auto frames = readTrace(game);
+    const Frame before = frames[hotkey - 2];
+    ASSERT_EQ(before.state, 4);
+    ASSERT_GT(before.walls + before.enemies + before.bonuses, 0);
+    const Frame after = frames[hotkey + 20];
+    EXPECT_EQ(after.state, 14);
+    EXPECT_EQ(after.level, before.level);
+    EXPECT_EQ(after.lives, before.lives);
+    EXPECT_EQ(after.score, before.score);
+    EXPECT_GE(after.walls, before.walls - 1);
+    EXPECT_EQ(after.walls + after.enemies + after.bonuses > 0, true);
+    EXPECT_NEAR(after.timeLeft, before.timeLeft, 0.05) << "the level clock goes on where it was";
+    const Frame resumed = frames[hotkey + 100];
+    EXPECT_EQ(resumed.state, 4);
+    EXPECT_LT(resumed.timeLeft, after.timeLeft);
+}
+
+// After a record, "no" (or Escape) to sending it used to leave the yes/no dialog standing over the
+// next game.
+TEST(GameFlow, NewGameAfterADeclinedSendShowsNoDialog) {
+    GameFolder game;
+    game.write("data/records.dat", beatableRecords());
+    Script s;
+    const int started = startGame(s, 5, 0);
+    const int leave = started + 300;
+    s.tap(leave, scan::Escape).tap(leave + 20, scan::Enter);   // "Exit To Menu?" yes: the name entry
+    s.tap(leave + 40, scan::Down).tap(leave + 45, scan::Down); // to OK
+    s.tap(leave + 50, scan::Enter);                            // the send question
+    s.tap(leave + 70, scan::Escape);                           // declined
+    const int again = startGame(s, leave + 100, 0);
+    ASSERT_EQ(game.run(again + 200, s.str()), 0) << game.read("stderr.txt");
+    const auto frames = readTrace(game);
+    const Frame* asked = firstWhere(frames, leave, [](const Frame& f) { return f.state == 24; });
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(asked->questionShown);
+    const Frame* second = firstWhere(frames, leave + 100, [](const Frame& f) { return f.state == 4; });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->level, 1);
+    for (const Frame& f : frames) {
+        if (f.frame < second->frame) continue;
+        EXPECT_FALSE(f.questionShown) << f.frame;
+    }
+}
