@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/exchange_outcome.h"
 #include "app/frame_clock.h"
 #include "engine/engine.h"
 #include "game/game_link.h"
@@ -57,6 +58,7 @@ void TickFrameClock() {
 
 void DispatchFrame() {
     TickFrameClock();
+    ApplyScoreExchangeOutcome();
     if (G.ScreenState == ssPromo) {
         UpdatePromoScreen();
         iRender();

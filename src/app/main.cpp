@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/run_options.h"
 #include "engine/engine_ext.h"
+#include "online/score_exchange.h"
 #include "platform/platform.h"
 #include "state/random.h"
 #include "state/shared_state.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     LoadPersistentFiles();
     EngineSettings settings = MakeEngineSettings();
     RunEngineLoop(settings);
+    StopScoreExchange(); // a send still running when the window closed ends here
     OpenPlayUrl("play.url");
     WriteStateDump();
     platform::shutdown();

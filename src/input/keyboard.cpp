@@ -3,6 +3,7 @@
 
 #include "game/game_link.h"
 #include "input/handlers.h"
+#include "input/send_result.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
@@ -363,7 +364,7 @@ void sendQuestionKeys() {
         if (m.Highlight == 2)
             m.DeclineSending();
         else if (m.Highlight == 1)
-            StartScoreExchange();
+            SendResult();
     }
     if (clicked(scan::Escape)) G.RecordInputMenu->Cancel();
 }

@@ -1,6 +1,7 @@
 
 #include "input/handlers.h"
 #include "input/pointer.h"
+#include "input/send_result.h"
 #include "menus/exit_game_menu.h"
 #include "menus/exit_menu.h"
 #include "menus/help_menu.h"
@@ -216,7 +217,7 @@ void clickScreen(const PointerPos& p) {
         break;
     case ssSendOffer:
     case ssSendFailed:
-        if (InRegion(R::InGameYes, p)) StartScoreExchange();
+        if (InRegion(R::InGameYes, p)) SendResult();
         if (InRegion(R::InGameNo, p)) G.ExitGameMenu->DeclineSending();
         break;
     case ssSelectShip: {

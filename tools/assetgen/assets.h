@@ -33,5 +33,6 @@ void makeGamePictures(Assets& a);
 void makeSounds(Assets& a);
 void makeMusic(Assets& a);
 void makePreviews(Assets& a);
+void makePromoExample(Assets& a); // examples/promo/: the closing screen, off unless copied in
 
 } // namespace ag

@@ -46,9 +46,13 @@ int main(int argc, char** argv) {
             const char* name;
             void (*run)(ag::Assets&);
         };
-        constexpr Step steps[] = {{"font", ag::makeFont},        {"models", ag::makeModels},
-                                  {"menus", ag::makeMenus},      {"game pictures", ag::makeGamePictures},
-                                  {"sounds", ag::makeSounds},    {"music", ag::makeMusic},
+        constexpr Step steps[] = {{"font", ag::makeFont},
+                                  {"models", ag::makeModels},
+                                  {"menus", ag::makeMenus},
+                                  {"game pictures", ag::makeGamePictures},
+                                  {"sounds", ag::makeSounds},
+                                  {"music", ag::makeMusic},
+                                  {"promo example", ag::makePromoExample},
                                   {"previews", ag::makePreviews}};
         for (const Step& s : steps) {
             if (!previews && s.run == ag::makePreviews) continue;

@@ -1,8 +1,10 @@
-// The online services: the web links (home page, subscription page, the recommend-by-mail link, the world
-// high-score page) and the start of the score exchange. A link minimises the game and hands the address to
-// the desktop; the input handlers then close the screens that were on view (HideScreensOnView).
+// The online services' links: the web site's home page, its subscription page, the recommend-by-mail link
+// and the world high-score page. A link minimises the game and hands the address to the desktop; the input
+// handlers then close the screens that were on view (HideScreensOnView). Addresses come from the online
+// settings (online/online_settings.h).
 #pragma once
 
+#include <optional>
 #include <string>
 
 void OpenHomePage();
@@ -10,11 +12,18 @@ void OpenSubscribePage();
 void OpenMailLink();
 void OpenWorldScores();
 
-// "Yes" to sending the result (ScreenStates 24 and 27).
-void StartScoreExchange();
-
 // The addresses the links open.
 std::string HomePageAddress();
 std::string SubscribeAddress();
 std::string MailLinkAddress();
 std::string WorldScoresAddress();
+
+// A file named in game form ("wdata\About.html": backslashes or slashes, each segment matched without
+// regard to case): the path on disk of the regular file it names, or nothing.
+std::optional<std::string> FindGameFile(const std::string& gamePath);
+// A document the game may open for the player: a relative path with no ".." that names a regular file
+// inside the game folder (the working folder, links followed), executable by nobody. Its absolute path on
+// disk, or nothing.
+std::optional<std::string> SafeDocument(const std::string& gamePath);
+// Opens such a document with the desktop's handler; anything else is not opened. True when handed over.
+bool OpenDocument(const std::string& gamePath);

@@ -1,0 +1,177 @@
+#include "service.h"
+
+#include <sys/random.h>
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+namespace scores {
+
+namespace {
+
+constexpr const char* kProgram = "NovaVanguard";
+constexpr const char* kDifficulties[3] = {"Easy", "Normal", "Hard"};
+
+int64_t wallClockMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Reply refused(int status, std::string why) {
+    Reply r;
+    r.status = status;
+    r.body = "ERROR|" + why + "|";
+    r.refusal = std::move(why);
+    return r;
+}
+
+// The one value of a key that must appear exactly once.
+const QueryParam* single(const std::vector<QueryParam>& params, const char* key) {
+    const QueryParam* found = nullptr;
+    for (const QueryParam& p : params) {
+        if (p.key != key) continue;
+        if (found) return nullptr;
+        found = &p;
+    }
+    return found;
+}
+
+std::string utcDate(int64_t ms) {
+    std::time_t t = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+    return text;
+}
+
+std::string tableLink(int type) {
+    return "<a href=\"/cgi/version.pl?prg=NovaVanguard&amp;show&amp;type=" + std::to_string(type) + "\">" +
+           kDifficulties[type] + "</a>";
+}
+
+} // namespace
+
+std::string NewToken() {
+    unsigned char bytes[16];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0) throw std::runtime_error("no random bytes");
+        got += static_cast<size_t>(n);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : bytes) {
+        token += kHex[b >> 4];
+        token += kHex[b & 15];
+    }
+    return token;
+}
+
+std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+ScoreService::ScoreService(ScoreStore& store, const ServiceOptions& options)
+    : now(wallClockMs), store_(store), options_(options), submits_(options.submitsPerMinute),
+      versions_(options.versionsPerMinute) {}
+
+Reply ScoreService::Handle(const std::string& query, const std::string& address) {
+    if (query.size() > options_.maxQuery) return refused(414, "query too long");
+    const std::vector<QueryParam> params = ParseQuery(query);
+    const QueryParam* prg = single(params, "prg");
+    if (!prg || prg->value != kProgram) return refused(404, "unknown program");
+    const bool isVersion = single(params, "version") != nullptr;
+    const bool isResult = single(params, "hs") != nullptr;
+    const bool isShow = single(params, "show") != nullptr;
+    if (isVersion + isResult + isShow != 1) return refused(400, "not one of version, hs, show");
+    try {
+        if (isVersion) return version(address);
+        if (isResult) {
+            const QueryParam* inf = single(params, "inf");
+            if (!inf) return refused(400, "no single inf");
+            return submit(inf->value, address);
+        }
+        const QueryParam* type = single(params, "type");
+        if (!type || type->value.size() != 1 || type->value[0] < '0' || type->value[0] > '2')
+            return refused(400, "type not 0..2");
+        return show(type->value[0] - '0');
+    } catch (const std::exception& e) {
+        return refused(503, std::string("storage: ") + e.what());
+    }
+}
+
+Reply ScoreService::version(const std::string& address) {
+    if (!versions_.Allow(address, now())) return refused(429, "too many version requests");
+    const std::string token = NewToken();
+    store_.IssueToken(token, now());
+    Reply r;
+    r.body = std::string("OK|") + kProgram + "|1|scores|" + token + "|";
+    return r;
+}
+
+Reply ScoreService::submit(const std::string& inf, const std::string& address) {
+    if (!submits_.Allow(address, now())) return refused(429, "too many results");
+    Decoded d = DecodeSubmission(inf);
+    if (!d.ok) return refused(400, d.refusal);
+    StoreVerdict v = store_.Submit(d.submission, address, now(), options_.tokenLifetimeMs);
+    if (v != StoreVerdict::Stored) return refused(400, VerdictText(v));
+    Reply r;
+    r.body = "OK|stored|";
+    return r;
+}
+
+Reply ScoreService::show(int type) {
+    const std::vector<ScoreRow> rows = store_.Top(type, options_.tableSize);
+    std::string h = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                    "<title>Nova Vanguard - World high scores - ";
+    h += kDifficulties[type];
+    h += "</title>\n<style>body{font-family:sans-serif;background:#0b1020;color:#e8e8f0;margin:2em}"
+         "a{color:#d98d39}td,th{padding:.2em .8em;text-align:left}td.score{text-align:right}"
+         "nav b{color:#fff}</style></head><body>\n<h1>Nova Vanguard: world high scores</h1>\n<nav>";
+    for (int t = 0; t < 3; ++t) {
+        if (t) h += " | ";
+        h += t == type ? std::string("<b>") + kDifficulties[t] + "</b>" : tableLink(t);
+    }
+    h += "</nav>\n<table id=\"scores\">\n<tr><th>#</th><th>Name</th><th>Country</th><th>Score</th><th>Date "
+         "(UTC)"
+         "</th></tr>\n";
+    int rank = 0;
+    for (const ScoreRow& row : rows) {
+        h += "<tr><td>" + std::to_string(++rank) + "</td><td class=\"name\">" + EscapeHtml(row.name) +
+             "</td><td class=\"country\">" + EscapeHtml(row.country) + "</td><td class=\"score\">" +
+             std::to_string(row.score) + "</td><td>" + utcDate(row.createdMs) + "</td></tr>\n";
+    }
+    if (rows.empty()) h += "<tr><td colspan=\"5\">No results yet.</td></tr>\n";
+    h += "</table>\n</body></html>\n";
+    Reply r;
+    r.contentType = "text/html; charset=utf-8";
+    r.body = std::move(h);
+    return r;
+}
+
+} // namespace scores

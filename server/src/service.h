@@ -1,0 +1,52 @@
+// The score service's answers, independent of the HTTP server around them: the version request hands out
+// a one-time token, the result request stores a sound result, the show request renders a world table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "rate_limit.h"
+#include "store.h"
+
+namespace scores {
+
+struct ServiceOptions {
+    int64_t tokenLifetimeMs = 10 * 60 * 1000;
+    double submitsPerMinute = 20; // per address; 0 no limit
+    double versionsPerMinute = 80;
+    size_t maxQuery = 1024; // characters after "?"
+    int tableSize = 100;
+};
+
+struct Reply {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    std::string refusal; // non-empty: the request was refused, and why (for the log)
+};
+
+class ScoreService {
+public:
+    ScoreService(ScoreStore& store, const ServiceOptions& options);
+    // A GET of /cgi/version.pl with this query from this address.
+    Reply Handle(const std::string& query, const std::string& address);
+    // The time source (tests move it).
+    std::function<int64_t()> now;
+
+private:
+    Reply version(const std::string& address);
+    Reply submit(const std::string& inf, const std::string& address);
+    Reply show(int type);
+
+    ScoreStore& store_;
+    ServiceOptions options_;
+    RateLimiter submits_, versions_;
+};
+
+// A new token: 128 random bits as lower-case hex.
+std::string NewToken();
+// Text made safe inside HTML.
+std::string EscapeHtml(const std::string& text);
+
+} // namespace scores

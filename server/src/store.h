@@ -1,0 +1,53 @@
+// Where tokens and results live. Two implementations: SQLite (one machine, the default) and PostgreSQL
+// (several server processes sharing one database). Every statement is a prepared statement with bound
+// values. All operations are safe to call from many threads at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "submission.h"
+
+namespace scores {
+
+struct ScoreRow {
+    std::string name;
+    long long score = 0;
+    std::string country;
+    int64_t createdMs = 0;
+};
+
+enum class StoreVerdict {
+    Stored,
+    TokenUnknown, // never issued, or purged after its lifetime
+    TokenUsed,
+    TokenExpired,
+};
+const char* VerdictText(StoreVerdict v);
+
+class ScoreStore {
+public:
+    virtual ~ScoreStore() = default;
+    // Remembers a freshly issued token.
+    virtual void IssueToken(const std::string& token, int64_t nowMs) = 0;
+    // Uses the token and stores the result in one transaction: either both happen or neither. A token
+    // issued before nowMs - lifetimeMs has expired.
+    virtual StoreVerdict Submit(const Submission& s, const std::string& address, int64_t nowMs,
+                                int64_t lifetimeMs) = 0;
+    // The best `limit` results of one difficulty, ties by time (earlier first).
+    virtual std::vector<ScoreRow> Top(int type, int limit) = 0;
+    // Forgets tokens issued before `beforeMs`.
+    virtual void PurgeTokens(int64_t beforeMs) = 0;
+    // How many results carry this token (tests: exactly once).
+    virtual int CountWithToken(const std::string& token) = 0;
+};
+
+// "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Throws std::runtime_error on a bad
+// description or a database that cannot be opened.
+std::unique_ptr<ScoreStore> OpenStore(const std::string& description);
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path);
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& conninfo);
+
+} // namespace scores

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Load on one storage engine: 20,000 results from 32 concurrent clients on loopback, every accepted one
+# stored exactly once and no refused one; then a stop by SIGTERM in the middle of a run loses no result
+# that was answered as stored. Prints the throughput and latency figures.
+#   load_test.sh sqlite|postgresql SERVER_PROGRAM LOAD_PROGRAM
+ENGINE=$1
+SERVER=$2
+LOAD=$3
+. "$(dirname "$0")/common.sh"
+
+if [ "$ENGINE" = postgresql ]; then start_postgres || exit $?; fi
+DB=$(database_for "$ENGINE")
+
+start_server "$SERVER" "$DB" --submit-rate 0
+"$LOAD" --server "$SERVER_URL" --database "$DB" --submissions 20000 --clients 32 || fail "load checks"
+stop_server
+# One log line per refused request: every tenth result had a wrong key, every tenth other one came twice.
+[ "$(grep -c 'refused 127.0.0.1 GET /cgi/version.pl?hs&.*: wrong key letter$' "$WORK/server.err")" = 2000 ] ||
+    fail "not one log line per wrong key"
+[ "$(grep -c ': token already used$' "$WORK/server.err")" = 2000 ] || fail "not one log line per reused token"
+
+# A stop while results are on their way.
+start_server "$SERVER" "$DB" --submit-rate 0
+"$LOAD" --server "$SERVER_URL" --database "$DB" --submissions 20000 --clients 32 --server-stops >"$WORK/stopped.txt" &
+LOAD_PID=$!
+sleep 1
+stop_server
+wait "$LOAD_PID" || { cat "$WORK/stopped.txt"; fail "a result answered as stored was lost in the stop"; }
+echo "stop during load: $(sed -n 's/.*accepted \([0-9]*\).*/\1/p' "$WORK/stopped.txt") results answered as stored, all kept"
