@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../devices/device.h"
+#include "formats/texture.h"
 
 namespace eng {
 
