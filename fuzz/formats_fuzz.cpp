@@ -1,8 +1,8 @@
 // Any bytes given to the font and collision-model readers: what they accept writes back byte for byte.
 #include <cstdlib>
 
-#include "engine/formats/spg.h"
-#include "engine/formats/wid.h"
+#include "formats/spg.h"
+#include "formats/wid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);

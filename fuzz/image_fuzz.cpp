@@ -1,7 +1,7 @@
 // Any bytes given to the texture decoder: refused or decoded, with every level the size it claims.
 #include <cstdlib>
 
-#include "engine/formats/image.h"
+#include "formats/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto tex = eng::decodeImage(std::vector<uint8_t>(data, data + size));

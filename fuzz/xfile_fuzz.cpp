@@ -2,7 +2,7 @@
 // what it accepts must hold together.
 #include <cstdlib>
 
-#include "engine/formats/xfile.h"
+#include "formats/xfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<eng::XModel> model = eng::parseX(std::vector<uint8_t>(data, data + size));

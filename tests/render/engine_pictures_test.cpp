@@ -6,7 +6,7 @@
 #include "engine/backend/gl/png_write.h"
 #include "engine/engine.h"
 #include "engine/engine_ext.h"
-#include "engine/formats/wid.h"
+#include "formats/wid.h"
 #include "platform/platform.h"
 #include "render_support.h"
 

@@ -1,6 +1,5 @@
 #include "common.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -19,23 +18,6 @@ void Output::write(const std::string& relPath, const Bytes& bytes) {
 
 void Output::write(const std::string& relPath, const std::string& text) {
     write(relPath, Bytes(text.begin(), text.end()));
-}
-
-void putU16(Bytes& b, uint16_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void putU32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
-void putI16(Bytes& b, int16_t v) {
-    putU16(b, uint16_t(v));
-}
-void putF32(Bytes& b, float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    putU32(b, u);
 }
 
 static double lattice(int x, int y, uint32_t seed) {

@@ -47,11 +47,6 @@ private:
     size_t count_ = 0;
 };
 
-void putU16(Bytes& b, uint16_t v);
-void putU32(Bytes& b, uint32_t v);
-void putI16(Bytes& b, int16_t v);
-void putF32(Bytes& b, float v);
-
 inline double clamp01(double v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }

@@ -6,6 +6,7 @@
 
 #include "assets.h"
 #include "canvas.h"
+#include "formats/wid.h"
 
 namespace ag {
 
@@ -106,28 +107,19 @@ void makeFont(Assets& a) {
             for (int xx = 0; xx < glyphs[i].ink.w; ++xx)
                 atlas.at(places[i].x + xx, places[i].y + yy)[3] = glyphs[i].ink.at(xx, yy)[3];
 
-    Bytes b = {'W', 'I', 'D', '1'};
-    putU16(b, uint16_t(atlasW));
-    putU16(b, uint16_t(atlasH));
-    putF32(b, kPixelsPerUnit);
-    putU16(b, kLineHeight);
-    putU16(b, kLineBaseline);
-    putU32(b, uint32_t(glyphs.size()));
+    eng::WidFont font;
+    font.atlasWidth = uint16_t(atlasW);
+    font.atlasHeight = uint16_t(atlasH);
+    font.pixelsPerUnit = kPixelsPerUnit;
+    font.lineHeight = kLineHeight;
+    font.baseline = kLineBaseline;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const Baked& g = glyphs[i];
-        putU32(b, g.code);
-        putU16(b, uint16_t(places[i].x));
-        putU16(b, uint16_t(places[i].y));
-        putU16(b, uint16_t(g.ink.w));
-        putU16(b, uint16_t(g.ink.h));
-        putI16(b, int16_t(g.xOffset));
-        putI16(b, int16_t(g.yOffset));
-        putI16(b, kAdvancePx);
+        font.glyphs.push_back({g.code, uint16_t(places[i].x), uint16_t(places[i].y), uint16_t(g.ink.w),
+                               uint16_t(g.ink.h), int16_t(g.xOffset), int16_t(g.yOffset), kAdvancePx});
     }
-    Bytes png = encodePng(atlas);
-    putU32(b, uint32_t(png.size()));
-    b.insert(b.end(), png.begin(), png.end());
-    a.out.write("data/_fontg/RedadUVO.wid", b);
+    font.atlasPng = encodePng(atlas);
+    a.out.write("data/_fontg/RedadUVO.wid", eng::writeWid(font));
     a.picture("data/_fontg/RedadUVO.wid (atlas)", atlas);
 }
 

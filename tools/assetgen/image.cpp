@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "formats/image.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -173,40 +175,15 @@ Bytes encodeDds(const Image& img) {
     int levels = 1;
     for (int s = std::max(img.w, img.h); s > 1; s /= 2)
         ++levels;
-    Bytes b = {'D', 'D', 'S', ' '};
-    putU32(b, 124);
-    putU32(b, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8 | 0x20000); // caps, height, width, pixelformat, pitch, mipcount
-    putU32(b, uint32_t(img.h));
-    putU32(b, uint32_t(img.w));
-    putU32(b, uint32_t(img.w * 4));
-    putU32(b, 0);
-    putU32(b, uint32_t(levels));
-    for (int i = 0; i < 11; ++i)
-        putU32(b, 0);
-    putU32(b, 32);   // pixel format size
-    putU32(b, 0x41); // RGB | ALPHAPIXELS
-    putU32(b, 0);
-    putU32(b, 32);
-    putU32(b, 0x00FF0000);
-    putU32(b, 0x0000FF00);
-    putU32(b, 0x000000FF);
-    putU32(b, 0xFF000000);
-    putU32(b, 0x1000 | 0x400000 | 0x8); // texture | mipmap | complex
-    for (int i = 0; i < 4; ++i)
-        putU32(b, 0);
+    eng::TextureData texture;
+    texture.width = img.w;
+    texture.height = img.h;
     Image level = img;
     for (int l = 0; l < levels; ++l) {
-        for (int y = 0; y < level.h; ++y)
-            for (int x = 0; x < level.w; ++x) {
-                const uint8_t* p = level.at(x, y);
-                b.push_back(p[2]);
-                b.push_back(p[1]);
-                b.push_back(p[0]);
-                b.push_back(p[3]);
-            }
+        texture.mips.push_back(level.px);
         level = level.scaled(std::max(1, level.w / 2), std::max(1, level.h / 2));
     }
-    return b;
+    return eng::writeDds(texture);
 }
 
 } // namespace ag

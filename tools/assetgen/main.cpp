@@ -20,7 +20,7 @@ void Assets::model(const std::string& relPath, const Model& m) {
 }
 
 void Assets::spg(const std::string& relPath, const Model& m) {
-    out.write(relPath, writeSpg(collisionHulls(m)));
+    out.write(relPath, eng::writeSpg(collisionHulls(m)));
 }
 
 void Assets::texture(const std::string& fileName, const Image& img) {

@@ -402,8 +402,8 @@ static std::vector<Vec3> supportPoints(const std::vector<Vec3>& pts) {
     return out;
 }
 
-std::vector<std::vector<Vec3>> collisionHulls(const Model& m) {
-    std::vector<std::vector<Vec3>> hulls;
+eng::SpgModel collisionHulls(const Model& m) {
+    eng::SpgModel spg;
     for (const Part& p : m.parts) {
         if (!p.collide) continue;
         for (const auto& group : p.hullGroups) {
@@ -411,25 +411,14 @@ std::vector<std::vector<Vec3>> collisionHulls(const Model& m) {
             for (auto [a, b] : group)
                 for (uint32_t i = a; i < b; ++i)
                     pts.push_back(p.pos[i]);
-            auto hull = supportPoints(pts);
-            if (hull.size() >= 4) hulls.push_back(hull);
+            const std::vector<Vec3> hull = supportPoints(pts);
+            if (hull.size() < 4) continue;
+            auto& points = spg.hulls.emplace_back();
+            for (const Vec3& v : hull)
+                points.push_back({float(v.x), float(v.y), float(v.z)});
         }
     }
-    return hulls;
-}
-
-Bytes writeSpg(const std::vector<std::vector<Vec3>>& hulls) {
-    Bytes b = {'S', 'P', 'G', '1'};
-    putU32(b, uint32_t(hulls.size()));
-    for (const auto& h : hulls) {
-        putU32(b, uint32_t(h.size()));
-        for (const Vec3& v : h) {
-            putF32(b, float(v.x));
-            putF32(b, float(v.y));
-            putF32(b, float(v.z));
-        }
-    }
-    return b;
+    return spg;
 }
 
 double signedVolume(const Part& p) {

@@ -11,6 +11,7 @@
 
 #include "canvas.h"
 #include "common.h"
+#include "formats/spg.h"
 
 namespace ag {
 
@@ -100,9 +101,8 @@ void addCylinder(Part& p, int mat, const Xf& xf, double x0, double x1, double r0
                  bool caps = true);
 
 std::string writeX(const Model& m);
-// The convex hull groups of every collidable part, each reduced to its support points.
-std::vector<std::vector<Vec3>> collisionHulls(const Model& m);
-Bytes writeSpg(const std::vector<std::vector<Vec3>>& hulls);
+// The collision model: the convex hull groups of every collidable part, each reduced to its support points.
+eng::SpgModel collisionHulls(const Model& m);
 // Signed volume of a part's triangles: positive when the faces point outward.
 double signedVolume(const Part& p);
 

@@ -2,31 +2,32 @@
 
 #include <algorithm>
 
+#include "formats/byte_io.h"
+
 namespace ag {
 
 Bytes encodeWav(const Buffer& b) {
     uint16_t ch = b.stereo() ? 2 : 1;
     uint32_t dataBytes = uint32_t(b.size() * ch * 2);
-    Bytes out = {'R', 'I', 'F', 'F'};
-    putU32(out, 36 + dataBytes);
-    for (char c : std::string("WAVEfmt "))
-        out.push_back(uint8_t(c));
-    putU32(out, 16);
-    putU16(out, 1); // PCM
-    putU16(out, ch);
-    putU32(out, kRate);
-    putU32(out, kRate * ch * 2);
-    putU16(out, uint16_t(ch * 2));
-    putU16(out, 16);
-    for (char c : std::string("data"))
-        out.push_back(uint8_t(c));
-    putU32(out, dataBytes);
+    eng::ByteWriter out;
+    out.text("RIFF");
+    out.u32(36 + dataBytes);
+    out.text("WAVEfmt ");
+    out.u32(16);
+    out.u16(1); // PCM
+    out.u16(ch);
+    out.u32(kRate);
+    out.u32(kRate * ch * 2);
+    out.u16(uint16_t(ch * 2));
+    out.u16(16);
+    out.text("data");
+    out.u32(dataBytes);
     auto s16 = [](float v) { return int16_t(std::lround(std::clamp(double(v), -1.0, 1.0) * 32767)); };
     for (size_t i = 0; i < b.size(); ++i) {
-        putI16(out, s16(b.l[i]));
-        if (ch == 2) putI16(out, s16(b.r[i]));
+        out.i16(s16(b.l[i]));
+        if (ch == 2) out.i16(s16(b.r[i]));
     }
-    return out;
+    return out.take();
 }
 
 void normalise(Buffer& b, double peak) {

@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/texture.h"
+
 namespace eng {
 
 // Column-major 4x4 matrix, OpenGL clip conventions (the core converts from the left-handed world).
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
-
-// A decoded texture. RGBA8 rows go top row first, exactly as in the file (no flip): texture coordinate
-// (0, 0) is the image's top-left corner, as in Direct3D.
-struct TextureData {
-    enum class Format { RGBA8, DXT1, DXT3, DXT5 };
-    Format format = Format::RGBA8;
-    int width = 0;
-    int height = 0;
-    std::vector<std::vector<uint8_t>> mips; // level 0 first; RGBA8 has width*height*4 bytes at level 0
-    int mipLevels = 0;                      // levels wanted: 0 = the full chain, 1 = no mipmaps, n = n levels
 };
 
 // Interleaved vertices: position (3), normal (3), texture coordinate (2).

@@ -29,7 +29,15 @@ constexpr int kMaxDimension = 16384;
 // DDS header fields and flags (the file layout of the format).
 constexpr uint32_t kDdsHeaderSize = 124;
 constexpr uint32_t kDdsPixelFormatSize = 32;
+constexpr uint32_t kFlagCaps = 0x1;
+constexpr uint32_t kFlagHeight = 0x2;
+constexpr uint32_t kFlagWidth = 0x4;
+constexpr uint32_t kFlagPitch = 0x8;
+constexpr uint32_t kFlagPixelFormat = 0x1000;
 constexpr uint32_t kFlagMipMapCount = 0x20000;
+constexpr uint32_t kCapsComplex = 0x8;
+constexpr uint32_t kCapsTexture = 0x1000;
+constexpr uint32_t kCapsMipMap = 0x400000;
 constexpr uint32_t kPfAlphaPixels = 0x1;
 constexpr uint32_t kPfFourCC = 0x4;
 constexpr uint32_t kPfRgb = 0x40;
@@ -199,6 +207,44 @@ std::optional<TextureData> decodeDds(const std::vector<uint8_t>& bytes, std::str
         h = std::max(1, h / 2);
     }
     return tex;
+}
+
+std::vector<uint8_t> writeDds(const TextureData& texture) {
+    if (texture.format != TextureData::Format::RGBA8 || texture.mips.empty() || texture.width <= 0 ||
+        texture.height <= 0 || texture.mips.size() > size_t(fullChainLength(texture.width, texture.height)))
+        return {};
+    int w = texture.width, h = texture.height;
+    for (const std::vector<uint8_t>& level : texture.mips) {
+        if (level.size() != size_t(w) * size_t(h) * 4) return {};
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    ByteWriter out;
+    out.text("DDS ");
+    out.u32(kDdsHeaderSize);
+    out.u32(kFlagCaps | kFlagHeight | kFlagWidth | kFlagPixelFormat | kFlagPitch | kFlagMipMapCount);
+    out.u32(uint32_t(texture.height));
+    out.u32(uint32_t(texture.width));
+    out.u32(uint32_t(texture.width * 4)); // pitch
+    out.u32(0);                           // depth
+    out.u32(uint32_t(texture.mips.size()));
+    for (int i = 0; i < 11; ++i)
+        out.u32(0); // reserved
+    out.u32(kDdsPixelFormatSize);
+    out.u32(kPfRgb | kPfAlphaPixels);
+    out.u32(0); // no fourCC
+    out.u32(32);
+    for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) // red, green, blue, alpha
+        out.u32(mask);
+    out.u32(kCapsTexture | kCapsMipMap | kCapsComplex);
+    for (int i = 0; i < 4; ++i)
+        out.u32(0); // caps 2..4, reserved
+    for (const std::vector<uint8_t>& level : texture.mips)
+        for (size_t i = 0; i < level.size(); i += 4) {
+            const uint8_t bgra[4] = {level[i + 2], level[i + 1], level[i], level[i + 3]};
+            out.raw(bgra, sizeof bgra);
+        }
+    return out.take();
 }
 
 std::optional<TextureData> decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/formats/image.h"
-#include "engine/formats/spg.h"
-#include "engine/formats/wid.h"
-#include "engine/formats/xfile.h"
+#include "formats/image.h"
+#include "formats/spg.h"
+#include "formats/wid.h"
+#include "formats/xfile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/formats/spg.h"
-#include "engine/formats/xfile.h"
+#include "formats/spg.h"
+#include "formats/xfile.h"
 
 namespace {
 

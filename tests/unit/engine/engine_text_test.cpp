@@ -1,6 +1,6 @@
 // Prints: where glyphs land, their colour, and how long a print stays.
-#include "engine/formats/wid.h"
 #include "engine_fixture.h"
+#include "formats/wid.h"
 
 namespace enginetest {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/formats/image.h"
+#include "formats/image.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -115,6 +115,44 @@ TEST(Images, DamagedDdsIsRejected) {
           makeDds(huge, std::vector<uint8_t>(64)), makeDds(empty, {}),
           std::vector<uint8_t>{'D', 'D', 'S', ' ', 124, 0}})
         EXPECT_FALSE(eng::decodeImage(bytes).has_value());
+}
+
+TEST(Images, WrittenDdsReadsBackEveryLevel) {
+    eng::TextureData tex;
+    tex.width = 3;
+    tex.height = 2;
+    std::vector<uint8_t> top(3 * 2 * 4), last(4);
+    for (size_t i = 0; i < top.size(); ++i)
+        top[i] = uint8_t(i * 11 + 1); // every channel of every pixel different
+    last = {9, 8, 7, 6};
+    tex.mips = {top, last};
+    const std::vector<uint8_t> dds = eng::writeDds(tex);
+    ASSERT_EQ(dds.size(), 128u + top.size() + last.size());
+    EXPECT_EQ(dds[128], top[2]); // stored blue, green, red, alpha
+    EXPECT_EQ(dds[131], top[3]);
+
+    const auto back = eng::decodeImage(dds);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->format, Format::RGBA8);
+    EXPECT_EQ(back->width, 3);
+    EXPECT_EQ(back->height, 2);
+    ASSERT_EQ(back->mips.size(), 2u);
+    EXPECT_EQ(back->mips[0], top);
+    EXPECT_EQ(back->mips[1], last);
+}
+
+TEST(Images, DdsWriterRefusesWhatItCannotWriteWhole) {
+    eng::TextureData rgba;
+    rgba.width = 2;
+    rgba.height = 2;
+    eng::TextureData compressed = rgba, shortLevel = rgba, longChain = rgba;
+    compressed.format = Format::DXT1;
+    compressed.mips = {std::vector<uint8_t>(8)};
+    shortLevel.mips = {std::vector<uint8_t>(2 * 2 * 4 - 1)};
+    longChain.mips = {std::vector<uint8_t>(16), std::vector<uint8_t>(4),
+                      std::vector<uint8_t>(4)}; // 2x2, 1x1, 1x1
+    for (const eng::TextureData* t : {&rgba, &compressed, &shortLevel, &longChain})
+        EXPECT_TRUE(eng::writeDds(*t).empty());
 }
 
 void appendBytes(void* context, void* data, int size) {

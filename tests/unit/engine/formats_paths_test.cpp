@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/formats/paths.h"
+#include "formats/paths.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/formats/spg.h"
-#include "engine/formats/wid.h"
+#include "formats/spg.h"
+#include "formats/wid.h"
 
 namespace {
 

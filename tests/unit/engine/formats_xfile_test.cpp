@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/formats/xfile.h"
+#include "formats/xfile.h"
 
 namespace {
 

@@ -1,0 +1,264 @@
+// The platform on a real desktop: the window, its events, the pointer and the clock come from SDL2;
+// documents open with the desktop's opener.
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "backend.h"
+#include "keymap.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+SDL_Window* sdlOf(const Window& window) {
+    return static_cast<SDL_Window*>(window.native);
+}
+
+class SdlBackend final : public Backend {
+public:
+    bool start(std::string* error) override {
+        if (SDL_InitSubSystem(kSubsystems) == 0) return true;
+        if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+
+    void stop() override { SDL_QuitSubSystem(kSubsystems); }
+
+    bool openWindow(Window& window) override {
+        // The renderer draws straight into the window when its buffers are deep enough.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        const WindowShape& shape = window.shape;
+        int cw = std::max(64, shape.width - 2 * kBorder);
+        int ch = std::max(48, shape.height - 2 * kBorder - captionHeight());
+        SDL_Window* sdl =
+            SDL_CreateWindow(shape.caption.c_str(), shape.left + kBorder, shape.top + kBorder, cw, ch,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!sdl) {
+            std::fprintf(stderr, "novavanguard: cannot create the window: %s\n", SDL_GetError());
+            return false;
+        }
+        window.native = sdl;
+        return true;
+    }
+
+    void closeWindow(Window& window) override {
+        if (SDL_Window* sdl = sdlOf(window)) SDL_DestroyWindow(sdl);
+        window.native = nullptr;
+    }
+
+    void show(Window& window, Show how) override {
+        SDL_Window* sdl = sdlOf(window);
+        if (!sdl) return;
+        switch (how) {
+        case Show::Hide:
+            SDL_HideWindow(sdl);
+            break;
+        case Show::Minimize:
+            SDL_ShowWindow(sdl);
+            SDL_MinimizeWindow(sdl);
+            break;
+        case Show::ShowNormal:
+        case Show::Show:
+            SDL_ShowWindow(sdl);
+            SDL_RestoreWindow(sdl);
+            break;
+        }
+    }
+
+    Point clientOrigin(const Window& window) override {
+        Point p;
+        SDL_GetWindowPosition(sdlOf(window), &p.x, &p.y);
+        return p;
+    }
+
+    Point clientSize(const Window& window) override {
+        Point p;
+        SDL_GetWindowSize(sdlOf(window), &p.x, &p.y);
+        return p;
+    }
+
+    Point desktopSize() override {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {1024, 768};
+        return {mode.w, mode.h};
+    }
+
+    bool poll(Message* message) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (translate(e, message)) return true;
+        return false;
+    }
+
+    Wait wait(Window*, Message* message) override {
+        SDL_Event e;
+        if (!SDL_WaitEvent(&e)) return Wait::Failed;
+        return translate(e, message) ? Wait::Got : Wait::Nothing;
+    }
+
+    bool closeArriving() override {
+        SDL_PumpEvents();
+        SDL_Event events[64];
+        bool closing = SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+        const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < n; ++i)
+            closing = closing || events[i].window.event == SDL_WINDOWEVENT_CLOSE;
+        return closing;
+    }
+
+    void warpPointer(Window& window, int x, int y) override {
+        SDL_Window* sdl = sdlOf(window);
+        if (!sdl) return;
+        Point o = clientOrigin(window);
+        SDL_WarpMouseInWindow(sdl, x - o.x, y - o.y);
+    }
+
+    void showCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+    void setRelativePointer(bool relative) override {
+        SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+    }
+
+    int64_t counterFrequency() override { return static_cast<int64_t>(SDL_GetPerformanceFrequency()); }
+    int64_t counter() override { return static_cast<int64_t>(SDL_GetPerformanceCounter()); }
+    uint32_t ticks() override { return SDL_GetTicks(); }
+    void sleep(uint32_t ms) override { SDL_Delay(ms); }
+    void frameBegun(int) override {} // real time runs by itself
+
+    bool openWithDesktop(const std::string& target) override {
+        // No shell: the target is one argument of the desktop's opener.
+        const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+            return false;
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+        return true;
+    }
+
+    BoxResult messageBox(const std::string& text, const std::string& title, bool yesNo) override {
+        const SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                                                         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
+        const SDL_MessageBoxButtonData okButton[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"}};
+        SDL_MessageBoxData data{};
+        data.flags = SDL_MESSAGEBOX_WARNING;
+        data.title = title.c_str();
+        data.message = text.c_str();
+        data.numbuttons = yesNo ? 2 : 1;
+        data.buttons = yesNo ? yesNoButtons : okButton;
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) return yesNo ? BoxResult::No : BoxResult::Ok;
+        if (!yesNo) return BoxResult::Ok;
+        return pressed == 1 ? BoxResult::Yes : BoxResult::No;
+    }
+
+private:
+    Window* windowOf(uint32_t sdlId) {
+        for (auto& w : shared::windows())
+            if (w->native && SDL_GetWindowID(sdlOf(*w)) == sdlId) return w.get();
+        return shared::mainWindow();
+    }
+
+    // Turns one SDL event into input for the engine or a message for the window procedure.
+    bool translate(const SDL_Event& e, Message* out) {
+        switch (e.type) {
+        case SDL_QUIT:
+            *out = {MessageKind::Close, shared::mainWindow()};
+            return true;
+        case SDL_WINDOWEVENT:
+            return translateWindowEvent(e.window, out);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return translateKey(e, out);
+        case SDL_MOUSEMOTION: {
+            Window* w = windowOf(e.motion.windowID);
+            if (SDL_GetRelativeMouseMode())
+                shared::emit({InputEvent::Kind::PointerMotion, 0, static_cast<float>(e.motion.xrel),
+                              static_cast<float>(e.motion.yrel)});
+            if (w) shared::pointerAt(w, e.motion.x, e.motion.y);
+            return false;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                               : -1;
+            if (button >= 0)
+                shared::emit({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown
+                                                            : InputEvent::Kind::ButtonUp,
+                              button});
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool translateWindowEvent(const SDL_WindowEvent& e, Message* out) {
+        Window* w = windowOf(e.windowID);
+        switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            *out = {MessageKind::Close, w};
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            *out = {MessageKind::Paint, w};
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            *out = {MessageKind::ActivateApp, w, false};
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            shared::post({MessageKind::Activate, w});
+            *out = {MessageKind::ActivateApp, w, true};
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (w) w->minimized = false;
+            *out = {MessageKind::Activate, w};
+            return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (w) w->minimized = true;
+            return false;
+        case SDL_WINDOWEVENT_LEAVE:
+            shared::forgetPointer();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    bool translateKey(const SDL_Event& e, Message* out) {
+        if (e.key.repeat) return false;
+        int code = directInputCode(e.key.keysym.scancode);
+        bool down = e.type == SDL_KEYDOWN;
+        if (code == 56 || code == 184) altDown_ = down;
+        Window* hw = nullptr;
+        int id = 0;
+        if (down &&
+            shared::hotkeyFor(code, altDown_, &hw, &id)) { // a registered hotkey never reaches the keys
+            *out = {MessageKind::Hotkey, hw, true, id};
+            return true;
+        }
+        if (code) shared::emit({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, code});
+        return false;
+    }
+
+    bool altDown_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makeSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
+
+} // namespace platform
