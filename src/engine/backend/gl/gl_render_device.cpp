@@ -216,7 +216,8 @@ struct PlannedMesh {
     const RangeInfo* range;
     GLuint texture, sampler;
     bool blend;
-    bool solid; // opaque, depth-tested and depth-writing: may be drawn in any order
+    bool solid;      // opaque, depth-tested and depth-writing: may be drawn in any order
+    float nearDepth; // of its bounds, for drawing solid meshes roughly front to back
 };
 
 struct Target {
@@ -248,6 +249,8 @@ private:
     void drawPicture(const RenderFrame& frame, GLuint framebuffer);
     void beginPicture(const float clear[3], GLuint framebuffer);
     void planMeshes(const RenderFrame& frame);
+    void groupSolidMeshes(const RenderFrame& frame, std::vector<PlannedMesh>::iterator first,
+                          std::vector<PlannedMesh>::iterator last);
     void drawMeshes(const RenderFrame& frame);
     void drawStream(const RenderFrame& frame);
     void ensureQuadIndices(size_t quads);
@@ -274,7 +277,7 @@ private:
     std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
-    GLuint flatSampler_ = 0;
+    GLuint flatSampler_ = 0, magnifiedSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0;
@@ -414,6 +417,13 @@ bool GlRenderDevice::makeResources() {
     glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    // Meshes whose texture is magnified all over: filtered, from the first level alone, wrapped.
+    glGenSamplers(1, &magnifiedSampler_);
+    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
     // One chosen level, unfiltered: particles (clamped) and small distant models (wrapped).
     glGenSamplers(1, &particleSampler_);
     glGenSamplers(1, &levelSampler_);
@@ -464,6 +474,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
     glDeleteSamplers(1, &flatSampler_);
+    glDeleteSamplers(1, &magnifiedSampler_);
     glDeleteSamplers(1, &particleSampler_);
     glDeleteSamplers(1, &levelSampler_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -495,8 +506,8 @@ void GlRenderDevice::close() {
     levels_.clear();
     particleCopies_.clear();
     geometries_.clear();
-    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = particleSampler_ = levelSampler_ = streamVao_ =
-        streamBuffer_ = quadIndices_ = 0;
+    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = particleSampler_ =
+        levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
     target_ = Target{};
 }
 
@@ -695,6 +706,9 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.mesh = i;
         item.count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
         item.range = &geo.range(mesh.firstIndex, item.count);
+        // The rasteriser would shade every vertex of a model wholly off the screen only to clip it away.
+        if (gl::outsideView(item.range->shape, mesh.world, camera.viewProjection)) continue;
+        item.nearDepth = gl::nearDepth(item.range->shape, mesh.world, camera.viewProjection);
         // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.
         item.texture = white_;
         item.sampler = levelSampler_;
@@ -702,9 +716,9 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
             LevelSet& set = levels_[mesh.texture - 1];
             const int level = gl::fixedLevel(item.range->shape, mesh.world, camera, set.info.width,
                                              set.info.height, set.info.levels);
-            if (level == gl::kPerPixelLevel) {
+            if (level == gl::kPerPixelLevel || level == gl::kMagnifiedLevel) {
                 item.texture = set.ids[0];
-                item.sampler = repeatSampler_;
+                item.sampler = level == gl::kMagnifiedLevel ? magnifiedSampler_ : repeatSampler_;
             } else {
                 item.texture = levelTexture(set, level); // copies may be made here, before any state
             }
@@ -716,10 +730,6 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.solid = !item.blend && mesh.depthTest && mesh.depthWrite;
         plan_.push_back(item);
     }
-    const auto grouped = [&](const PlannedMesh& a, const PlannedMesh& b) {
-        return std::tie(a.sampler, a.texture, frame.meshes[a.mesh].geometry) <
-               std::tie(b.sampler, b.texture, frame.meshes[b.mesh].geometry);
-    };
     for (size_t first = 0; first < plan_.size();) {
         size_t last = first + 1;
         const int32_t priority = frame.meshes[plan_[first].mesh].priority;
@@ -727,10 +737,33 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
             while (last < plan_.size() && plan_[last].solid &&
                    frame.meshes[plan_[last].mesh].priority == priority)
                 ++last;
-        std::stable_sort(plan_.begin() + std::ptrdiff_t(first), plan_.begin() + std::ptrdiff_t(last),
-                         grouped);
+        groupSolidMeshes(frame, plan_.begin() + std::ptrdiff_t(first), plan_.begin() + std::ptrdiff_t(last));
         first = last;
     }
+}
+
+// Groups a stretch of solid meshes by sampler and texture, the groups front to back by their nearest
+// member: the depth test then spares the rasteriser the texturing of what is hidden (the far-away
+// backdrop behind the landscape).
+void GlRenderDevice::groupSolidMeshes(const RenderFrame& frame, std::vector<PlannedMesh>::iterator first,
+                                      std::vector<PlannedMesh>::iterator last) {
+    if (last - first < 2) return;
+    std::stable_sort(first, last, [&](const PlannedMesh& a, const PlannedMesh& b) {
+        return std::tie(a.sampler, a.texture, frame.meshes[a.mesh].geometry) <
+               std::tie(b.sampler, b.texture, frame.meshes[b.mesh].geometry);
+    });
+    // Every member takes its group's nearest depth, so that sorting by depth keeps the groups whole.
+    for (auto group = first; group != last;) {
+        auto end = group;
+        float nearest = group->nearDepth;
+        while (end != last && end->sampler == group->sampler && end->texture == group->texture)
+            nearest = std::min(nearest, (end++)->nearDepth);
+        for (auto it = group; it != end; ++it)
+            it->nearDepth = nearest;
+        group = end;
+    }
+    std::stable_sort(first, last,
+                     [](const PlannedMesh& a, const PlannedMesh& b) { return a.nearDepth < b.nearDepth; });
 }
 
 void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
