@@ -13,7 +13,9 @@
 // copy of the whole texture state, and choosing a mip level per pixel and filtering cost more than the
 // rest of a pixel: small distant models and particle batches sample one level chosen per draw from
 // single-level copies, unfiltered (texture_level.h); opaque meshes between blended ones are grouped by
-// sampler and texture; overlay runs that do not shrink their texture skip mipmapping.
+// sampler and texture; overlay runs that do not shrink their texture skip mipmapping. Models wholly off
+// the screen are not drawn at all, solid ones draw roughly front to back, and large simple ones lay down
+// their depth first, so that the rasteriser textures few pixels that end up hidden.
 //
 // Render modes: blend factors are Direct3D's numbers (see kBlendFactors); a mesh's depth bias of b
 // becomes glPolygonOffset(-b, -4b), so a larger bias wins against coplanar geometry.
@@ -218,7 +220,12 @@ struct PlannedMesh {
     bool blend;
     bool solid;      // opaque, depth-tested and depth-writing: may be drawn in any order
     float nearDepth; // of its bounds, for drawing solid meshes roughly front to back
+    bool prepass;    // its depth is laid down before any mesh is drawn in colour
 };
+
+// Solid models of at most this many triangles that may cover much of the picture lay down their depth
+// first: the copies of a backdrop overlap one another, and only the nearest should be textured.
+constexpr uint32_t kMostPrepassTriangles = 512;
 
 struct Target {
     GLuint framebuffer = 0, color = 0, depth = 0;
@@ -252,6 +259,7 @@ private:
     void groupSolidMeshes(const RenderFrame& frame, std::vector<PlannedMesh>::iterator first,
                           std::vector<PlannedMesh>::iterator last);
     void drawMeshes(const RenderFrame& frame);
+    void layDepth(const RenderFrame& frame, const Mat4& viewProjection);
     void drawStream(const RenderFrame& frame);
     void ensureQuadIndices(size_t quads);
     void present(bool direct);
@@ -270,9 +278,11 @@ private:
 
     gl::Program program_;
     gl::StreamProgram streamProgram_;
+    gl::DepthProgram depthProgram_;
     StateCache state_;
     std::vector<GLuint> textures_;         // handle - 1
     std::vector<bool> translucent_;        // handle - 1: the texture has pixels that are not fully opaque
+    std::vector<bool> opaque_;             // handle - 1: every pixel is known to be fully opaque
     std::vector<LevelSet> levels_;         // handle - 1
     std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Geometry> geometries_;
@@ -387,7 +397,8 @@ bool GlRenderDevice::makeContext() {
 
 bool GlRenderDevice::makeResources() {
     std::string error;
-    if (!gl::buildProgram(program_, error) || !gl::buildProgram(streamProgram_, error)) {
+    if (!gl::buildProgram(program_, error) || !gl::buildProgram(streamProgram_, error) ||
+        !gl::buildProgram(depthProgram_, error)) {
         std::fprintf(stderr, "render: %s\n", error.c_str());
         return false;
     }
@@ -485,6 +496,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteRenderbuffers(1, &target_.depth);
     gl::destroyProgram(program_);
     gl::destroyProgram(streamProgram_);
+    gl::destroyProgram(depthProgram_);
 }
 
 void GlRenderDevice::close() {
@@ -503,6 +515,7 @@ void GlRenderDevice::close() {
     lastFrame_ = RenderFrame{};
     textures_.clear();
     translucent_.clear();
+    opaque_.clear();
     levels_.clear();
     particleCopies_.clear();
     geometries_.clear();
@@ -518,6 +531,8 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     if (!id) return 0;
     textures_.push_back(id);
     translucent_.push_back(hasTranslucentPixels(texture));
+    // DXT1 blocks may hold fully see-through pixels even where no pixel is half see-through.
+    opaque_.push_back(texture.format == TextureData::Format::RGBA8 && !translucent_.back());
     levels_.push_back({gl::levelInfo(id), {id}, false});
     particleCopies_.push_back({});
     state_.reset();
@@ -728,6 +743,10 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
             mesh.texture >= 1 && mesh.texture <= translucent_.size() && translucent_[mesh.texture - 1];
         item.blend = mesh.blend || translucent;
         item.solid = !item.blend && mesh.depthTest && mesh.depthWrite;
+        // Its pixels are never discarded, so that its depth alone is the depth its colour draw leaves.
+        const bool opaque = mesh.texture < 1 || mesh.texture > opaque_.size() || opaque_[mesh.texture - 1];
+        item.prepass = item.solid && opaque && item.count / 3 <= kMostPrepassTriangles &&
+                       gl::coversMuchOfView(item.range->shape, mesh.world, camera);
         plan_.push_back(item);
     }
     for (size_t first = 0; first < plan_.size();) {
@@ -779,6 +798,7 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     glUniform1i(program_.lit, 1);
     bool lit = true;
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
+    layDepth(frame, viewProjection);
 
     for (const PlannedMesh& item : plan_) {
         const DrawMesh& mesh = frame.meshes[item.mesh];
@@ -804,6 +824,32 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     }
     state_.bias(0);
     state_.cull({});
+}
+
+// Lays down the depth of the meshes planned for it, before anything is drawn in colour. Each is solid: it
+// would have covered whatever lies behind it whenever that was drawn, so nothing it hides ever shows.
+void GlRenderDevice::layDepth(const RenderFrame& frame, const Mat4& viewProjection) {
+    bool started = false;
+    for (const PlannedMesh& item : plan_) {
+        if (!item.prepass) continue;
+        if (!started) {
+            glUseProgram(depthProgram_.id);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            state_.depth(true, true);
+            started = true;
+        }
+        const DrawMesh& mesh = frame.meshes[item.mesh];
+        const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
+        glUniformMatrix4fv(depthProgram_.mvp, 1, GL_FALSE, mvp.m);
+        state_.cull(gl::cullChoice(item.range->winding, mvp.m));
+        state_.bias(mesh.zBias);
+        state_.vertexArray(geometries_[mesh.geometry - 1].vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(item.count), GL_UNSIGNED_INT,
+                       (void*)(size_t(mesh.firstIndex) * 4));
+    }
+    if (!started) return;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(program_.id);
 }
 
 void GlRenderDevice::ensureQuadIndices(size_t quads) {

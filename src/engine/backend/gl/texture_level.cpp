@@ -126,6 +126,13 @@ bool outsideView(const RangeShape& shape, const Mat4& world, const Mat4& viewPro
     return false;
 }
 
+bool coversMuchOfView(const RangeShape& shape, const Mat4& world, const Eye& eye) {
+    const Sphere sphere = worldSphere(shape, world);
+    const float depth = clipW(sphere.centre, eye.viewProjection);
+    if (depth - wSlope(eye.viewProjection) * sphere.radius <= 0) return true;
+    return 2 * sphere.radius * pixelsPerUnit(eye) >= 2 * eye.halfHeight * depth;
+}
+
 float nearDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection) {
     const Sphere sphere = worldSphere(shape, world);
     return clipW(sphere.centre, viewProjection) - wSlope(viewProjection) * sphere.radius;

@@ -45,6 +45,10 @@ int fixedLevel(const RangeShape& shape, const Mat4& world, const Eye& eye, int w
 // viewProjection, so that drawing it leaves no pixel.
 bool outsideView(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection);
 
+// Whether the range's bounds, drawn with this world matrix, reach across at least the picture's height
+// or around the camera: a model that may cover much of the picture.
+bool coversMuchOfView(const RangeShape& shape, const Mat4& world, const Eye& eye);
+
 // How far in front of the camera the nearest point of the range's bounds lies (clip-space w).
 float nearDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection);
 
