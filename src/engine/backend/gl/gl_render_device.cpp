@@ -927,15 +927,22 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     glUniformMatrix4fv(streamProgram_.mvp, 1, GL_FALSE, viewProjection.m);
     state_.sampler(particleSampler_);
     state_.depth(true, false);
+    // Consecutive batches of one texture and blend mode are one draw: their quads lie one after another.
     size_t first = 0;
-    for (size_t b = 0; b < frame.particles.size(); ++b) {
-        const ParticleBatch& batch = frame.particles[b];
-        const size_t count = std::min(batch.particles.size(), quads - std::min(first, quads));
-        state_.blend(true, batch.additive ? BlendMode{GL_SRC_ALPHA, GL_ONE}
-                                          : BlendMode{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+    for (size_t b = 0; b < frame.particles.size();) {
+        const bool additive = frame.particles[b].additive;
+        size_t quadsInRun = 0, end = b;
+        for (; end < frame.particles.size() && frame.particles[end].additive == additive &&
+               batchTextures_[end] == batchTextures_[b];
+             ++end)
+            quadsInRun += frame.particles[end].particles.size();
+        const size_t count = std::min(quadsInRun, quads - std::min(first, quads));
+        state_.blend(true, additive ? BlendMode{GL_SRC_ALPHA, GL_ONE}
+                                    : BlendMode{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
         state_.texture(batchTextures_[b]);
         drawQuads(first, count);
-        first += batch.particles.size();
+        first += quadsInRun;
+        b = end;
     }
 
     const Mat4 identity;
