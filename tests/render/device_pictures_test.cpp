@@ -118,6 +118,41 @@ TEST_F(DeviceTest, OpaqueMeshesStayOnTheirSideOfBlendedOnes) {
     EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{128, 128, 0}));
 }
 
+// Large opaque models lay down their depth before anything is drawn in colour; the picture must stay as
+// if everything were drawn in order.
+TEST_F(DeviceTest, LargeOpaqueModelsLeaveThePictureOfDrawingInOrder) {
+    const eng::DrawMesh farRed = flatMesh(kRed, translation(0, 0, 0.5f));
+    eng::DrawMesh nearGlass = flatMesh(kGreen, translation(0, 0, -0.5f));
+    nearGlass.blend = true;
+    nearGlass.diffuse[3] = 0.5f;
+    nearGlass.depthWrite = false;
+    eng::DrawMesh farGlass = nearGlass;
+    farGlass.world = translation(0, 0, 0.8f);
+    eng::DrawMesh overlay = flatMesh(kBlue, translation(0, 0, 0.9f), 1);
+    overlay.depthTest = false;
+    const eng::DrawMesh nearBlue = flatMesh(kBlue, translation(0, 0, -0.2f));
+    const eng::DrawMesh sameDepthBlue = flatMesh(kBlue, translation(0, 0, 0.5f));
+    struct Case {
+        const char* what;
+        std::vector<eng::DrawMesh> meshes;
+        Rgb seen;
+    };
+    const Case cases[] = {
+        {"glass in front, drawn before", {nearGlass, farRed}, kRed}, // the solid quad paints over it
+        {"glass in front, drawn after", {farRed, nearGlass}, Rgb{128, 128, 0}},
+        {"glass behind, drawn after", {farRed, farGlass}, kRed},
+        {"no depth test, drawn after", {farRed, overlay}, kBlue},
+        {"nearer solid drawn after", {farRed, nearBlue}, kBlue},
+        {"nearer solid drawn before", {nearBlue, farRed}, kBlue},
+        {"equal depth: the later one", {farRed, sameDepthBlue}, kBlue},
+    };
+    for (const Case& c : cases) {
+        eng::RenderFrame frame;
+        frame.meshes = c.meshes;
+        EXPECT_RGB(drawAndShoot(frame).at(400, 300), c.seen) << c.what;
+    }
+}
+
 TEST_F(DeviceTest, DepthTestAndWriteFlagsDecideWhatStaysInFront) {
     struct Case {
         bool farTests, nearWrites;

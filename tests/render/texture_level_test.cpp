@@ -77,8 +77,43 @@ TEST(TextureLevel, SmallDistantModelsTakeTheLevelOfTheirSizeOnScreen) {
         EXPECT_EQ(fixedLevel(shape, placed(c.scale, c.z), eye, 256, 256, 8), c.level)
             << c.scale << " " << c.z;
     EXPECT_EQ(fixedLevel(shape, placed(1, -1000), eye, 256, 256, 3), 2); // no more levels than it has
-    EXPECT_EQ(fixedLevel(shape, placed(1, -8.2f), eye, 16, 16, 5), kPerPixelLevel); // magnified: filtered
+    // Magnified even at its far side: the first level, filtered; magnified only at its near side: per pixel.
+    EXPECT_EQ(fixedLevel(shape, placed(1, -8.2f), eye, 16, 16, 5), eng::gl::kMagnifiedLevel);
+    EXPECT_EQ(fixedLevel(shape, placed(1, -2.5f), eye, 256, 256, 8), eng::gl::kMagnifiedLevel);
+    EXPECT_EQ(fixedLevel(shape, placed(1, -4.5f), eye, 256, 256, 8), kPerPixelLevel);
+    EXPECT_EQ(fixedLevel(shape, placed(1, -1.2f), eye, 16, 16, 5), kPerPixelLevel); // reaches behind the eye
     EXPECT_EQ(fixedLevel({}, placed(1, -16.4f), eye, 256, 256, 8), kPerPixelLevel); // no texture mapping
+}
+
+TEST(TextureLevel, ModelsWhollyOutsideTheViewAreFoundAndNearDepthsMeasured) {
+    const std::vector<float> v = square(1, 1);
+    const eng::gl::RangeShape shape = eng::gl::measureRange(v.data(), 8, 6, kSquareIndices.data(), 6);
+    const eng::Mat4 clip = perspectiveEye().viewProjection;
+    // At a distance of 10 the view reaches 7.7 units to either side; the square's bounds have radius 1.41.
+    struct Case {
+        float x, y, z, scale;
+        bool outside;
+    };
+    const Case cases[] = {
+        {0, 0, -10, 1, false},   {8.5f, 0, -10, 1, false}, // straddling the right edge
+        {10, 0, -10, 1, true},   {-10, 0, -10, 1, true},   {0, 7.5f, -10, 1, true}, // beyond the top edge
+        {0, 0, 10, 1, true},                                                        // behind the camera
+        {0, 0, -0.5f, 1, false},                                                    // around the near plane
+        {10, 0, -10, 2, false}, // made larger, it reaches in
+    };
+    for (const Case& c : cases) {
+        eng::Mat4 world = placed(c.scale, c.z);
+        world.m[12] = c.x;
+        world.m[13] = c.y;
+        EXPECT_EQ(eng::gl::outsideView(shape, world, clip), c.outside) << c.x << " " << c.y << " " << c.z;
+    }
+    EXPECT_NEAR(eng::gl::nearDepth(shape, placed(1, -10), clip), 10 - std::sqrt(2.0f), 1e-4);
+    // The view is 11.5 units high at a distance of 10: bounds 2.8 units across are small, 14 units large.
+    const Eye eye = perspectiveEye();
+    EXPECT_FALSE(eng::gl::coversMuchOfView(shape, placed(1, -10), eye));
+    EXPECT_TRUE(eng::gl::coversMuchOfView(shape, placed(5, -10), eye));
+    EXPECT_TRUE(eng::gl::coversMuchOfView(shape, placed(1, -1), eye)); // around the camera
+    EXPECT_NEAR(eng::gl::nearDepth(shape, placed(2, -10), clip), 10 - 2 * std::sqrt(2.0f), 1e-4);
 }
 
 TEST(TextureLevel, ParticleBatchesTakeTheLevelOfTheirLargestParticle) {

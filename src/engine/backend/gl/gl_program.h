@@ -1,5 +1,6 @@
-// The device's two shader programs: meshes (textured, material colour, optional per-vertex directional
-// light) and the stream of particle and overlay quads (textured, one colour per quad, no light).
+// The device's shader programs: meshes (textured, material colour, optional per-vertex directional
+// light), the depth of meshes alone, and the stream of particle and overlay quads (textured, one colour
+// per quad, no light).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -31,10 +32,18 @@ struct StreamProgram {
     GLint texture = -1; // sampler2D on unit 0
 };
 
+// Depth alone: lays down the depth of models before they are drawn in colour.
+struct DepthProgram {
+    GLuint id = 0;
+    GLint mvp = -1; // mat4: clip from model
+};
+
 // Compile and link the programs; false with a message in error on failure.
 bool buildProgram(Program& program, std::string& error);
 bool buildProgram(StreamProgram& program, std::string& error);
+bool buildProgram(DepthProgram& program, std::string& error);
 void destroyProgram(Program& program);
 void destroyProgram(StreamProgram& program);
+void destroyProgram(DepthProgram& program);
 
 } // namespace eng::gl

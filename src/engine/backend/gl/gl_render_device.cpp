@@ -13,7 +13,9 @@
 // copy of the whole texture state, and choosing a mip level per pixel and filtering cost more than the
 // rest of a pixel: small distant models and particle batches sample one level chosen per draw from
 // single-level copies, unfiltered (texture_level.h); opaque meshes between blended ones are grouped by
-// sampler and texture; overlay runs that do not shrink their texture skip mipmapping.
+// sampler and texture; overlay runs that do not shrink their texture skip mipmapping. Models wholly off
+// the screen are not drawn at all, solid ones draw roughly front to back, and large simple ones lay down
+// their depth first, so that the rasteriser textures few pixels that end up hidden.
 //
 // Render modes: blend factors are Direct3D's numbers (see kBlendFactors); a mesh's depth bias of b
 // becomes glPolygonOffset(-b, -4b), so a larger bias wins against coplanar geometry.
@@ -216,8 +218,14 @@ struct PlannedMesh {
     const RangeInfo* range;
     GLuint texture, sampler;
     bool blend;
-    bool solid; // opaque, depth-tested and depth-writing: may be drawn in any order
+    bool solid;      // opaque, depth-tested and depth-writing: may be drawn in any order
+    float nearDepth; // of its bounds, for drawing solid meshes roughly front to back
+    bool prepass;    // its depth is laid down before any mesh is drawn in colour
 };
+
+// Solid models of at most this many triangles that may cover much of the picture lay down their depth
+// first: the copies of a backdrop overlap one another, and only the nearest should be textured.
+constexpr uint32_t kMostPrepassTriangles = 512;
 
 struct Target {
     GLuint framebuffer = 0, color = 0, depth = 0;
@@ -248,7 +256,10 @@ private:
     void drawPicture(const RenderFrame& frame, GLuint framebuffer);
     void beginPicture(const float clear[3], GLuint framebuffer);
     void planMeshes(const RenderFrame& frame);
+    void groupSolidMeshes(const RenderFrame& frame, std::vector<PlannedMesh>::iterator first,
+                          std::vector<PlannedMesh>::iterator last);
     void drawMeshes(const RenderFrame& frame);
+    void layDepth(const RenderFrame& frame, const Mat4& viewProjection);
     void drawStream(const RenderFrame& frame);
     void ensureQuadIndices(size_t quads);
     void present(bool direct);
@@ -267,14 +278,16 @@ private:
 
     gl::Program program_;
     gl::StreamProgram streamProgram_;
+    gl::DepthProgram depthProgram_;
     StateCache state_;
     std::vector<GLuint> textures_;         // handle - 1
     std::vector<bool> translucent_;        // handle - 1: the texture has pixels that are not fully opaque
+    std::vector<bool> opaque_;             // handle - 1: every pixel is known to be fully opaque
     std::vector<LevelSet> levels_;         // handle - 1
     std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
-    GLuint flatSampler_ = 0;
+    GLuint flatSampler_ = 0, magnifiedSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0;
@@ -384,7 +397,8 @@ bool GlRenderDevice::makeContext() {
 
 bool GlRenderDevice::makeResources() {
     std::string error;
-    if (!gl::buildProgram(program_, error) || !gl::buildProgram(streamProgram_, error)) {
+    if (!gl::buildProgram(program_, error) || !gl::buildProgram(streamProgram_, error) ||
+        !gl::buildProgram(depthProgram_, error)) {
         std::fprintf(stderr, "render: %s\n", error.c_str());
         return false;
     }
@@ -413,6 +427,13 @@ bool GlRenderDevice::makeResources() {
     glSamplerParameteri(flatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Meshes whose texture is magnified all over: filtered, from the first level alone, wrapped.
+    glGenSamplers(1, &magnifiedSampler_);
+    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // One chosen level, unfiltered: particles (clamped) and small distant models (wrapped).
     glGenSamplers(1, &particleSampler_);
@@ -464,6 +485,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
     glDeleteSamplers(1, &flatSampler_);
+    glDeleteSamplers(1, &magnifiedSampler_);
     glDeleteSamplers(1, &particleSampler_);
     glDeleteSamplers(1, &levelSampler_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -474,6 +496,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteRenderbuffers(1, &target_.depth);
     gl::destroyProgram(program_);
     gl::destroyProgram(streamProgram_);
+    gl::destroyProgram(depthProgram_);
 }
 
 void GlRenderDevice::close() {
@@ -492,11 +515,12 @@ void GlRenderDevice::close() {
     lastFrame_ = RenderFrame{};
     textures_.clear();
     translucent_.clear();
+    opaque_.clear();
     levels_.clear();
     particleCopies_.clear();
     geometries_.clear();
-    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = particleSampler_ = levelSampler_ = streamVao_ =
-        streamBuffer_ = quadIndices_ = 0;
+    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = particleSampler_ =
+        levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
     target_ = Target{};
 }
 
@@ -507,6 +531,8 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     if (!id) return 0;
     textures_.push_back(id);
     translucent_.push_back(hasTranslucentPixels(texture));
+    // DXT1 blocks may hold fully see-through pixels even where no pixel is half see-through.
+    opaque_.push_back(texture.format == TextureData::Format::RGBA8 && !translucent_.back());
     levels_.push_back({gl::levelInfo(id), {id}, false});
     particleCopies_.push_back({});
     state_.reset();
@@ -695,6 +721,9 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.mesh = i;
         item.count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
         item.range = &geo.range(mesh.firstIndex, item.count);
+        // The rasteriser would shade every vertex of a model wholly off the screen only to clip it away.
+        if (gl::outsideView(item.range->shape, mesh.world, camera.viewProjection)) continue;
+        item.nearDepth = gl::nearDepth(item.range->shape, mesh.world, camera.viewProjection);
         // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.
         item.texture = white_;
         item.sampler = levelSampler_;
@@ -702,9 +731,9 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
             LevelSet& set = levels_[mesh.texture - 1];
             const int level = gl::fixedLevel(item.range->shape, mesh.world, camera, set.info.width,
                                              set.info.height, set.info.levels);
-            if (level == gl::kPerPixelLevel) {
+            if (level == gl::kPerPixelLevel || level == gl::kMagnifiedLevel) {
                 item.texture = set.ids[0];
-                item.sampler = repeatSampler_;
+                item.sampler = level == gl::kMagnifiedLevel ? magnifiedSampler_ : repeatSampler_;
             } else {
                 item.texture = levelTexture(set, level); // copies may be made here, before any state
             }
@@ -714,12 +743,12 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
             mesh.texture >= 1 && mesh.texture <= translucent_.size() && translucent_[mesh.texture - 1];
         item.blend = mesh.blend || translucent;
         item.solid = !item.blend && mesh.depthTest && mesh.depthWrite;
+        // Its pixels are never discarded, so that its depth alone is the depth its colour draw leaves.
+        const bool opaque = mesh.texture < 1 || mesh.texture > opaque_.size() || opaque_[mesh.texture - 1];
+        item.prepass = item.solid && opaque && item.count / 3 <= kMostPrepassTriangles &&
+                       gl::coversMuchOfView(item.range->shape, mesh.world, camera);
         plan_.push_back(item);
     }
-    const auto grouped = [&](const PlannedMesh& a, const PlannedMesh& b) {
-        return std::tie(a.sampler, a.texture, frame.meshes[a.mesh].geometry) <
-               std::tie(b.sampler, b.texture, frame.meshes[b.mesh].geometry);
-    };
     for (size_t first = 0; first < plan_.size();) {
         size_t last = first + 1;
         const int32_t priority = frame.meshes[plan_[first].mesh].priority;
@@ -727,10 +756,33 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
             while (last < plan_.size() && plan_[last].solid &&
                    frame.meshes[plan_[last].mesh].priority == priority)
                 ++last;
-        std::stable_sort(plan_.begin() + std::ptrdiff_t(first), plan_.begin() + std::ptrdiff_t(last),
-                         grouped);
+        groupSolidMeshes(frame, plan_.begin() + std::ptrdiff_t(first), plan_.begin() + std::ptrdiff_t(last));
         first = last;
     }
+}
+
+// Groups a stretch of solid meshes by sampler and texture, the groups front to back by their nearest
+// member: the depth test then spares the rasteriser the texturing of what is hidden (the far-away
+// backdrop behind the landscape).
+void GlRenderDevice::groupSolidMeshes(const RenderFrame& frame, std::vector<PlannedMesh>::iterator first,
+                                      std::vector<PlannedMesh>::iterator last) {
+    if (last - first < 2) return;
+    std::stable_sort(first, last, [&](const PlannedMesh& a, const PlannedMesh& b) {
+        return std::tie(a.sampler, a.texture, frame.meshes[a.mesh].geometry) <
+               std::tie(b.sampler, b.texture, frame.meshes[b.mesh].geometry);
+    });
+    // Every member takes its group's nearest depth, so that sorting by depth keeps the groups whole.
+    for (auto group = first; group != last;) {
+        auto end = group;
+        float nearest = group->nearDepth;
+        while (end != last && end->sampler == group->sampler && end->texture == group->texture)
+            nearest = std::min(nearest, (end++)->nearDepth);
+        for (auto it = group; it != end; ++it)
+            it->nearDepth = nearest;
+        group = end;
+    }
+    std::stable_sort(first, last,
+                     [](const PlannedMesh& a, const PlannedMesh& b) { return a.nearDepth < b.nearDepth; });
 }
 
 void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
@@ -746,6 +798,7 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     glUniform1i(program_.lit, 1);
     bool lit = true;
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
+    layDepth(frame, viewProjection);
 
     for (const PlannedMesh& item : plan_) {
         const DrawMesh& mesh = frame.meshes[item.mesh];
@@ -771,6 +824,32 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     }
     state_.bias(0);
     state_.cull({});
+}
+
+// Lays down the depth of the meshes planned for it, before anything is drawn in colour. Each is solid: it
+// would have covered whatever lies behind it whenever that was drawn, so nothing it hides ever shows.
+void GlRenderDevice::layDepth(const RenderFrame& frame, const Mat4& viewProjection) {
+    bool started = false;
+    for (const PlannedMesh& item : plan_) {
+        if (!item.prepass) continue;
+        if (!started) {
+            glUseProgram(depthProgram_.id);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            state_.depth(true, true);
+            started = true;
+        }
+        const DrawMesh& mesh = frame.meshes[item.mesh];
+        const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
+        glUniformMatrix4fv(depthProgram_.mvp, 1, GL_FALSE, mvp.m);
+        state_.cull(gl::cullChoice(item.range->winding, mvp.m));
+        state_.bias(mesh.zBias);
+        state_.vertexArray(geometries_[mesh.geometry - 1].vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(item.count), GL_UNSIGNED_INT,
+                       (void*)(size_t(mesh.firstIndex) * 4));
+    }
+    if (!started) return;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(program_.id);
 }
 
 void GlRenderDevice::ensureQuadIndices(size_t quads) {
@@ -848,15 +927,22 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     glUniformMatrix4fv(streamProgram_.mvp, 1, GL_FALSE, viewProjection.m);
     state_.sampler(particleSampler_);
     state_.depth(true, false);
+    // Consecutive batches of one texture and blend mode are one draw: their quads lie one after another.
     size_t first = 0;
-    for (size_t b = 0; b < frame.particles.size(); ++b) {
-        const ParticleBatch& batch = frame.particles[b];
-        const size_t count = std::min(batch.particles.size(), quads - std::min(first, quads));
-        state_.blend(true, batch.additive ? BlendMode{GL_SRC_ALPHA, GL_ONE}
-                                          : BlendMode{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+    for (size_t b = 0; b < frame.particles.size();) {
+        const bool additive = frame.particles[b].additive;
+        size_t quadsInRun = 0, end = b;
+        for (; end < frame.particles.size() && frame.particles[end].additive == additive &&
+               batchTextures_[end] == batchTextures_[b];
+             ++end)
+            quadsInRun += frame.particles[end].particles.size();
+        const size_t count = std::min(quadsInRun, quads - std::min(first, quads));
+        state_.blend(true, additive ? BlendMode{GL_SRC_ALPHA, GL_ONE}
+                                    : BlendMode{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
         state_.texture(batchTextures_[b]);
         drawQuads(first, count);
-        first += batch.particles.size();
+        first += quadsInRun;
+        b = end;
     }
 
     const Mat4 identity;

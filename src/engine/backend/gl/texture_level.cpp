@@ -36,6 +36,21 @@ float pixelsPerUnit(const Eye& eye) {
     return eye.halfHeight * length3(m[1], m[5], m[9]);
 }
 
+// The range's bounding sphere in world space.
+struct Sphere {
+    float centre[3];
+    float radius;
+};
+Sphere worldSphere(const RangeShape& shape, const Mat4& world) {
+    const float* w = world.m;
+    Sphere s{};
+    for (int r = 0; r < 3; ++r)
+        s.centre[r] =
+            w[r] * shape.centre[0] + w[4 + r] * shape.centre[1] + w[8 + r] * shape.centre[2] + w[12 + r];
+    s.radius = shape.radius * largestScale(world);
+    return s;
+}
+
 } // namespace
 
 RangeShape measureRange(const float* vertices, size_t stride, size_t uvOffset, const uint32_t* indices,
@@ -79,18 +94,48 @@ int fixedLevel(const RangeShape& shape, const Mat4& world, const Eye& eye, int w
     if (shape.uvPerUnit <= 0 || width <= 0 || height <= 0 || levels <= 0 || !(perUnit > 0))
         return kPerPixelLevel;
     const float scale = largestScale(world);
-    const float* w = world.m;
-    float centre[3];
-    for (int r = 0; r < 3; ++r)
-        centre[r] =
-            w[r] * shape.centre[0] + w[4 + r] * shape.centre[1] + w[8 + r] * shape.centre[2] + w[12 + r];
-    const float depth = clipW(centre, eye.viewProjection);
-    const float spread = wSlope(eye.viewProjection) * shape.radius * scale;
-    if (!(scale > 0) || !(depth > 0) || spread > kMaxDepthShare * depth) return kPerPixelLevel;
-    // Texels per pixel at the model's near side, where it is shrunk least, and at its centre.
+    const Sphere sphere = worldSphere(shape, world);
+    const float depth = clipW(sphere.centre, eye.viewProjection);
+    const float spread = wSlope(eye.viewProjection) * sphere.radius;
+    if (!(scale > 0) || !(depth > 0)) return kPerPixelLevel;
+    // Texels per pixel at unit depth; times the depth, at a point of the model facing the camera.
     const float texels = shape.uvPerUnit * std::sqrt(float(width) * float(height)) / scale / perUnit;
+    // Mipmapping keeps the first level up to sqrt(2) texels a pixel; one texel leaves room for surfaces
+    // seen at a slant, which shrink their texture along one axis.
+    if (depth - spread > 0 && texels * (depth + spread) <= 1.0f) return kMagnifiedLevel;
+    if (spread > kMaxDepthShare * depth) return kPerPixelLevel;
+    // At the model's near side, where it is shrunk least, and at its centre.
     if (!(texels * (depth - spread) >= 1.0f)) return kPerPixelLevel;
     return std::clamp(int(std::floor(std::log2(texels * depth) + 0.5f)), 0, levels - 1);
+}
+
+bool outsideView(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection) {
+    const Sphere sphere = worldSphere(shape, world);
+    const float* m = viewProjection.m;
+    // Each clip plane is w + x, w - x, w + y, ... >= 0: row 3 plus or minus row 0, 1 or 2.
+    for (int row = 0; row < 3; ++row) {
+        for (const float sign : {1.0f, -1.0f}) {
+            float plane[4];
+            for (int c = 0; c < 4; ++c)
+                plane[c] = m[c * 4 + 3] + sign * m[c * 4 + row];
+            const float distance = plane[0] * sphere.centre[0] + plane[1] * sphere.centre[1] +
+                                   plane[2] * sphere.centre[2] + plane[3];
+            if (distance < -sphere.radius * length3(plane[0], plane[1], plane[2])) return true;
+        }
+    }
+    return false;
+}
+
+bool coversMuchOfView(const RangeShape& shape, const Mat4& world, const Eye& eye) {
+    const Sphere sphere = worldSphere(shape, world);
+    const float depth = clipW(sphere.centre, eye.viewProjection);
+    if (depth - wSlope(eye.viewProjection) * sphere.radius <= 0) return true;
+    return 2 * sphere.radius * pixelsPerUnit(eye) >= 2 * eye.halfHeight * depth;
+}
+
+float nearDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection) {
+    const Sphere sphere = worldSphere(shape, world);
+    return clipW(sphere.centre, viewProjection) - wSlope(viewProjection) * sphere.radius;
 }
 
 int particleLevel(float pixels, int side, int levels) {

@@ -31,11 +31,26 @@ struct Eye {
 };
 
 constexpr int kPerPixelLevel = -1;
+// The first level, filtered, without working out levels: the texture is magnified all over the model.
+constexpr int kMagnifiedLevel = -2;
 
 // The level (0 = full size) of a width x height texture with `levels` levels that a draw of the range
-// with this world matrix can sample throughout, or kPerPixelLevel when the model is magnified, close, or
-// deep enough for its texture size on the screen to vary much.
+// with this world matrix can sample throughout; kMagnifiedLevel when even its far side shows its texture
+// larger than its own size, so that mipmapping would never leave the first level; otherwise
+// kPerPixelLevel when the model is partly magnified, close, or deep enough for its texture size on the
+// screen to vary much.
 int fixedLevel(const RangeShape& shape, const Mat4& world, const Eye& eye, int width, int height, int levels);
+
+// Whether the range drawn with this world matrix lies wholly outside the view of clip matrix
+// viewProjection, so that drawing it leaves no pixel.
+bool outsideView(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection);
+
+// Whether the range's bounds, drawn with this world matrix, reach across at least the picture's height
+// or around the camera: a model that may cover much of the picture.
+bool coversMuchOfView(const RangeShape& shape, const Mat4& world, const Eye& eye);
+
+// How far in front of the camera the nearest point of the range's bounds lies (clip-space w).
+float nearDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection);
 
 // The level of a particle copy of `side` texels (levels down to 1 texel) for a batch whose largest
 // particle spans `pixels` pixels: the smallest level still at least as large as the particle, so that an
