@@ -82,10 +82,10 @@ PromoPlacement PlaceRect(const PromoRect& r) {
     return p;
 }
 
-void TButton::Create(const PromoButtonSpec& spec) {
-    HoverRect = spec.hoverRect, NormalRect = spec.normalRect, WaitRect = spec.waitRect;
-    Link = spec.link;
-    HoverImage = spec.hoverImage, NormalImage = spec.normalImage, WaitImage = spec.waitImage;
+void TButton::Create(const PromoButtonSpec& button) {
+    HoverRect = button.hoverRect, NormalRect = button.normalRect, WaitRect = button.waitRect;
+    Link = button.link;
+    HoverImage = button.hoverImage, NormalImage = button.normalImage, WaitImage = button.waitImage;
     if (!HoverImage.empty()) HoverMesh = makePicture(HoverImage, HoverRect, 10);
     if (!NormalImage.empty()) NormalMesh = makePicture(NormalImage, NormalRect, 10);
     if (!WaitImage.empty()) WaitMesh = makePicture(WaitImage, WaitRect, 10);
@@ -131,9 +131,9 @@ void TShareScreen::Load(const std::string& file) {
     iMeshLocationSet(BackgroundMesh, 0, 10, 6);
     iMeshScaleSet(BackgroundMesh, 5.77f, 4.3275f, 0);
     iMeshRenderPrioritySet(BackgroundMesh, 2);
-    for (const PromoButtonSpec& spec : d.buttons) {
+    for (const PromoButtonSpec& button : d.buttons) {
         Buttons.emplace_back();
-        Buttons.back().Create(spec);
+        Buttons.back().Create(button);
     }
     TextX = d.textX, TextY = d.textY;
     Countdown = d.countdown;

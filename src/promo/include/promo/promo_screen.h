@@ -21,7 +21,7 @@ public:
     std::string Link; // document path, or "exit"
     std::string HoverImage, NormalImage, WaitImage;
 
-    void Create(const PromoButtonSpec& spec);
+    void Create(const PromoButtonSpec& button);
     // Hover from the pointer in pixels of the 800 x 600 picture; bounds included.
     void UpdateHover(int32_t px, int32_t py);
     void Click(long double countdown);
