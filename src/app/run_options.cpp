@@ -18,27 +18,29 @@ RunOptions g_options;
 int g_engineOpens = 0;
 std::ofstream g_trace;
 
+// The code points of Windows-1252's bytes 0x80..0x9f; the five bytes it leaves undefined keep their own
+// value, as the system's conversion does. Bytes from 0xa0 up are Latin-1.
+constexpr char16_t kCp1252High[32] = {0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
+                                      0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008d, 0x017d, 0x008f,
+                                      0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
+                                      0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+
+// A JSON string of a Windows-1252 text (names, countries and everything the game prints): quotes,
+// backslashes and control characters escaped, and every byte above 0x7f written as the \u escape of
+// its character, so the output is plain ASCII and valid JSON whatever the bytes.
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            unsigned code = c >= 0x80 && c < 0xa0 ? kCp1252High[c - 0x80] : c;
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", code);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
         }
     }
     return out + "\"";

@@ -1,9 +1,11 @@
 // The three record files. Each holds one fixed-size record, the raw little-endian image of its struct.
 //
-// Where the files were once trusted blindly, the game now keeps going: a file shorter than its record or
-// unreadable is kept beside as "<name>.bad" and replaced by the defaults; values a damaged file may hold
+// Where the files were once trusted blindly, the game now keeps going: a file shorter than its record,
+// unreadable or not a regular file is kept beside as "<name>.bad" (numbered when one is there already)
+// and replaced by the defaults; values a damaged file may hold
 // are repaired on load; every write goes to a temporary file that is renamed over the old one, so a crash
 // never leaves half a file; a failed write leaves the game running on its values in memory.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "state/records.h"
@@ -50,7 +52,8 @@ std::string g_recordDir; // chosen at the first use
 bool dirWritable(const fs::path& dir) {
     std::error_code ec;
     if (!fs::exists(dir, ec)) fs::create_directories(dir, ec);
-    return fs::is_directory(dir, ec) && access(dir.c_str(), W_OK) == 0;
+    // As the effective user: the one whose rights the writes will have.
+    return fs::is_directory(dir, ec) && eaccess(dir.c_str(), W_OK) == 0;
 }
 
 fs::path userDataDir() {
@@ -73,22 +76,36 @@ const std::string& recordDir() {
     return g_recordDir;
 }
 
-enum class ReadResult { Missing, Short, Ok };
+enum class ReadResult { Missing, Damaged, Ok };
 
-// Reads the first record of a file; a longer file is read only as far as its first record.
+// Reads the first record of a file; a longer file is read only as far as its first record. Only a
+// regular file is opened at all: a pipe or a device in its place would block the start or never end.
 ReadResult readRecord(const std::string& path, void* record, size_t size) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return ReadResult::Missing;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ReadResult::Short;
-    in.read(static_cast<char*>(record), static_cast<std::streamsize>(size));
-    return in.gcount() == static_cast<std::streamsize>(size) ? ReadResult::Ok : ReadResult::Short;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Damaged;
+    if (!S_ISREG(st.st_mode)) return ReadResult::Damaged;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return ReadResult::Damaged;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode); // it may have changed since the stat
+    size_t got = 0;
+    while (regular && got < size) {
+        ssize_t n = read(fd, static_cast<char*>(record) + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    return regular && got == size ? ReadResult::Ok : ReadResult::Damaged;
+}
+
+std::string tempPath(const std::string& path) {
+    return path + ".tmp";
 }
 
 bool writeRecordAtomically(const std::string& path, const void* record, size_t size) {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    std::string tmp = path + ".tmp";
+    std::string tmp = tempPath(path);
     FILE* f = std::fopen(tmp.c_str(), "wb");
     bool ok = f != nullptr;
     if (ok) ok = std::fwrite(record, 1, size, f) == size;
@@ -103,23 +120,79 @@ bool writeRecordAtomically(const std::string& path, const void* record, size_t s
     return ok;
 }
 
-// Keeps a damaged file beside as "<name>.bad" so nothing the player had is lost.
-void setAside(const std::string& path, const char* what) {
-    std::string bad = path + ".bad";
-    std::error_code ec;
-    fs::rename(path, bad, ec);
-    std::fprintf(stderr, "novavanguard: %s %s is damaged; kept as %s, using the defaults\n", what,
-                 path.c_str(), bad.c_str());
+// Renames without ever replacing an existing file (false with EEXIST when the name is taken).
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: check, then rename (only this program writes these names).
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// The file to read: the chosen folder's, or the game folder's when the records live elsewhere and have
-// not been written there yet.
+// Keeps a damaged file beside as "<name>.bad", then "<name>.bad.2", "<name>.bad.3", ...: a copy kept
+// earlier is never replaced. Returns false, with errno set, when the file could not be moved.
+bool setAside(const std::string& path, std::string& kept) {
+    constexpr int kMaxKept = 1000;
+    for (int n = 1; n <= kMaxKept; ++n) {
+        kept = path + ".bad" + (n > 1 ? "." + std::to_string(n) : "");
+        if (renameNoReplace(path, kept)) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Sets a damaged file aside and says truthfully what became of it. Returns whether the file is out of
+// the way, so that defaults may be written in its place.
+bool reportDamaged(const std::string& path, const char* what) {
+    std::string kept;
+    if (setAside(path, kept)) {
+        std::fprintf(stderr, "novavanguard: %s %s is damaged; kept as %s, using the defaults\n", what,
+                     path.c_str(), kept.c_str());
+        return true;
+    }
+    std::fprintf(stderr,
+                 "novavanguard: %s %s is damaged and could not be kept aside (%s); left as it is, "
+                 "using the defaults\n",
+                 what, path.c_str(), std::strerror(errno));
+    return false;
+}
+
+// The newest modification time of a path, or nothing when it does not exist.
+std::optional<struct timespec> modified(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return st.st_mtim;
+}
+
+bool newer(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// The file to read: of the game folder's copy and the per-user folder's copy, the one written last.
+// The records move to the per-user folder while the game folder is read-only and back once it is
+// writable again; either way the last value saved is the one read (on equal times, the copy where this
+// run writes). With neither present, the path where this run writes.
 std::string sourcePath(const std::string& name) {
-    std::string path = RecordPath(name);
-    std::error_code ec;
-    std::string shipped = "data/" + name;
-    if (!fs::exists(path, ec) && recordDir() != "data" && fs::exists(shipped, ec)) return shipped;
-    return path;
+    const std::string written = RecordPath(name);
+    const std::string other =
+        (recordDir() == "data" ? userDataDir() / name : fs::path("data") / name).string();
+    auto writtenTime = modified(written), otherTime = modified(other);
+    if (otherTime && (!writtenTime || newer(*otherTime, *writtenTime))) return other;
+    return written;
+}
+
+// A kill during a save leaves its temporary file behind; the record itself is whole either way.
+void removeStaleTemporaries() {
+    for (const fs::path& dir : {fs::path("data"), userDataDir()})
+        for (const char* name : {"settings.dat", "records.dat"}) {
+            std::string tmp = tempPath((dir / name).string());
+            struct stat st;
+            if (lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(tmp.c_str());
+        }
 }
 
 uint8_t flag(uint8_t v) {
@@ -138,6 +211,28 @@ bool repairLength(ShortString10& s) {
     return true;
 }
 
+// The game keys can only be bound to keys with a name; any other code (0, 300, 65535) would leave the
+// ship unsteerable until rebound, so it goes back to its default. The minimise hotkey may also be Num
+// Lock, which its capture accepts although the key has no name.
+constexpr uint16_t GameSettings::*kGameKeys[] = {&GameSettings::KeyRight, &GameSettings::KeyLeft,
+                                                 &GameSettings::KeyUp, &GameSettings::KeyDown,
+                                                 &GameSettings::KeyFire};
+
+bool repairKeys(GameSettings& s) {
+    const GameSettings defaults;
+    bool changed = false;
+    for (auto key : kGameKeys) {
+        if (scan::NameOf(s.*key)) continue;
+        s.*key = defaults.*key;
+        changed = true;
+    }
+    if (!scan::NameOf(s.HotkeyCode) && s.HotkeyCode != scan::NumLock) {
+        s.HotkeyCode = defaults.HotkeyCode;
+        changed = true;
+    }
+    return changed;
+}
+
 void loadSettings() {
     std::string path = sourcePath("settings.dat");
     GameSettings settings;
@@ -146,9 +241,12 @@ void loadSettings() {
         RepairSettings(settings);
         G.Settings = settings;
         break;
-    case ReadResult::Short:
-        setAside(path, "settings file");
-        [[fallthrough]];
+    case ReadResult::Damaged:
+        G.Settings = GameSettings{};
+        // A damaged file that could not be moved is never written over: the player may want it back.
+        if (reportDamaged(path, "settings file") || path != RecordPath("settings.dat"))
+            SaveSettings(G.Settings);
+        break;
     case ReadResult::Missing:
         G.Settings = GameSettings{};
         SaveSettings(G.Settings);
@@ -165,9 +263,11 @@ void loadHighScores() {
         RepairHighScores(table);
         G.HighScores = table;
         break;
-    case ReadResult::Short:
-        setAside(path, "high-score file");
-        [[fallthrough]];
+    case ReadResult::Damaged:
+        G.HighScores = DefaultHighScores(true);
+        if (reportDamaged(path, "high-score file") || path != RecordPath("records.dat"))
+            SaveHighScores(G.HighScores);
+        break;
     case ReadResult::Missing:
         G.HighScores = DefaultHighScores(true);
         SaveHighScores(G.HighScores);
@@ -210,6 +310,7 @@ bool RepairSettings(GameSettings& s) {
     changed |= clampTo(s.EffectsVolume, 0, 100);
     changed |= clampTo(s.MusicVolume, 0, 100);
     changed |= repairLength(s.Country);
+    changed |= repairKeys(s);
     return changed;
 }
 
@@ -231,6 +332,7 @@ bool SaveHighScores(const HighScoreTable& table) {
 
 void LoadPersistentFiles() {
     g_recordDir.clear(); // chosen afresh for the working folder of this run
+    removeStaleTemporaries();
     loadSettings();
     loadHighScores();
     loadResume();

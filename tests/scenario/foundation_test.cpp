@@ -42,6 +42,29 @@ TEST(Foundation, ShortSettingsFileIsSetAsideNotFatal) {
     EXPECT_NE(game.read("stderr.txt").find("settings"), std::string::npos);
 }
 
+// Names and countries are Windows-1252 bytes; the state dump writes them as JSON escapes of their
+// characters, so it stays valid JSON (plain ASCII) whatever the player typed.
+TEST(Foundation, StateDumpEscapesWindowsTextAsJson) {
+    GameFolder game(false);
+    std::string settings(48, '\0');
+    const unsigned char defaults[48] = {1,   1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
+                                        0,   0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
+                                        203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,  57, 0, 0, 0};
+    std::memcpy(settings.data(), defaults, 48);
+    settings.replace(16, 7, std::string("\x06\xc9ire\x80\"", 7)); // "Éire€" and a quote
+    game.write("data/settings.dat", settings);
+    std::string records(480, '\0');
+    records.replace(0, 6, std::string("\x05Ren\xe9\x9c", 6)); // "René" and "œ"
+    game.write("data/records.dat", records);
+    ASSERT_EQ(game.run(2), 0) << game.read("stderr.txt");
+
+    std::string dump = game.read("state.json");
+    for (unsigned char c : dump)
+        ASSERT_LT(c, 0x80) << "a raw byte in the dump";
+    EXPECT_NE(dump.find(R"("Country": "\u00c9ire\u20ac\"")"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(R"("name": "Ren\u00e9\u0153")"), std::string::npos) << dump;
+}
+
 TEST(Foundation, ResumeRecordIsConsumedAndCloseRequestEndsTheRun) {
     GameFolder game(false);
     game.write("data/boss.dat", std::string("\x00\x0c\x00\x00\x00\x00\x00\x00", 8));

@@ -1,10 +1,13 @@
 // The record files: byte layouts, defaults, repairs of damaged files, where they live.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "state/records.h"
@@ -31,6 +34,8 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
         fs::current_path(dir_);
+        // The per-user folder of the test's own, never the real one of whoever runs the tests.
+        setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
         G = SharedState{};
     }
     void TearDown() override {
@@ -43,6 +48,35 @@ protected:
 
     fs::path old_, dir_;
 };
+
+// Becomes an ordinary user for a while, so that a folder's permissions hold (the tests often run as
+// root, whom they do not stop). The test's folder is handed to that user first.
+class OrdinaryUser {
+public:
+    explicit OrdinaryUser(const fs::path& tree) {
+        if (geteuid() != 0) return;
+        EXPECT_EQ(lchown(tree.c_str(), kNobody, kNobody), 0);
+        for (const auto& e : fs::recursive_directory_iterator(tree))
+            EXPECT_EQ(lchown(e.path().c_str(), kNobody, kNobody), 0);
+        switched_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+        EXPECT_TRUE(switched_);
+    }
+    ~OrdinaryUser() {
+        if (!switched_) return;
+        EXPECT_EQ(seteuid(0), 0);
+        EXPECT_EQ(setegid(0), 0);
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool switched_ = false;
+};
+
+std::string bytesOf(const GameSettings& s) {
+    return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+}
 
 } // namespace
 
@@ -118,6 +152,145 @@ TEST_F(RecordsTest, ShortFilesAreKeptAsideAndReplaced) {
     EXPECT_EQ(slurp("data/records.dat.bad"), std::string(100, 'x'));
     EXPECT_EQ(slurp("data/settings.dat").size(), 48u);
     EXPECT_EQ(G.Settings.HotkeyCode, 88);
+    EXPECT_EQ(G.HighScores.at(0, 1).EntryScore, 10000);
+}
+
+// Damaged record files of every kind the game has met: each starts the game on sound values, loses
+// nothing the player had and leaves sound files behind.
+TEST_F(RecordsTest, DamagedFilesTable) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::function<void()> check;
+    };
+    GameSettings badKeys;
+    badKeys.KeyRight = 65535;
+    badKeys.KeyLeft = 0;
+    badKeys.KeyUp = 300;
+    badKeys.KeyDown = 1000;
+    badKeys.KeyFire = scan::LCtrl; // a sound binding of its own is kept
+    badKeys.HotkeyCode = 0;
+    GameSettings numLockHotkey;
+    numLockHotkey.HotkeyCode = scan::NumLock; // the hotkey capture takes it although it has no name
+    numLockHotkey.KeyFire = scan::Z;
+    const Case cases[] = {
+        {"a second damaged high-score file keeps the first kept copy",
+         [&] {
+             write("data/records.dat.bad", "kept the first time");
+             write("data/records.dat.bad.2", "kept the second time");
+             write("data/records.dat", std::string(100, 'x'));
+         },
+         [&] {
+             EXPECT_EQ(slurp("data/records.dat.bad"), "kept the first time");
+             EXPECT_EQ(slurp("data/records.dat.bad.2"), "kept the second time");
+             EXPECT_EQ(slurp("data/records.dat.bad.3"), std::string(100, 'x'));
+             EXPECT_EQ(slurp("data/records.dat").size(), 480u);
+         }},
+        {"a named pipe in place of the settings is set aside, not waited on",
+         [&] { ASSERT_EQ(mkfifo("data/settings.dat", 0644), 0); },
+         [&] {
+             EXPECT_TRUE(fs::is_fifo("data/settings.dat.bad"));
+             EXPECT_TRUE(fs::is_regular_file("data/settings.dat"));
+             EXPECT_EQ(slurp("data/settings.dat"), bytesOf(GameSettings{}));
+         }},
+        {"a folder in place of the high scores is set aside",
+         [&] { fs::create_directory("data/records.dat"); },
+         [&] {
+             EXPECT_TRUE(fs::is_directory("data/records.dat.bad"));
+             EXPECT_EQ(slurp("data/records.dat").size(), 480u);
+             EXPECT_EQ(G.HighScores.at(0, 1).EntryScore, 10000);
+         }},
+        {"temporary files a kill left behind are removed",
+         [&] {
+             write("data/settings.dat.tmp", "half a reco");
+             write("data/records.dat.tmp", "half");
+             fs::create_directories("xdg/nova-vanguard/data");
+             write("xdg/nova-vanguard/data/settings.dat.tmp", "half");
+         },
+         [&] {
+             EXPECT_FALSE(fs::exists("data/settings.dat.tmp"));
+             EXPECT_FALSE(fs::exists("data/records.dat.tmp"));
+             EXPECT_FALSE(fs::exists("xdg/nova-vanguard/data/settings.dat.tmp"));
+         }},
+        {"key codes without a name go back to their defaults",
+         [&] { write("data/settings.dat", bytesOf(badKeys)); },
+         [&] {
+             EXPECT_EQ(G.Settings.KeyRight, scan::Right);
+             EXPECT_EQ(G.Settings.KeyLeft, scan::Left);
+             EXPECT_EQ(G.Settings.KeyUp, scan::Up);
+             EXPECT_EQ(G.Settings.KeyDown, scan::Down);
+             EXPECT_EQ(G.Settings.KeyFire, scan::LCtrl);
+             EXPECT_EQ(G.Settings.HotkeyCode, scan::F12);
+             EXPECT_EQ(std::memcmp(&G.Settings, &G.EditedSettings, 48), 0);
+         }},
+        {"a Num Lock hotkey is a sound binding", [&] { write("data/settings.dat", bytesOf(numLockHotkey)); },
+         [&] {
+             EXPECT_EQ(G.Settings.HotkeyCode, scan::NumLock);
+             EXPECT_EQ(G.Settings.KeyFire, scan::Z);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_ / "data");
+        fs::remove_all(dir_ / "xdg");
+        fs::create_directories(dir_ / "data");
+        G = SharedState{};
+        c.damage();
+        LoadPersistentFiles();
+        c.check();
+    }
+}
+
+// A value saved while the game folder was read-only (so in the per-user folder) is the one the next
+// start reads once the folder is writable again, and the other way round.
+TEST_F(RecordsTest, LastSavedValueWinsAcrossReadOnlyAndWritableGameFolder) {
+    using namespace std::chrono_literals;
+    LoadPersistentFiles();
+    ASSERT_EQ(G.Settings.MusicVolume, 50);
+    fs::last_write_time("data/settings.dat", fs::last_write_time("data/settings.dat") - 1h);
+    {
+        OrdinaryUser user(dir_);
+        fs::permissions("data", fs::perms::owner_write, fs::perm_options::remove);
+        LoadPersistentFiles();
+        EXPECT_EQ(G.Settings.MusicVolume, 50); // the game folder's copy until the player saves
+        G.Settings.MusicVolume = 100;
+        EXPECT_TRUE(SaveSettings(G.Settings));
+        EXPECT_EQ(RecordPath("settings.dat"), (dir_ / "xdg/nova-vanguard/data/settings.dat").string());
+        fs::permissions("data", fs::perms::owner_write, fs::perm_options::add);
+    }
+    LoadPersistentFiles();
+    EXPECT_EQ(G.Settings.MusicVolume, 100);
+    EXPECT_EQ(RecordPath("settings.dat"), "data/settings.dat");
+    G.Settings.MusicVolume = 70;
+    EXPECT_TRUE(SaveSettings(G.Settings));
+    fs::last_write_time("xdg/nova-vanguard/data/settings.dat", fs::last_write_time("data/settings.dat") - 1h);
+    {
+        OrdinaryUser user(dir_);
+        fs::permissions("data", fs::perms::owner_write, fs::perm_options::remove);
+        LoadPersistentFiles();
+        EXPECT_EQ(G.Settings.MusicVolume, 70);
+        fs::permissions("data", fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+// With a read-only game folder a damaged file cannot be moved: it is left as it is, the message says
+// so, and the defaults go to the per-user folder.
+TEST_F(RecordsTest, FailedSetAsideIsReportedTruthfully) {
+    write("data/records.dat", std::string(100, 'x'));
+    std::string said;
+    {
+        OrdinaryUser user(dir_);
+        fs::permissions("data", fs::perms::owner_write, fs::perm_options::remove);
+        testing::internal::CaptureStderr();
+        LoadPersistentFiles();
+        said = testing::internal::GetCapturedStderr();
+        fs::permissions("data", fs::perms::owner_write, fs::perm_options::add);
+    }
+    EXPECT_NE(said.find("could not be kept aside"), std::string::npos) << said;
+    EXPECT_EQ(said.find("; kept as "), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists("data/records.dat.bad"));
+    EXPECT_EQ(slurp("data/records.dat"), std::string(100, 'x'));
+    EXPECT_EQ(slurp("xdg/nova-vanguard/data/records.dat").size(), 480u);
     EXPECT_EQ(G.HighScores.at(0, 1).EntryScore, 10000);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 namespace scan {
 
@@ -117,6 +119,85 @@ enum Code : uint16_t {
 // The letter keys lie in three rows: Q..P, A..L, Z..M.
 constexpr bool IsLetter(int code) {
     return (code >= Q && code <= P) || (code >= A && code <= L) || (code >= Z && code <= M);
+}
+
+// The 66 keys with a name, as the options screen shows bindings and the name entry types letters. Only
+// these can be bound to the game's keys, so a binding outside them is damage.
+constexpr std::pair<uint16_t, const char*> kKeyNames[] = {
+    {Escape, "ESCAPE"},
+    {Digit1, "1"},
+    {Digit2, "2"},
+    {Digit3, "3"},
+    {Digit4, "4"},
+    {Digit5, "5"},
+    {Digit6, "6"},
+    {Digit7, "7"},
+    {Digit8, "8"},
+    {Digit9, "9"},
+    {Digit0, "0"},
+    {Minus, "-"},
+    {Equals, "="},
+    {Backspace, "BACKSPACE"},
+    {Tab, "TAB"},
+    {Q, "Q"},
+    {W, "W"},
+    {E, "E"},
+    {R, "R"},
+    {T, "T"},
+    {Y, "Y"},
+    {U, "U"},
+    {I, "I"},
+    {O, "O"},
+    {P, "P"},
+    {LeftBracket, "["},
+    {RightBracket, "]"},
+    {LCtrl, "L CTRL"},
+    {A, "A"},
+    {S, "S"},
+    {D, "D"},
+    {F, "F"},
+    {G, "G"},
+    {H, "H"},
+    {J, "J"},
+    {K, "K"},
+    {L, "L"},
+    {LShift, "L SHIFT"},
+    {Z, "Z"},
+    {X, "X"},
+    {C, "C"},
+    {V, "V"},
+    {B, "B"},
+    {N, "N"},
+    {M, "M"},
+    {RShift, "R SHIFT"},
+    {LAlt, "L ALT"},
+    {Space, "SPACE"},
+    {F1, "F1"},
+    {F2, "F2"},
+    {F3, "F3"},
+    {F4, "F4"},
+    {F5, "F5"},
+    {F6, "F6"},
+    {F7, "F7"},
+    {F8, "F8"},
+    {F9, "F9"},
+    {F10, "F10"},
+    {F11, "F11"},
+    {F12, "F12"},
+    {RCtrl, "R CTRL"},
+    {RAlt, "R ALT"},
+    {Up, "UP"},
+    {Left, "LEFT"},
+    {Right, "RIGHT"},
+    {Down, "DOWN"},
+};
+static_assert(std::size(kKeyNames) == 66);
+
+// The name of a code, or null for a code without one.
+constexpr const char* NameOf(uint16_t code) {
+    for (const auto& [c, name] : kKeyNames)
+        if (c == code) return name;
+    return nullptr;
 }
 
 } // namespace scan
