@@ -1,30 +1,37 @@
 #include "formats/image.h"
 
+#include <png.h>
+
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "formats/byte_io.h"
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_MAX_DIMENSIONS 16384
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "formats/byte_io.h"
 
 namespace eng {
 
 namespace {
 
 constexpr int kMaxDimension = 16384;
+// The most pixels a picture may declare: 4096 x 4096 (64 MB decoded), sixteen times the largest picture
+// the game ships (1024 x 1024). Checked against the header before anything is allocated, so a small
+// hostile file cannot ask for gigabytes.
+constexpr uint64_t kMaxPixels = uint64_t(4096) * 4096;
+
+bool sizeAllowed(uint64_t width, uint64_t height, std::string* error) {
+    if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension ||
+        width * height > kMaxPixels) {
+        setError(error, "picture size out of range (" + std::to_string(width) + " x " +
+                            std::to_string(height) + ")");
+        return false;
+    }
+    return true;
+}
 
 // DDS header fields and flags (the file layout of the format).
 constexpr uint32_t kDdsHeaderSize = 124;
@@ -80,10 +87,7 @@ std::optional<DdsHeader> readDdsHeader(ByteReader& in, std::string* error) {
         setError(error, "truncated DDS header");
         return std::nullopt;
     }
-    if (h.width == 0 || h.height == 0 || h.width > kMaxDimension || h.height > kMaxDimension) {
-        setError(error, "DDS size out of range");
-        return std::nullopt;
-    }
+    if (!sizeAllowed(h.width, h.height, error)) return std::nullopt;
     return h;
 }
 
@@ -124,23 +128,101 @@ std::vector<uint8_t> convertToRgba(const uint8_t* src, int w, int h, const DdsPi
     return rgba;
 }
 
-std::optional<TextureData> decodeStb(const std::vector<uint8_t>& bytes, std::string* error) {
-    if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
-        setError(error, "image file too large");
-        return std::nullopt;
-    }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) {
-        setError(error, std::string("cannot decode image: ") + stbi_failure_reason());
-        return std::nullopt;
-    }
+TextureData rgbaTexture(int width, int height, std::vector<uint8_t> pixels) {
     TextureData tex;
-    tex.width = w;
-    tex.height = h;
-    tex.mips.emplace_back(pixels, pixels + size_t(w) * h * 4);
-    stbi_image_free(pixels);
+    tex.width = width;
+    tex.height = height;
+    tex.mips.push_back(std::move(pixels));
     return tex;
+}
+
+// PNG through libpng's simplified reader, which reports every fault as a message and never aborts.
+std::optional<TextureData> decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        setError(error, std::string("damaged PNG: ") + image.message);
+        return std::nullopt;
+    }
+    if (!sizeAllowed(image.width, image.height, error)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        setError(error, std::string("damaged PNG: ") + image.message);
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return rgbaTexture(int(image.width), int(image.height), std::move(pixels));
+}
+
+// libjpeg reports a fatal fault through error_exit, which must not return: it jumps back to the
+// decoder with the message. Warnings (corrupt data the library would paper over) are counted, and a
+// picture with any is refused as damaged too.
+struct JpegErrors {
+    jpeg_error_mgr mgr;
+    std::jmp_buf back;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegFatal(j_common_ptr cinfo) {
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    cinfo->err->format_message(cinfo, errors->message);
+    std::longjmp(errors->back, 1);
+}
+
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return; // trace messages
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (cinfo->err->num_warnings++ == 0) cinfo->err->format_message(cinfo, errors->message);
+}
+
+// The steps between the setjmp and the cleanup hold no C++ objects with destructors, so the jump back
+// skips nothing: the pixels are a buffer the caller owns and sizes from the checked header.
+bool readJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, const std::vector<uint8_t>& bytes,
+              std::vector<uint8_t>& pixels, std::string* error) {
+    if (setjmp(errors.back)) return false;
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    if (!sizeAllowed(cinfo.image_width, cinfo.image_height, error)) {
+        errors.message[0] = '\0';
+        return false;
+    }
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    pixels.resize(size_t(cinfo.output_width) * cinfo.output_height * 4);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels.data() + size_t(cinfo.output_scanline) * cinfo.output_width * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    return cinfo.err->num_warnings == 0;
+}
+
+std::optional<TextureData> decodeJpeg(const std::vector<uint8_t>& bytes, std::string* error) {
+    if (bytes.size() > std::numeric_limits<unsigned long>::max()) {
+        setError(error, "picture file too large");
+        return std::nullopt;
+    }
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    errors.message[0] = '\0';
+    cinfo.err = jpeg_std_error(&errors.mgr);
+    errors.mgr.error_exit = jpegFatal;
+    errors.mgr.emit_message = jpegMessage;
+    jpeg_create_decompress(&cinfo);
+    std::vector<uint8_t> pixels;
+    const bool ok = readJpeg(cinfo, errors, bytes, pixels, error);
+    const int width = int(cinfo.output_width), height = int(cinfo.output_height);
+    jpeg_destroy_decompress(&cinfo);
+    if (!ok) {
+        if (errors.message[0]) setError(error, std::string("damaged JPEG: ") + errors.message);
+        return std::nullopt;
+    }
+    return rgbaTexture(width, height, std::move(pixels));
 }
 
 } // namespace
@@ -203,8 +285,8 @@ std::optional<TextureData> decodeDds(const std::vector<uint8_t>& bytes, std::str
 
 std::optional<TextureData> decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
     if (startsWith(bytes, "DDS ", 4)) return decodeDds(bytes, error);
-    if (startsWith(bytes, "\x89PNG", 4) || startsWith(bytes, "\xFF\xD8\xFF", 3))
-        return decodeStb(bytes, error);
+    if (startsWith(bytes, "\x89PNG", 4)) return decodePng(bytes, error);
+    if (startsWith(bytes, "\xFF\xD8\xFF", 3)) return decodeJpeg(bytes, error);
     setError(error, "unknown image format");
     return std::nullopt;
 }

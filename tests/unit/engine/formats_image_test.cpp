@@ -153,4 +153,110 @@ TEST(Images, PngAndJpegDecodeTopRowFirst) {
     EXPECT_FALSE(eng::decodeImage({'G', 'I', 'F', '8', '9', 'a'}).has_value());
 }
 
+std::vector<uint8_t> flatJpeg(int w, int h) {
+    std::vector<uint8_t> rgb(size_t(w) * h * 3, 90), jpg;
+    EXPECT_TRUE(stbi_write_jpg_to_func(appendBytes, &jpg, w, h, 3, rgb.data(), 90));
+    return jpg;
+}
+
+std::vector<uint8_t> flatPng(int w, int h) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 90), png;
+    EXPECT_TRUE(stbi_write_png_to_func(appendBytes, &png, w, h, 4, rgba.data(), w * 4));
+    return png;
+}
+
+void putBigEndian16(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    bytes[at] = uint8_t(v >> 8);
+    bytes[at + 1] = uint8_t(v);
+}
+
+// A JPEG whose frame header declares another size; the picture data stays that of the small one.
+std::vector<uint8_t> jpegDeclaring(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> jpg = flatJpeg(16, 16);
+    for (size_t i = 2; i + 9 < jpg.size(); ++i) {
+        if (jpg[i] == 0xFF && (jpg[i + 1] == 0xC0 || jpg[i + 1] == 0xC2)) {
+            putBigEndian16(jpg, i + 5, height);
+            putBigEndian16(jpg, i + 7, width);
+            return jpg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpg;
+}
+
+uint32_t crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+// A PNG whose header chunk declares another size, with the chunk's checksum made right again.
+std::vector<uint8_t> pngDeclaring(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = flatPng(4, 4);
+    const size_t ihdr = 12; // after the signature and the chunk length: "IHDR", width, height, ...
+    for (int b = 0; b < 4; ++b) {
+        png[ihdr + 4 + b] = uint8_t(width >> (24 - 8 * b));
+        png[ihdr + 8 + b] = uint8_t(height >> (24 - 8 * b));
+    }
+    const uint32_t crc = crc32(&png[ihdr], 17);
+    for (int b = 0; b < 4; ++b)
+        png[ihdr + 17 + b] = uint8_t(crc >> (24 - 8 * b));
+    return png;
+}
+
+std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t keep) {
+    bytes.resize(std::min(keep, bytes.size()));
+    return bytes;
+}
+
+std::vector<uint8_t> scribbled(std::vector<uint8_t> bytes) {
+    // Garbage over the entropy-coded data, just after the start of scan.
+    for (size_t i = 2; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) {
+            for (size_t j = i + 14; j < bytes.size() - 2; ++j)
+                bytes[j] = uint8_t(j * 37 | 0x80) == 0xFF ? 0xFE : uint8_t(j * 37 | 0x80);
+            break;
+        }
+    }
+    return bytes;
+}
+
+// Damaged and hostile pictures: each is refused with a message (so the texture is 0), and a size above
+// the budget is refused from its header alone.
+TEST(Images, DamagedPicturesAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message; // a part of the error
+    };
+    const Case cases[] = {
+        {"JPEG declaring 10768 x 11784", jpegDeclaring(10768, 11784), "size out of range"},
+        {"JPEG declaring a side of 20000", jpegDeclaring(20000, 8), "size out of range"},
+        {"JPEG declaring no width", jpegDeclaring(0, 16), "JPEG"},
+        {"JPEG cut short", cut(flatJpeg(64, 64), 300), "JPEG"},
+        {"JPEG with scribbled picture data", scribbled(flatJpeg(64, 64)), "JPEG"},
+        {"JPEG of its markers only", {0xFF, 0xD8, 0xFF, 0xD9}, "JPEG"},
+        {"PNG declaring 8000 x 8000", pngDeclaring(8000, 8000), "size out of range"},
+        {"PNG declaring 1 x 2^31", pngDeclaring(1, 1u << 31), "PNG"},
+        {"PNG cut short", cut(flatPng(32, 32), 60), "PNG"},
+        {"DDS of 8192 x 8192", makeDds({8192, 8192, 0, 0x4, kDxt1, 0, {}}, std::vector<uint8_t>(64)),
+         "size out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(eng::decodeImage(c.bytes, &error).has_value());
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // Just inside the budget still decodes: 4096 x 4096 declared, here as a real picture.
+    std::string error;
+    const auto big = eng::decodeImage(flatPng(4096, 4096), &error);
+    ASSERT_TRUE(big.has_value()) << error;
+    EXPECT_EQ(big->width, 4096);
+}
+
 } // namespace
