@@ -9,3 +9,10 @@ extern "C" const char* __lsan_default_options() {
 extern "C" const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
+
+// Libraries stay loaded to the end of the process: the leak checker can then tell which library a leak
+// at exit belongs to. Mesa's driver, unloaded when the window closes, would otherwise show as an
+// unknown module that no suppression can name.
+extern "C" int dlclose(void*) {
+    return 0;
+}
