@@ -26,6 +26,9 @@ start_server() {
     program=$1
     database=$2
     shift 2
+    # The previous server's output goes first: the background start truncates it only once it runs, and
+    # the wait below must not read the old "listening on" line.
+    rm -f "$WORK/server.out" "$WORK/server.err"
     "$program" --listen 127.0.0.1:0 --database "$database" "$@" >"$WORK/server.out" 2>"$WORK/server.err" &
     SERVER_PID=$!
     i=0
