@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "formats/image.h"
 
@@ -295,6 +298,29 @@ TEST(Images, DamagedPicturesAreRefused) {
     const auto big = eng::decodeImage(flatPng(4096, 4096), &error);
     ASSERT_TRUE(big.has_value()) << error;
     EXPECT_EQ(big->width, 4096);
+}
+
+// Every picture that once crashed or exhausted a decoder (kept beside the fuzz targets, where the fuzz
+// gate replays them too) is now refused with a message, or decoded to exactly the size it claims.
+TEST(Images, PicturesThatOnceCrashedADecoderAreHandled) {
+    const std::filesystem::path folder = std::filesystem::path(NV_SOURCE_DIR) / "fuzz/regressions/image";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::string error;
+        const auto tex = eng::decodeImage(bytes, &error);
+        if (tex) {
+            ASSERT_FALSE(tex->mips.empty());
+            if (tex->format == Format::RGBA8)
+                EXPECT_EQ(tex->mips[0].size(), size_t(tex->width) * tex->height * 4);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+        ++seen;
+    }
+    EXPECT_GE(seen, 12) << "the kept reproducers are missing from " << folder;
 }
 
 } // namespace
