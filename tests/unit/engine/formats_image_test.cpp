@@ -313,8 +313,9 @@ TEST(Images, PicturesThatOnceCrashedADecoderAreHandled) {
         const auto tex = eng::decodeImage(bytes, &error);
         if (tex) {
             ASSERT_FALSE(tex->mips.empty());
-            if (tex->format == Format::RGBA8)
+            if (tex->format == Format::RGBA8) {
                 EXPECT_EQ(tex->mips[0].size(), size_t(tex->width) * tex->height * 4);
+            }
         } else {
             EXPECT_FALSE(error.empty());
         }
