@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/formats/image.h"
+#include "formats/image.h"
 #include "menus/texture_pack.h"
 
 namespace fs = std::filesystem;
