@@ -336,8 +336,7 @@ static std::string num(double v) {
 
 // Appends each piece in turn to one growing text. Chains of string temporaries ("a" + x + ";" ...) made
 // GCC 12 at -O3 report overlapping copies inside the library's insert.
-template <typename... Pieces>
-static void add(std::string& s, const Pieces&... pieces) {
+template <typename... Pieces> static void add(std::string& s, const Pieces&... pieces) {
     (s.append(pieces), ...);
 }
 
