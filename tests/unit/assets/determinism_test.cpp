@@ -27,7 +27,7 @@ TEST(Generator, SecondRunReproducesEveryFile) {
     std::string cmd = "\"" + tool.string() + "\" \"" + fresh.string() + "\" --no-preview > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     size_t compared = 0;
-    for (const char* dir : {"data", "sound"})
+    for (const char* dir : {"data", "sound", "icons"})
         for (const auto& e : fs::recursive_directory_iterator(fresh / dir)) {
             if (!e.is_regular_file()) continue;
             fs::path rel = fs::relative(e.path(), fresh);
