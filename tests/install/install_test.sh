@@ -32,9 +32,10 @@ done
 for s in 16 24 32 48 64 128 256; do
     png="$PREFIX/share/icons/hicolor/${s}x$s/apps/$ID.png"
     [ -f "$png" ] || fail "no ${s}px icon"
-    # The PNG header's width and height (bytes 17..24) must be the folder's size.
+    # The PNG header's width and height (bytes 17..24, big-endian) must be the folder's size.
     dims=$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ')
-    [ "$dims" = " 0 0 0 $s 0 0 0 $s" ] || fail "the ${s}px icon measures$dims"
+    be=" 0 0 $((s / 256)) $((s % 256))"
+    [ "$dims" = "$be$be" ] || fail "the ${s}px icon measures$dims"
 done
 [ -x "$PREFIX/bin/novavanguard" ] || fail "the program is not executable"
 # Nothing of a build tree's runs or reviews: record files, previews, the promotional example.
