@@ -117,7 +117,8 @@ void fillBusyScene(TGame& game) {
 void printHud(const TGame& game) {
     iPrintColorSet(0.85f, 0.55f, 0.22f, 1);
     const iVector2 scale{0.5f, 0.5f};
-    const std::string lines[3] = {std::to_string(game.GetScore()), "x" + std::to_string(game.GetLives()),
+    const std::string lines[3] = {std::to_string(game.GetScore()),
+                                  std::string("x").append(std::to_string(game.GetLives())),
                                   std::to_string(game.GetLevel())};
     const iVector2 at[3] = {{-13.5f, 11.1f}, {-14.2f, 9.3f}, {-15.1f, 7.35f}};
     for (int i = 0; i < 3; ++i)

@@ -30,7 +30,8 @@ void printHud() {
     iPrintColorSet(c.r, c.g, c.b, c.a);
     std::string score = std::to_string(GetScore());
     hudPrint(score, static_cast<float>(-12.8 - 0.35 * static_cast<double>(score.size())), 11.1f);
-    hudPrint("x" + std::to_string(GetLives()), -14.2f, 9.3f);
+    // Appended, not "x" + number: GCC 12 at -O3 reports overlapping copies in the library's insert.
+    hudPrint(std::string("x").append(std::to_string(GetLives())), -14.2f, 9.3f);
     hudPrint(std::to_string(GetLevel()), -15.1f, 7.35f);
     iPrintColorSet(1, 1, 1, 1);
 }

@@ -1,9 +1,10 @@
-// Program entry: load the record files, run the engine on its window until the player quits, hand
-// "play.url" to the desktop, end.
+// Program entry: enter the game folder, load the record files, run the engine on its window until the
+// player quits, hand "play.url" to the desktop, end.
 #include <cstdio>
 #include <random>
 #include <string>
 
+#include "app/game_tree.h"
 #include "app/main_loop.h"
 #include "app/run_options.h"
 #include "engine/engine_ext.h"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     if (!ParseRunOptions(argc, argv, options, &error)) {
         std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
         return 2;
+    }
+    if (!EnterGameTree(options, &error)) {
+        std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
+        return 1;
     }
     platform::Options po;
     po.mode = options.headless ? platform::Mode::Headless : platform::Mode::Desktop;

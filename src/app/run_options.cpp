@@ -119,6 +119,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
             ok = value(o.dumpState);
         else if (a == "--screenshot")
             ok = value(o.screenshot);
+        else if (a == "--game-dir")
+            ok = value(o.gameDir);
         else
             ok = false;
         if (!ok) {

@@ -146,8 +146,12 @@ bool hotkeyFor(int scanCode, bool alt, Window** window, int* id) {
 } // namespace shared
 
 bool init(const Options& options, std::string* error) {
-    S = State{};
-    S.options = options;
+    // A fresh state swapped in (tests start the platform more than once): the previous run's is dropped
+    // at the end of this call. Assigning a temporary instead made GCC 12 at -O3 report a string of the
+    // temporary as maybe uninitialised.
+    State fresh;
+    fresh.options = options;
+    std::swap(S, fresh);
     if (options.mode == Mode::Headless) S.backend = makeHeadlessBackend();
     if (!options.scriptFile.empty() && !S.script.load(options.scriptFile, error)) return false;
     if (!S.backend->start(error)) return false;

@@ -138,7 +138,9 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 bool setAside(const std::string& path, std::string& kept) {
     constexpr int kMaxKept = 1000;
     for (int n = 1; n <= kMaxKept; ++n) {
-        kept = path + ".bad" + (n > 1 ? "." + std::to_string(n) : "");
+        // Appended piece by piece: '"." + number' made GCC 12 at -O3 report overlapping copies.
+        kept = path + ".bad";
+        if (n > 1) kept.append(".").append(std::to_string(n));
         if (renameNoReplace(path, kept)) return true;
         if (errno != EEXIST) return false;
     }

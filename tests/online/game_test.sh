@@ -69,7 +69,7 @@ else
     URL=$SERVER_URL
 fi
 
-(cd "$PLAY" && NOVAVANGUARD_SCORE_SERVER="$URL" SDL_AUDIODRIVER=dummy "$GAME" --headless --seed 1 \
+(cd "$PLAY" && NOVAVANGUARD_SCORE_SERVER="$URL" SDL_AUDIODRIVER=dummy "$GAME" --game-dir . --headless --seed 1 \
     --frames $((LEAVE + 400)) --script script.txt --trace trace.jsonl --dump-state state.json 2>stderr.txt) ||
     fail "the game failed: $(tail -5 "$PLAY/stderr.txt")"
 

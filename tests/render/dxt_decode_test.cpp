@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+
 namespace {
 
 using Format = eng::TextureData::Format;
@@ -16,6 +20,15 @@ std::array<int, 4> texel(const std::vector<uint8_t>& rgba, int width, int x, int
 std::vector<uint8_t> colourBlock(uint16_t c0, uint16_t c1, int index) {
     const uint8_t bits = uint8_t(index * 0x55);
     return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8), bits, bits, bits, bits};
+}
+
+// A DXT3 or DXT5 block: the 8 alpha bytes, then the colour block. Built in place: inserting the colour
+// block into the alpha vector made GCC 12 at -O3 report a copy out of bounds.
+std::vector<uint8_t> alphaBlock(std::initializer_list<uint8_t> alpha, const std::vector<uint8_t>& colour) {
+    std::vector<uint8_t> block(alpha);
+    block.resize(alpha.size() + colour.size());
+    std::copy(colour.begin(), colour.end(), block.begin() + static_cast<std::ptrdiff_t>(alpha.size()));
+    return block;
 }
 
 TEST(DxtDecode, Dxt1PaletteInBothModes) {
@@ -37,24 +50,21 @@ TEST(DxtDecode, Dxt1PaletteInBothModes) {
 }
 
 TEST(DxtDecode, Dxt3AndDxt5Alpha) {
-    std::vector<uint8_t> dxt3 = {0x0F, 0, 0, 0, 0, 0, 0, 0xF0};
     const auto red = colourBlock(0x001F, 0xF800, 1); // four-colour mode even though c0 <= c1
-    dxt3.insert(dxt3.end(), red.begin(), red.end());
+    const auto dxt3 = alphaBlock({0x0F, 0, 0, 0, 0, 0, 0, 0xF0}, red);
     const auto a3 = eng::gl::decodeDxt(Format::DXT3, 4, 4, dxt3);
     EXPECT_EQ(texel(a3, 4, 0, 0), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(texel(a3, 4, 1, 0)[3], 0);
     EXPECT_EQ(texel(a3, 4, 3, 3)[3], 255);
 
     // a0 200 > a1 100: eight steps; texel 0 index 0, texel 1 index 1, texel 2 index 2 (6/7 a0 + 1/7 a1).
-    std::vector<uint8_t> dxt5 = {200, 100, 0x08 | (2 << 6), 0, 0, 0, 0, 0};
-    dxt5.insert(dxt5.end(), red.begin(), red.end());
+    const auto dxt5 = alphaBlock({200, 100, 0x08 | (2 << 6), 0, 0, 0, 0, 0}, red);
     const auto a5 = eng::gl::decodeDxt(Format::DXT5, 4, 4, dxt5);
     EXPECT_EQ(texel(a5, 4, 0, 0)[3], 200);
     EXPECT_EQ(texel(a5, 4, 1, 0)[3], 100);
     EXPECT_EQ(texel(a5, 4, 2, 0)[3], 185);
     // a0 <= a1: six steps plus 0 and 255 at indices 6 and 7.
-    std::vector<uint8_t> dxt5b = {10, 20, 6 | (7 << 3), 0, 0, 0, 0, 0};
-    dxt5b.insert(dxt5b.end(), red.begin(), red.end());
+    const auto dxt5b = alphaBlock({10, 20, 6 | (7 << 3), 0, 0, 0, 0, 0}, red);
     const auto b5 = eng::gl::decodeDxt(Format::DXT5, 4, 4, dxt5b);
     EXPECT_EQ(texel(b5, 4, 0, 0)[3], 0);
     EXPECT_EQ(texel(b5, 4, 1, 0)[3], 255);

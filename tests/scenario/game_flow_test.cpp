@@ -138,7 +138,8 @@ TEST(GameFlow, NewGameAtEachDifficultyShowsLevelOneWithItsShips) {
         const Frame* banner =
             firstWhere(frames, first->frame, [](const Frame& f) { return f.printed("LEVEL 1"); });
         ASSERT_NE(banner, nullptr);
-        EXPECT_TRUE(banner->printed("x" + std::to_string(lives))) << "the HUD shows the ships";
+        EXPECT_TRUE(banner->printed(std::string("x").append(std::to_string(lives))))
+            << "the HUD shows the ships";
         EXPECT_EQ(std::stoi(scenario::jsonValue(game.read("state.json"), "Difficulty")), difficulty);
     }
 }

@@ -111,7 +111,7 @@ private:
             "cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "xdg").string() +
             "' NOVAVANGUARD_SCORE_SERVER=http://127.0.0.1:9 '" + program_.string() + "' --headless --seed " +
             std::to_string(seed) + " --frames " + std::to_string(framesPerRun_) +
-            " --script script.txt --trace trace.jsonl --dump-state state.json 2> stderr.txt";
+            " --game-dir . --script script.txt --trace trace.jsonl --dump-state state.json 2> stderr.txt";
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
     }

@@ -38,12 +38,13 @@ public:
         return ss.str();
     }
 
-    // Runs the program here; returns its exit code. Extra arguments follow the standard ones.
+    // Runs the program here (this folder is its game folder); returns its exit code. Extra arguments follow
+    // the standard ones.
     int run(int frames, const std::string& script = "", const std::vector<std::string>& extra = {}) const {
         // The per-user record folder is the run's own too, never that of whoever runs the tests.
         std::string cmd = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + (dir_ / "xdg").string() +
-                          "' '" NV_PROGRAM "' --headless --seed 1 --frames " + std::to_string(frames) +
-                          " --trace trace.jsonl --dump-state state.json";
+                          "' '" NV_PROGRAM "' --game-dir . --headless --seed 1 --frames " +
+                          std::to_string(frames) + " --trace trace.jsonl --dump-state state.json";
         if (!script.empty()) {
             write("script.txt", script);
             cmd += " --script script.txt";

@@ -34,5 +34,6 @@ void makeSounds(Assets& a);
 void makeMusic(Assets& a);
 void makePreviews(Assets& a);
 void makePromoExample(Assets& a); // examples/promo/: the closing screen, off unless copied in
+void makeIcons(Assets& a); // icons/hicolor/: the desktop menus' icon, installed, not loaded by the game
 
 } // namespace ag

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
                                   {"sounds", ag::makeSounds},
                                   {"music", ag::makeMusic},
                                   {"promo example", ag::makePromoExample},
+                                  {"icons", ag::makeIcons},
                                   {"previews", ag::makePreviews}};
         for (const Step& s : steps) {
             if (!previews && s.run == ag::makePreviews) continue;

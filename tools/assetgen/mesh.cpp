@@ -334,43 +334,63 @@ static std::string num(double v) {
     return buf;
 }
 
+// Appends each piece in turn to one growing text. Chains of string temporaries ("a" + x + ";" ...) made
+// GCC 12 at -O3 report overlapping copies inside the library's insert.
+template <typename... Pieces> static void add(std::string& s, const Pieces&... pieces) {
+    (s.append(pieces), ...);
+}
+
+static const char* listEnd(size_t i, size_t n) {
+    return i + 1 < n ? ",\n" : ";\n";
+}
+
+static void addVec3(std::string& s, const char* indent, const Vec3& v, const char* end) {
+    add(s, indent, num(v.x), ";", num(v.y), ";", num(v.z), end);
+}
+
+static void addFaces(std::string& s, const Part& p) {
+    add(s, " ", std::to_string(p.tris.size()), ";\n");
+    for (size_t i = 0; i < p.tris.size(); ++i)
+        add(s, " 3;", std::to_string(p.tris[i][0]), ",", std::to_string(p.tris[i][1]), ",",
+            std::to_string(p.tris[i][2]), ";", listEnd(i, p.tris.size()));
+}
+
+static void addMaterial(std::string& s, const Material& mt) {
+    add(s, "  Material {\n   ", num(mt.diffuse.r), ";", num(mt.diffuse.g), ";", num(mt.diffuse.b), ";",
+        num(mt.diffuse.a), ";;\n   ");
+    fmt(s, "%.3f;\n   ", mt.power);
+    addVec3(s, "", mt.specular, ";;\n   ");
+    addVec3(s, "", mt.emissive, ";;\n");
+    if (!mt.texture.empty()) add(s, "   TextureFilename {\n    \"", mt.texture, "\";\n   }\n");
+    add(s, "  }\n");
+}
+
 std::string writeX(const Model& m) {
     std::string s = "xof 0303txt 0032\n";
     for (const Part& p : m.parts) {
-        s += "\nMesh " + p.name + " {\n " + std::to_string(p.pos.size()) + ";\n";
-        for (size_t i = 0; i < p.pos.size(); ++i)
-            s += " " + num(p.pos[i].x) + ";" + num(p.pos[i].y) + ";" + num(p.pos[i].z) + ";" +
-                 (i + 1 < p.pos.size() ? ",\n" : ";\n");
-        auto faces = [&] {
-            std::string f = " " + std::to_string(p.tris.size()) + ";\n";
-            for (size_t i = 0; i < p.tris.size(); ++i)
-                f += " 3;" + std::to_string(p.tris[i][0]) + "," + std::to_string(p.tris[i][1]) + "," +
-                     std::to_string(p.tris[i][2]) + ";" + (i + 1 < p.tris.size() ? ",\n" : ";\n");
-            return f;
-        };
-        s += faces();
-        s += " MeshNormals {\n  " + std::to_string(p.nrm.size()) + ";\n";
-        for (size_t i = 0; i < p.nrm.size(); ++i)
-            s += "  " + num(p.nrm[i].x) + ";" + num(p.nrm[i].y) + ";" + num(p.nrm[i].z) + ";" +
-                 (i + 1 < p.nrm.size() ? ",\n" : ";\n");
-        s += faces();
-        s += " }\n MeshTextureCoords {\n  " + std::to_string(p.uv.size()) + ";\n";
-        for (size_t i = 0; i < p.uv.size(); ++i)
-            s += "  " + num(p.uv[i][0]) + ";" + num(p.uv[i][1]) + ";" + (i + 1 < p.uv.size() ? ",\n" : ";\n");
-        s += " }\n MeshMaterialList {\n  " + std::to_string(p.mats.size()) + ";\n  " +
-             std::to_string(p.triMat.size()) + ";\n";
-        for (size_t i = 0; i < p.triMat.size(); ++i)
-            s += "  " + std::to_string(p.triMat[i]) + (i + 1 < p.triMat.size() ? ",\n" : ";\n");
-        for (const Material& mt : p.mats) {
-            s += "  Material {\n   " + num(mt.diffuse.r) + ";" + num(mt.diffuse.g) + ";" + num(mt.diffuse.b) +
-                 ";" + num(mt.diffuse.a) + ";;\n   ";
-            fmt(s, "%.3f;\n   ", mt.power);
-            s += num(mt.specular.x) + ";" + num(mt.specular.y) + ";" + num(mt.specular.z) + ";;\n   " +
-                 num(mt.emissive.x) + ";" + num(mt.emissive.y) + ";" + num(mt.emissive.z) + ";;\n";
-            if (!mt.texture.empty()) s += "   TextureFilename {\n    \"" + mt.texture + "\";\n   }\n";
-            s += "  }\n";
+        add(s, "\nMesh ", p.name, " {\n ", std::to_string(p.pos.size()), ";\n");
+        for (size_t i = 0; i < p.pos.size(); ++i) {
+            add(s, " ");
+            addVec3(s, "", p.pos[i], ";");
+            add(s, listEnd(i, p.pos.size()));
         }
-        s += " }\n}\n";
+        addFaces(s, p);
+        add(s, " MeshNormals {\n  ", std::to_string(p.nrm.size()), ";\n");
+        for (size_t i = 0; i < p.nrm.size(); ++i) {
+            addVec3(s, "  ", p.nrm[i], ";");
+            add(s, listEnd(i, p.nrm.size()));
+        }
+        addFaces(s, p);
+        add(s, " }\n MeshTextureCoords {\n  ", std::to_string(p.uv.size()), ";\n");
+        for (size_t i = 0; i < p.uv.size(); ++i)
+            add(s, "  ", num(p.uv[i][0]), ";", num(p.uv[i][1]), ";", listEnd(i, p.uv.size()));
+        add(s, " }\n MeshMaterialList {\n  ", std::to_string(p.mats.size()), ";\n  ",
+            std::to_string(p.triMat.size()), ";\n");
+        for (size_t i = 0; i < p.triMat.size(); ++i)
+            add(s, "  ", std::to_string(p.triMat[i]), listEnd(i, p.triMat.size()));
+        for (const Material& mt : p.mats)
+            addMaterial(s, mt);
+        add(s, " }\n}\n");
     }
     return s;
 }

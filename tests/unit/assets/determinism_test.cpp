@@ -22,12 +22,13 @@ std::vector<char> bytes(const fs::path& p) {
 TEST(Generator, SecondRunReproducesEveryFile) {
     fs::path tool = fs::path(NV_GAME_DIR).parent_path() / "tools" / "assetgen" / "assetgen";
     if (!fs::exists(tool)) GTEST_SKIP() << "the asset generator is not built in this tree";
-    fs::path fresh = fs::temp_directory_path() / ("nv-assets-" + std::to_string(::getpid()));
+    fs::path fresh = fs::temp_directory_path() / std::string("nv-assets-").append(std::to_string(::getpid()));
     fs::remove_all(fresh);
-    std::string cmd = "\"" + tool.string() + "\" \"" + fresh.string() + "\" --no-preview > /dev/null";
+    std::string cmd = "\"";
+    cmd.append(tool.string()).append("\" \"").append(fresh.string()).append("\" --no-preview > /dev/null");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     size_t compared = 0;
-    for (const char* dir : {"data", "sound"})
+    for (const char* dir : {"data", "sound", "icons"})
         for (const auto& e : fs::recursive_directory_iterator(fresh / dir)) {
             if (!e.is_regular_file()) continue;
             fs::path rel = fs::relative(e.path(), fresh);

@@ -146,7 +146,7 @@ TEST_F(Service, TablePageBestFirstTiesByTimeEscaped) {
 
 TEST_F(Service, TableShowsTheBestHundred) {
     for (int i = 1; i <= 101; ++i)
-        send(token(), "P" + std::to_string(i), i);
+        send(token(), std::string("P").append(std::to_string(i)), i);
     const std::string p = page(0);
     EXPECT_NE(p.find(">P2<"), std::string::npos);
     EXPECT_EQ(p.find(">P1<"), std::string::npos);

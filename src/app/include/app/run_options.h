@@ -1,6 +1,6 @@
 // The program's command line. With no arguments the game runs as a player expects; the options serve
 // tests and demonstrations: --headless, --frames N, --script FILE, --seed N, --trace FILE,
-// --dump-state FILE, --screenshot FILE.
+// --dump-state FILE, --screenshot FILE, --game-dir DIR.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ struct RunOptions {
     std::string trace;
     std::string dumpState;
     std::string screenshot;
+    std::string gameDir; // empty: found from the program's location (app/game_tree.h)
 };
 
 // Parses argv; on a mistake fills error and returns false.

@@ -1,0 +1,86 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks the installed files, then runs the installed
+# program headless from an unrelated folder, as a user who cannot write the prefix: it must find its game
+# folder under share/, load every asset, reach the main menu, and keep its record files in the XDG data
+# folder while the installed tree stays as it was.
+#   install_test.sh BUILD_DIR
+set -eu
+BUILD=$1
+ID=org.novavanguard.NovaVanguard
+WORK=$(mktemp -d /tmp/nv_install.XXXXXX)
+chmod 755 "$WORK"
+PREFIX="$WORK/prefix"
+cleanup() {
+    chmod -R u+w "$WORK" 2>/dev/null || true
+    [ -n "${NV_KEEP_TEST_FOLDERS:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" || fail "cmake --install failed"
+
+# The layout a desktop and a package expect.
+for f in bin/novavanguard share/applications/$ID.desktop share/metainfo/$ID.metainfo.xml \
+    share/man/man6/novavanguard.6 share/icons/hicolor/scalable/apps/$ID.svg \
+    share/nova-vanguard/data/online.ini share/nova-vanguard/data/MainMenu.dat \
+    share/nova-vanguard/data/_fontg/RedadUVO.wid share/nova-vanguard/sound/1.wav; do
+    [ -f "$PREFIX/$f" ] || fail "not installed: $f"
+done
+for s in 16 24 32 48 64 128 256; do
+    png="$PREFIX/share/icons/hicolor/${s}x$s/apps/$ID.png"
+    [ -f "$png" ] || fail "no ${s}px icon"
+    # The PNG header's width and height (bytes 17..24, big-endian) must be the folder's size.
+    dims=$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ')
+    be=" 0 0 $((s / 256)) $((s % 256))"
+    [ "$dims" = "$be$be" ] || fail "the ${s}px icon measures$dims"
+done
+[ -x "$PREFIX/bin/novavanguard" ] || fail "the program is not executable"
+# Nothing of a build tree's runs or reviews: record files, previews, the promotional example.
+leftovers=$(cd "$PREFIX" && find . \( -name 'settings.dat*' -o -name 'records.dat*' -o -name 'boss.dat*' \
+    -o -name preview -o -name assets.html -o -name assets.stamp -o -name examples \) -print)
+[ -z "$leftovers" ] || fail "installed but not part of the game: $leftovers"
+
+# The desktop file and the metadata, with their own validators when they are installed.
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate "$PREFIX/share/applications/$ID.desktop" || fail "desktop file not valid"
+fi
+if command -v appstreamcli >/dev/null 2>&1; then
+    appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
+        fail "metainfo not valid: $(cat "$WORK/appstream.log")"
+fi
+if command -v groff >/dev/null 2>&1; then
+    warnings=$(groff -t -man -ww -z -Tutf8 "$PREFIX/share/man/man6/novavanguard.6" 2>&1)
+    [ -z "$warnings" ] || fail "manual page: $warnings"
+fi
+
+# The run: from a folder of its own, as a user who cannot write the prefix (nobody when run as root, who
+# may write anywhere; otherwise the prefix is made read-only).
+RUN="$WORK/elsewhere"
+mkdir -p "$RUN" "$WORK/xdg"
+RUNAS=""
+if [ "$(id -u)" -eq 0 ]; then
+    id nobody >/dev/null 2>&1 && command -v runuser >/dev/null 2>&1 || {
+        echo "SKIP: running as root without the user nobody and runuser"
+        exit 77
+    }
+    chown nobody "$RUN" "$WORK/xdg"
+    RUNAS="runuser -u nobody --"
+else
+    chmod -R a-w "$PREFIX"
+fi
+before=$(cd "$PREFIX" && find . | sort)
+(cd "$RUN" && $RUNAS env XDG_DATA_HOME="$WORK/xdg" SDL_AUDIODRIVER=dummy "$PREFIX/bin/novavanguard" \
+    --headless --seed 1 --frames 60 --dump-state state.json 2>stderr.txt) ||
+    fail "the installed program failed: $(tail -5 "$RUN/stderr.txt")"
+
+if grep -q "cannot load" "$RUN/stderr.txt"; then fail "assets not found: $(head -3 "$RUN/stderr.txt")"; fi
+grep -q '"ScreenState": 5,' "$RUN/state.json" || fail "not at the main menu: $(head -2 "$RUN/state.json")"
+for f in settings.dat records.dat; do
+    [ -s "$WORK/xdg/nova-vanguard/data/$f" ] || fail "$f not in the XDG data folder"
+done
+after=$(cd "$PREFIX" && find . | sort)
+[ "$before" = "$after" ] || fail "the run changed the installed tree"
+echo "PASS"
