@@ -1,9 +1,12 @@
 // The OpenGL 3.3 core render device on an SDL window.
 //
-// In a window the picture is drawn straight into the window's back buffer, 4:3 and centred with black
-// bars, when that buffer has true colour and a 24-bit depth buffer. Otherwise, and always in full screen,
-// it is drawn into an offscreen framebuffer ("target") and copied to the window: in full screen the
-// target has the chosen picture resolution and is scaled to the desktop-sized window.
+// The chosen resolution is the drawing size, in a window as in full screen. The picture is drawn into an
+// offscreen framebuffer ("target") of that size and scaled (linear) into the largest centred 4:3
+// rectangle of the window's drawable, with black bars around it; full screen is a desktop-sized window,
+// never a change of display mode. Only when the drawable is exactly the drawing size, and the window's
+// own buffers have true colour and a 24-bit depth buffer, is the picture drawn straight into the window's
+// back buffer: the same picture without the copy. Sizes are the drawable's pixels, not the window's
+// units, so a high-density display gets the whole of its pixels.
 //
 // A screenshot is of the last presented picture. The target keeps it; a window's back buffer does not
 // survive the swap, so the device keeps the last frame it was given and draws it again into the target
@@ -319,6 +322,20 @@ void keepLargeBlocksOnTheHeap() {
 #endif
 }
 
+// A desktop-sized window over the whole display. It is first placed and sized to cover the display by
+// itself: a desktop without a window manager (or one that ignores the request) leaves the window where
+// and as large as it was, and the picture would be cut to it.
+bool enterFullScreen(SDL_Window* window) {
+    SDL_Rect bounds{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
 void requestCoreProfile() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -336,8 +353,7 @@ bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
         close();
         return false;
     }
-    if (settings.fullScreen)
-        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (settings.fullScreen) fullScreen_ = enterFullScreen(window_);
     if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0) SDL_GL_SetSwapInterval(0);
     return true;
 }
@@ -612,19 +628,12 @@ gl::Eye GlRenderDevice::eye(const RenderFrame& frame) const {
     return {gl::multiply(frame.projection, frame.view), float(picture_.height) * 0.5f};
 }
 
-// Matches the target to the window: the drawable's size in a window, the picture resolution in full
-// screen. False when there is nothing to draw into (a zero-sized window).
+// Makes the target the drawing size (the chosen resolution). False when it cannot be made.
 bool GlRenderDevice::prepareTarget() {
-    int width = 0, height = 0;
-    if (fullScreen_) {
-        GLint maxSize = 0;
-        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-        width = std::clamp(settings_.width, 1, int(maxSize));
-        height = std::clamp(settings_.height, 1, int(maxSize));
-    } else {
-        SDL_GL_GetDrawableSize(window_, &width, &height);
-    }
-    if (width <= 0 || height <= 0) return false;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    const int width = std::clamp(settings_.width, 1, std::max(1, int(maxSize)));
+    const int height = std::clamp(settings_.height, 1, std::max(1, int(maxSize)));
     picture_ = gl::fitPicture(width, height);
     surfaceWidth_ = width;
     surfaceHeight_ = height;
@@ -650,8 +659,13 @@ bool GlRenderDevice::prepareTarget() {
     return true;
 }
 
+// Straight into the window only when that gives the very picture the target would: a drawable of
+// exactly the drawing size.
 bool GlRenderDevice::drawsDirect() const {
-    return windowFits_ && !fullScreen_;
+    if (!windowFits_) return false;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    return width == settings_.width && height == settings_.height;
 }
 
 // Takes the window's drawable size; false when there is nothing to draw into (a zero-sized window).
@@ -683,6 +697,9 @@ void GlRenderDevice::beginPicture(const float clear[3], GLuint framebuffer) {
 
 void GlRenderDevice::draw(const RenderFrame& frame) {
     if (!context_) return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) return; // nothing to show it in (a minimised window)
     const bool direct = drawsDirect();
     if (!(direct ? prepareWindow() : prepareTarget())) return;
     drawPicture(frame, direct ? 0 : target_.framebuffer);
@@ -981,18 +998,16 @@ void GlRenderDevice::present(bool direct) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
-    if (fullScreen_) {
-        const PixelRect to = gl::fitPicture(width, height);
-        const PixelRect& from = picture_;
-        glViewport(0, 0, width, height);
+    const PixelRect to = gl::fitPicture(width, height);
+    const PixelRect& from = picture_;
+    glViewport(0, 0, width, height);
+    if (to.width != width || to.height != height) { // the bars
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y,
-                          to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    } else {
-        glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    const bool same = to.width == from.width && to.height == from.height;
+    glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                      to.y + to.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
 }
