@@ -297,6 +297,7 @@ iHandle iFontCreate(const char* file, iHandle) {
         return 0;
     }
     atlas->mipLevels = core()->mipLevels;
+    atlas->lettering = true;
     Font f;
     f.texture = core()->renderDevice->createTexture(*atlas);
     if (!f.texture) return 0;

@@ -102,6 +102,7 @@ BlendMode blendMode(int32_t src, int32_t dst) {
 }
 
 constexpr int kMaxQuadsPerDraw = 1 << 20;
+constexpr float kLetteringLodBias = -0.5f;
 
 // Fixed-function state as last set, so that a frame only changes what differs between draws.
 class StateCache {
@@ -286,11 +287,12 @@ private:
     std::vector<GLuint> textures_;         // handle - 1
     std::vector<bool> translucent_;        // handle - 1: the texture has pixels that are not fully opaque
     std::vector<bool> opaque_;             // handle - 1: every pixel is known to be fully opaque
+    std::vector<bool> lettering_;          // handle - 1: a font's glyphs
     std::vector<LevelSet> levels_;         // handle - 1
     std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
-    GLuint flatSampler_ = 0, magnifiedSampler_ = 0;
+    GLuint flatSampler_ = 0, magnifiedSampler_ = 0, letteringSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0;
@@ -444,6 +446,16 @@ bool GlRenderDevice::makeResources() {
     glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    // Glyphs drawn smaller than baked (the small prints): filtered between the two nearest levels, so
+    // that no glyph jumps to a level where its strokes melt together, and biased half a level toward the
+    // sharper one, since letters suffer more from blur than from the little aliasing this lets in.
+    glGenSamplers(1, &letteringSampler_);
+    glSamplerParameteri(letteringSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(letteringSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(letteringSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(letteringSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameterf(letteringSampler_, GL_TEXTURE_LOD_BIAS, kLetteringLodBias);
+
     // Meshes whose texture is magnified all over: filtered, from the first level alone, wrapped.
     glGenSamplers(1, &magnifiedSampler_);
     glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -502,6 +514,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteSamplers(1, &clampSampler_);
     glDeleteSamplers(1, &flatSampler_);
     glDeleteSamplers(1, &magnifiedSampler_);
+    glDeleteSamplers(1, &letteringSampler_);
     glDeleteSamplers(1, &particleSampler_);
     glDeleteSamplers(1, &levelSampler_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -535,8 +548,9 @@ void GlRenderDevice::close() {
     levels_.clear();
     particleCopies_.clear();
     geometries_.clear();
-    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = particleSampler_ =
-        levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
+    lettering_.clear();
+    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = letteringSampler_ =
+        particleSampler_ = levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
     target_ = Target{};
 }
 
@@ -549,6 +563,7 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     translucent_.push_back(hasTranslucentPixels(texture));
     // DXT1 blocks may hold fully see-through pixels even where no pixel is half see-through.
     opaque_.push_back(texture.format == TextureData::Format::RGBA8 && !translucent_.back());
+    lettering_.push_back(texture.lettering);
     levels_.push_back({gl::levelInfo(id), {id}, false});
     particleCopies_.push_back({});
     state_.reset();
@@ -981,7 +996,8 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
         const bool last = q + 1 == quads;
         if (!last && frame.overlay[q + 1 - particleQuads].texture == texture) continue;
         state_.texture(textureId(texture));
-        state_.sampler(shrunk ? clampSampler_ : flatSampler_);
+        const bool glyphs = texture >= 1 && texture <= lettering_.size() && lettering_[texture - 1];
+        state_.sampler(!shrunk ? flatSampler_ : glyphs ? letteringSampler_ : clampSampler_);
         drawQuads(runStart, q + 1 - runStart);
         runStart = q + 1;
         shrunk = false;
