@@ -61,6 +61,7 @@ void DispatchFrame() {
     ApplyScoreExchangeOutcome();
     if (G.ScreenState == ssPromo) {
         UpdatePromoScreen();
+        RoutePad();
         iRender();
         return;
     }
@@ -77,5 +78,6 @@ void DispatchFrame() {
         UpdateInGameDialogs();
     s = G.ScreenState;
     if ((s == ssPlaying || s == ssPaused || s == ssLeaveGameConfirm) && !GameIsOver()) printHud();
+    RoutePad();
     iRender();
 }

@@ -589,6 +589,10 @@ void iEngineConfigure(const EngineConfig& config) {
     g_config = config;
 }
 
+void iEnginePadRouteSet(const EnginePadRoute& r) {
+    if (core()) core()->input.setPadRoute({r.up, r.down, r.left, r.right, r.confirm, r.back, r.pause});
+}
+
 bool iEngineScreenshot(const char* path) {
     return core() && path && core()->configured() && core()->renderDevice->screenshot(path);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,18 @@ void runScriptEvent(const ScriptEvent& ev) {
     case K::FrameTime:
         S.frameMs = ev.code;
         break;
+    case K::PadDown:
+        shared::emit({InputEvent::Kind::PadDown, ev.code});
+        break;
+    case K::PadUp:
+        shared::emit({InputEvent::Kind::PadUp, ev.code});
+        break;
+    case K::PadAxis:
+        shared::emit({InputEvent::Kind::PadAxis, ev.code, ev.x});
+        break;
+    case K::PadRemoved:
+        shared::emit({InputEvent::Kind::PadGone});
+        break;
     case K::Mouse: {
         if (!w) break;
         // Print space to client pixels through the picture rectangle.
@@ -144,6 +157,29 @@ bool hotkeyFor(int scanCode, bool alt, Window** window, int* id) {
 }
 
 } // namespace shared
+
+namespace {
+constexpr const char* kPadButtonNames[] = {
+    "south",      "east",         "west",          "north", "back",   "guide",  "start",  "leftstick",
+    "rightstick", "leftshoulder", "rightshoulder", "dpup",  "dpdown", "dpleft", "dpright"};
+constexpr const char* kPadAxisNames[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+static_assert(std::size(kPadButtonNames) == size_t(PadButton::Count));
+static_assert(std::size(kPadAxisNames) == size_t(PadAxis::Count));
+
+template <typename E, size_t N> E named(const char* const (&names)[N], const std::string& name) {
+    for (size_t i = 0; i < N; ++i)
+        if (name == names[i]) return static_cast<E>(i);
+    return E::Count;
+}
+} // namespace
+
+PadButton padButtonNamed(const std::string& name) {
+    return named<PadButton>(kPadButtonNames, name);
+}
+
+PadAxis padAxisNamed(const std::string& name) {
+    return named<PadAxis>(kPadAxisNames, name);
+}
 
 bool init(const Options& options, std::string* error) {
     S = State{};
