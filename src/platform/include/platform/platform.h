@@ -111,6 +111,15 @@ int64_t frameNumber(); // frames begun so far
 struct Point {
     int x = 0, y = 0;
 };
+// The picture is 4:3 whatever the window: the largest such rectangle, centred, with bars beside or above
+// and below it. These map a point of the client area (in the window's units) to the picture, 0..1 across
+// and down (outside 0..1 over the bars), and back.
+struct PicturePoint {
+    double x = 0, y = 0;
+};
+PicturePoint pictureFromClient(Point clientSize, double cx, double cy);
+PicturePoint clientFromPicture(Point clientSize, double px, double py);
+
 Point cursorPosition();             // in desktop pixels
 Point clientOrigin(Window* window); // the client area's top-left corner in desktop pixels
 Point clientSize(Window* window);
