@@ -62,6 +62,7 @@ void DispatchFrame() {
     ApplyScoreExchangeOutcome();
     if (G.ScreenState == ssPromo) {
         UpdatePromoScreen();
+        RoutePad();
         iRender();
         return;
     }
@@ -78,5 +79,6 @@ void DispatchFrame() {
         UpdateInGameDialogs();
     s = G.ScreenState;
     if ((s == ssPlaying || s == ssPaused || s == ssLeaveGameConfirm) && !GameIsOver()) printHud();
+    RoutePad();
     iRender();
 }

@@ -297,6 +297,7 @@ iHandle iFontCreate(const char* file, iHandle) {
         return 0;
     }
     atlas->mipLevels = core()->mipLevels;
+    atlas->lettering = true;
     Font f;
     f.texture = core()->renderDevice->createTexture(*atlas);
     if (!f.texture) return 0;
@@ -586,6 +587,10 @@ iBool iPlaneLineIntersection(iVector* out, const iPlane* plane, const iVector* p
 
 void iEngineConfigure(const EngineConfig& config) {
     g_config = config;
+}
+
+void iEnginePadRouteSet(const EnginePadRoute& r) {
+    if (core()) core()->input.setPadRoute({r.up, r.down, r.left, r.right, r.confirm, r.back, r.pause});
 }
 
 bool iEngineScreenshot(const char* path) {

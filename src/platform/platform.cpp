@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -76,11 +77,23 @@ void runScriptEvent(const ScriptEvent& ev) {
     case K::FrameTime:
         S.frameMs = ev.code;
         break;
+    case K::PadDown:
+        shared::emit({InputEvent::Kind::PadDown, ev.code});
+        break;
+    case K::PadUp:
+        shared::emit({InputEvent::Kind::PadUp, ev.code});
+        break;
+    case K::PadAxis:
+        shared::emit({InputEvent::Kind::PadAxis, ev.code, ev.x});
+        break;
+    case K::PadRemoved:
+        shared::emit({InputEvent::Kind::PadGone});
+        break;
     case K::Mouse: {
         if (!w) break;
         // Print space to client pixels through the picture rectangle.
-        Rect pic = pictureRect(clientSize(w));
-        shared::pointerAt(w, pic.x + (ev.x + 16.0) / 32.0 * pic.w, pic.y + (12.0 - ev.y) / 24.0 * pic.h);
+        const PicturePoint c = clientFromPicture(clientSize(w), (ev.x + 16.0) / 32.0, (12.0 - ev.y) / 24.0);
+        shared::pointerAt(w, c.x, c.y);
         break;
     }
     }
@@ -123,9 +136,10 @@ void post(const Message& message) {
 void pointerAt(Window* window, double cx, double cy) {
     Point origin = clientOrigin(window);
     S.cursor = {origin.x + static_cast<int>(cx), origin.y + static_cast<int>(cy)};
-    Rect pic = pictureRect(clientSize(window));
-    emit({InputEvent::Kind::PointerMove, 0, static_cast<float>((cx - pic.x) / pic.w),
-          static_cast<float>((cy - pic.y) / pic.h)});
+    const Point client = clientSize(window);
+    if (client.x <= 0 || client.y <= 0) return; // no picture to point at
+    const PicturePoint p = pictureFromClient(client, cx, cy);
+    emit({InputEvent::Kind::PointerMove, 0, static_cast<float>(p.x), static_cast<float>(p.y)});
 }
 
 void forgetPointer() {
@@ -144,6 +158,40 @@ bool hotkeyFor(int scanCode, bool alt, Window** window, int* id) {
 }
 
 } // namespace shared
+
+namespace {
+constexpr const char* kPadButtonNames[] = {
+    "south",      "east",         "west",          "north", "back",   "guide",  "start",  "leftstick",
+    "rightstick", "leftshoulder", "rightshoulder", "dpup",  "dpdown", "dpleft", "dpright"};
+constexpr const char* kPadAxisNames[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+static_assert(std::size(kPadButtonNames) == size_t(PadButton::Count));
+static_assert(std::size(kPadAxisNames) == size_t(PadAxis::Count));
+
+template <typename E, size_t N> E named(const char* const (&names)[N], const std::string& name) {
+    for (size_t i = 0; i < N; ++i)
+        if (name == names[i]) return static_cast<E>(i);
+    return E::Count;
+}
+} // namespace
+
+PadButton padButtonNamed(const std::string& name) {
+    return named<PadButton>(kPadButtonNames, name);
+}
+
+PadAxis padAxisNamed(const std::string& name) {
+    return named<PadAxis>(kPadAxisNames, name);
+}
+
+PicturePoint pictureFromClient(Point clientSize, double cx, double cy) {
+    const Rect pic = pictureRect(clientSize);
+    if (pic.w <= 0 || pic.h <= 0) return {0.5, 0.5}; // no picture to point at: its middle
+    return {(cx - pic.x) / pic.w, (cy - pic.y) / pic.h};
+}
+
+PicturePoint clientFromPicture(Point clientSize, double px, double py) {
+    const Rect pic = pictureRect(clientSize);
+    return {pic.x + px * pic.w, pic.y + py * pic.h};
+}
 
 bool init(const Options& options, std::string* error) {
     // A fresh state swapped in (tests start the platform more than once): the previous run's is dropped

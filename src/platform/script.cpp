@@ -1,11 +1,37 @@
 #include "script.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "platform/platform.h"
 
 namespace platform {
 
 namespace {
+
+bool parsePad(std::istringstream& in, ScriptEvent& ev) {
+    std::string what, name;
+    if (!(in >> what)) return false;
+    if (what == "removed") {
+        ev.kind = ScriptEvent::Kind::PadRemoved;
+        return true;
+    }
+    if (!(in >> name)) return false;
+    if (what == "down" || what == "up") {
+        const PadButton button = padButtonNamed(name);
+        if (button == PadButton::Count) return false;
+        ev.kind = what == "down" ? ScriptEvent::Kind::PadDown : ScriptEvent::Kind::PadUp;
+        ev.code = static_cast<int>(button);
+        return true;
+    }
+    const PadAxis axis = padAxisNamed(name);
+    if (what != "axis" || axis == PadAxis::Count || !(in >> ev.x) || !std::isfinite(ev.x)) return false;
+    if (ev.x < -1 || ev.x > 1) return false;
+    ev.kind = ScriptEvent::Kind::PadAxis;
+    ev.code = static_cast<int>(axis);
+    return true;
+}
 
 bool parseLine(const std::string& line, long& frame, ScriptEvent& ev) {
     std::istringstream in(line);
@@ -27,6 +53,8 @@ bool parseLine(const std::string& line, long& frame, ScriptEvent& ev) {
         ev.code = which == "left" ? 0 : 1;
     } else if (verb == "close") {
         ev.kind = ScriptEvent::Kind::Close;
+    } else if (verb == "pad") {
+        if (!parsePad(in, ev)) return false;
     } else if (verb == "frametime") {
         if (!(in >> ev.code) || ev.code < 0 || ev.code > 10000) return false;
         ev.kind = ScriptEvent::Kind::FrameTime;

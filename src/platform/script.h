@@ -5,6 +5,12 @@
 //   <frame> button down|up left|right
 //   <frame> close                      the window's close request
 //   <frame> frametime <ms>             frames last this long from here on (headless clock)
+//   <frame> pad down|up <button>       a game controller button (south, east, west, north, back, guide,
+//                                      start, leftstick, rightstick, leftshoulder, rightshoulder,
+//                                      dpup, dpdown, dpleft, dpright)
+//   <frame> pad axis <axis> <value>    leftx, lefty, rightx, righty (-1..1, right and down positive),
+//                                      lefttrigger, righttrigger (0..1)
+//   <frame> pad removed                the controller is unplugged
 // Frames count from 1, the first frame the game runs. '#' starts a comment.
 #pragma once
 
@@ -15,9 +21,22 @@
 namespace platform {
 
 struct ScriptEvent {
-    enum class Kind { KeyDown, KeyUp, Mouse, Motion, ButtonDown, ButtonUp, Close, FrameTime } kind;
-    int code = 0;       // scan code, button (0 left, 1 right) or milliseconds
-    float x = 0, y = 0; // print space (Mouse) or pixels (Motion)
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        Mouse,
+        Motion,
+        ButtonDown,
+        ButtonUp,
+        Close,
+        FrameTime,
+        PadDown,
+        PadUp,
+        PadAxis,
+        PadRemoved
+    } kind;
+    int code = 0;       // scan code, button (0 left, 1 right), milliseconds, or the pad's button or axis
+    float x = 0, y = 0; // print space (Mouse), pixels (Motion) or the axis value (PadAxis)
 };
 
 class Script {

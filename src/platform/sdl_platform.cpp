@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include "backend.h"
@@ -19,6 +20,16 @@ namespace {
 
 constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
+// Our pad numbering is SDL's.
+static_assert(int(PadButton::South) == SDL_CONTROLLER_BUTTON_A &&
+              int(PadButton::East) == SDL_CONTROLLER_BUTTON_B &&
+              int(PadButton::Start) == SDL_CONTROLLER_BUTTON_START &&
+              int(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
+              int(PadButton::Count) <= SDL_CONTROLLER_BUTTON_MAX);
+static_assert(int(PadAxis::LeftY) == SDL_CONTROLLER_AXIS_LEFTY &&
+              int(PadAxis::RightTrigger) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT &&
+              int(PadAxis::Count) == SDL_CONTROLLER_AXIS_MAX);
+
 SDL_Window* sdlOf(const Window& window) {
     return static_cast<SDL_Window*>(window.native);
 }
@@ -26,12 +37,24 @@ SDL_Window* sdlOf(const Window& window) {
 class SdlBackend final : public Backend {
 public:
     bool start(std::string* error) override {
-        if (SDL_InitSubSystem(kSubsystems) == 0) return true;
-        if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
-        return false;
+        if (SDL_InitSubSystem(kSubsystems) != 0) {
+            if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
+            return false;
+        }
+        // Game controllers are a welcome extra: without them the keyboard and mouse still play. The pads
+        // already plugged in arrive as "added" events like the ones plugged in later.
+        pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        return true;
     }
 
-    void stop() override { SDL_QuitSubSystem(kSubsystems); }
+    void stop() override {
+        for (auto& [id, pad] : open_)
+            SDL_GameControllerClose(pad);
+        open_.clear();
+        if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        pads_ = false;
+        SDL_QuitSubSystem(kSubsystems);
+    }
 
     bool openWindow(Window& window) override {
         // The renderer draws straight into the window when its buffers are deep enough.
@@ -200,9 +223,46 @@ private:
                               button});
             return false;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            plugged(e.cdevice);
+            return false;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.button < int(PadButton::Count)) // the extra paddles stay unused
+                shared::emit(
+                    {e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Kind::PadDown : InputEvent::Kind::PadUp,
+                     e.cbutton.button});
+            return false;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+                shared::emit({InputEvent::Kind::PadAxis, e.caxis.axis,
+                              std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f)});
+            return false;
         default:
             return false;
         }
+    }
+
+    // Hot-plugging: a pad is opened when it arrives (its events flow from then on) and closed when it
+    // leaves; whatever it held is let go then, so no key stays down for a pad that is gone.
+    void plugged(const SDL_ControllerDeviceEvent& e) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            SDL_GameController* pad = SDL_GameControllerOpen(e.which); // which: the device index
+            if (!pad) return;
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (open_.count(id)) {
+                SDL_GameControllerClose(pad); // already open: SDL counts the second open
+                return;
+            }
+            open_[id] = pad;
+            return;
+        }
+        auto it = open_.find(e.which); // which: the instance id
+        if (it == open_.end()) return;
+        SDL_GameControllerClose(it->second);
+        open_.erase(it);
+        shared::emit({InputEvent::Kind::PadGone});
     }
 
     bool translateWindowEvent(const SDL_WindowEvent& e, Message* out) {
@@ -253,6 +313,8 @@ private:
     }
 
     bool altDown_ = false;
+    bool pads_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> open_;
 };
 
 } // namespace

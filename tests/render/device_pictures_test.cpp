@@ -1,5 +1,6 @@
 // The OpenGL device driven directly with hand-made frames, checked on its screenshots.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "engine/backend/gl/picture_layout.h"
 #include "render_support.h"
@@ -407,13 +408,26 @@ TEST_F(DeviceTest, ReopeningDropsOldHandlesAndDrawsAgain) {
     EXPECT_RGB(drawAndShoot(frame).at(400, 300), kBlack);
 }
 
-// A window of another shape shows the 4:3 picture centred with black bars.
-TEST(DeviceWindow, PictureIsBoxedToFourByThree) {
+// The pixel of the window's own back buffer at (x, y) from the top-left, as the device left it.
+Rgb windowPixel(int x, int y, int height) {
+    uint8_t px[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return {px[0], px[1], px[2]};
+}
+
+// A window of any shape shows the picture, drawn at the chosen resolution, scaled into the largest
+// centred 4:3 rectangle with black bars; the screenshot stays the picture at the drawing size.
+TEST(DeviceWindow, PictureIsScaledIntoTheFourByThreeBox) {
     struct Case {
         int width, height;
-        std::pair<int, int> bar, inside;
+        std::pair<int, int> bar, insideLeft; // the right half mirrors the left through the centre
     };
-    for (const Case& c : {Case{1000, 600, {50, 300}, {150, 300}}, Case{800, 800, {400, 50}, {400, 150}}}) {
+    for (const Case& c : {Case{1000, 600, {50, 300}, {150, 300}}, Case{800, 800, {400, 50}, {200, 150}},
+                          Case{1024, 768, {-1, -1}, {10, 10}}, Case{1280, 720, {100, 360}, {170, 10}},
+                          Case{400, 300, {-1, -1}, {5, 5}}}) {
         TempDir dir;
         SDL_Window* window =
             SDL_CreateWindow("test", 0, 0, c.width, c.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -421,15 +435,25 @@ TEST(DeviceWindow, PictureIsBoxedToFourByThree) {
         auto device = eng::makeGlRenderDevice();
         ASSERT_TRUE(device->open(window, {}));
         eng::RenderFrame frame;
-        frame.overlay.push_back(printQuad(-16, 12, 16, -12, kRed));
+        frame.overlay.push_back(printQuad(-16, 12, 0, -12, kRed));
+        frame.overlay.push_back(printQuad(0, 12, 16, -12, kBlue));
         device->draw(frame);
+        const auto at = [&](int x, int y) { return windowPixel(x, y, c.height); };
+        const auto mirrored = [&](std::pair<int, int> p) {
+            return at(c.width - 1 - p.first, c.height - 1 - p.second);
+        };
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        if (c.bar.first >= 0) {
+            EXPECT_RGB(at(c.bar.first, c.bar.second), kBlack);
+            EXPECT_RGB(mirrored(c.bar), kBlack);
+        }
+        EXPECT_RGB(at(c.insideLeft.first, c.insideLeft.second), kRed);
+        EXPECT_RGB(mirrored(c.insideLeft), kBlue);
         const Image shot = shoot(*device, dir);
-        EXPECT_EQ(shot.width, c.width);
-        EXPECT_EQ(shot.height, c.height);
-        EXPECT_RGB(shot.at(c.bar.first, c.bar.second), kBlack);
-        EXPECT_RGB(shot.at(c.width - 1 - c.bar.first, c.height - 1 - c.bar.second), kBlack);
-        EXPECT_RGB(shot.at(c.inside.first, c.inside.second), kRed);
-        EXPECT_RGB(shot.at(c.width - 1 - c.inside.first, c.height - 1 - c.inside.second), kRed);
+        EXPECT_EQ(shot.width, 800);
+        EXPECT_EQ(shot.height, 600);
+        EXPECT_RGB(shot.at(399, 300), kRed);
+        EXPECT_RGB(shot.at(400, 300), kBlue);
         device.reset();
         SDL_DestroyWindow(window);
     }

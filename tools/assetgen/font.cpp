@@ -77,6 +77,12 @@ void makeFont(Assets& a) {
     std::vector<Baked> glyphs;
     for (uint32_t c = 32; c <= 126; ++c)
         glyphs.push_back(bake(c));
+    // Small prints (scale 0.25 at 800 x 600) draw a glyph at about a sixth of its baked size, from the
+    // atlas's third and fourth mipmap levels. Each glyph therefore starts on a multiple of 8 pixels with at
+    // least 8 clear pixels to the next: no texel of those levels, nor its filtering neighbour, mixes two
+    // glyphs, which would smudge the small prints.
+    constexpr int kGrid = 8;
+    const auto gridUp = [](int v) { return (v + kGrid - 1) / kGrid * kGrid; };
     const int atlasW = 512;
     int x = 0, y = 0, rowH = 0;
     struct Place {
@@ -86,11 +92,11 @@ void makeFont(Assets& a) {
     for (auto& g : glyphs) {
         if (x + g.ink.w > atlasW) {
             x = 0;
-            y += rowH;
+            y += gridUp(rowH + kGrid);
             rowH = 0;
         }
         places.push_back({x, y});
-        x += g.ink.w;
+        x += gridUp(g.ink.w + kGrid);
         rowH = std::max(rowH, g.ink.h);
     }
     int atlasH = 1;

@@ -15,12 +15,32 @@ void InputState::press(Switch& s, bool down) {
     s.down = down;
 }
 
+void InputState::pressKey(int code, bool keyboard, bool down) {
+    if (!inRange(code, kKeyCount)) return;
+    Key& k = keys_[code];
+    const bool was = k.down();
+    if (keyboard)
+        k.keyboard = down;
+    else
+        k.pad = std::max(0, k.pad + (down ? 1 : -1));
+    if (!was && k.down()) k.clicked = true;
+}
+
 void InputState::handle(const platform::InputEvent& event) {
     using Kind = platform::InputEvent::Kind;
     switch (event.kind) {
     case Kind::KeyDown:
     case Kind::KeyUp:
-        if (inRange(event.code, kKeyCount)) press(keys_[event.code], event.kind == Kind::KeyDown);
+        pressKey(event.code, true, event.kind == Kind::KeyDown);
+        break;
+    case Kind::PadDown:
+    case Kind::PadUp:
+    case Kind::PadAxis:
+    case Kind::PadGone:
+        padChanges_.clear();
+        pad_.handle(event, padChanges_);
+        for (const PadKeys::KeyChange& c : padChanges_)
+            pressKey(c.code, false, c.down);
         break;
     case Kind::ButtonDown:
     case Kind::ButtonUp:

@@ -298,6 +298,23 @@ TEST(Font, CoversPrintableAsciiWithTheGamesMetrics) {
     EXPECT_NEAR((h->h - 2) / f->pixelsPerUnit, 1.2, 0.1); // capitals about 1.2 print units tall
 }
 
+// Small prints sample the atlas's third and fourth levels (8 x 8 pixels a texel): a glyph that shared
+// such a texel, or its filtering neighbour, with another would smudge into it.
+TEST(Font, GlyphsKeepApartOnTheSmallPrintsLevels) {
+    auto f = eng::parseWid(readFile(game("data/_fontg/RedadUVO.wid")));
+    ASSERT_TRUE(f);
+    for (const eng::WidGlyph& a : f->glyphs) {
+        EXPECT_EQ(a.x % 8, 0) << "code " << a.code;
+        EXPECT_EQ(a.y % 8, 0) << "code " << a.code;
+        for (const eng::WidGlyph& b : f->glyphs) {
+            if (&a == &b || a.w * a.h == 0 || b.w * b.h == 0) continue;
+            const bool apartX = b.x >= a.x + a.w + 8 || a.x >= b.x + b.w + 8;
+            const bool apartY = b.y >= a.y + a.h + 8 || a.y >= b.y + b.h + 8;
+            EXPECT_TRUE(apartX || apartY) << "codes " << a.code << " and " << b.code;
+        }
+    }
+}
+
 // ---- sounds
 struct Wav {
     int channels = 0, rate = 0, bits = 0, format = 0;

@@ -1,9 +1,12 @@
 // The OpenGL 3.3 core render device on an SDL window.
 //
-// In a window the picture is drawn straight into the window's back buffer, 4:3 and centred with black
-// bars, when that buffer has true colour and a 24-bit depth buffer. Otherwise, and always in full screen,
-// it is drawn into an offscreen framebuffer ("target") and copied to the window: in full screen the
-// target has the chosen picture resolution and is scaled to the desktop-sized window.
+// The chosen resolution is the drawing size, in a window as in full screen. The picture is drawn into an
+// offscreen framebuffer ("target") of that size and scaled (linear) into the largest centred 4:3
+// rectangle of the window's drawable, with black bars around it; full screen is a desktop-sized window,
+// never a change of display mode. Only when the drawable is exactly the drawing size, and the window's
+// own buffers have true colour and a 24-bit depth buffer, is the picture drawn straight into the window's
+// back buffer: the same picture without the copy. Sizes are the drawable's pixels, not the window's
+// units, so a high-density display gets the whole of its pixels.
 //
 // A screenshot is of the last presented picture. The target keeps it; a window's back buffer does not
 // survive the swap, so the device keeps the last frame it was given and draws it again into the target
@@ -99,6 +102,7 @@ BlendMode blendMode(int32_t src, int32_t dst) {
 }
 
 constexpr int kMaxQuadsPerDraw = 1 << 20;
+constexpr float kLetteringLodBias = -0.5f;
 
 // Fixed-function state as last set, so that a frame only changes what differs between draws.
 class StateCache {
@@ -283,11 +287,12 @@ private:
     std::vector<GLuint> textures_;         // handle - 1
     std::vector<bool> translucent_;        // handle - 1: the texture has pixels that are not fully opaque
     std::vector<bool> opaque_;             // handle - 1: every pixel is known to be fully opaque
+    std::vector<bool> lettering_;          // handle - 1: a font's glyphs
     std::vector<LevelSet> levels_;         // handle - 1
     std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
-    GLuint flatSampler_ = 0, magnifiedSampler_ = 0;
+    GLuint flatSampler_ = 0, magnifiedSampler_ = 0, letteringSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0;
@@ -319,6 +324,20 @@ void keepLargeBlocksOnTheHeap() {
 #endif
 }
 
+// A desktop-sized window over the whole display. It is first placed and sized to cover the display by
+// itself: a desktop without a window manager (or one that ignores the request) leaves the window where
+// and as large as it was, and the picture would be cut to it.
+bool enterFullScreen(SDL_Window* window) {
+    SDL_Rect bounds{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
 void requestCoreProfile() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -336,8 +355,7 @@ bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
         close();
         return false;
     }
-    if (settings.fullScreen)
-        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (settings.fullScreen) fullScreen_ = enterFullScreen(window_);
     if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0) SDL_GL_SetSwapInterval(0);
     return true;
 }
@@ -428,6 +446,16 @@ bool GlRenderDevice::makeResources() {
     glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    // Glyphs drawn smaller than baked (the small prints): filtered between the two nearest levels, so
+    // that no glyph jumps to a level where its strokes melt together, and biased half a level toward the
+    // sharper one, since letters suffer more from blur than from the little aliasing this lets in.
+    glGenSamplers(1, &letteringSampler_);
+    glSamplerParameteri(letteringSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(letteringSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(letteringSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(letteringSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameterf(letteringSampler_, GL_TEXTURE_LOD_BIAS, kLetteringLodBias);
+
     // Meshes whose texture is magnified all over: filtered, from the first level alone, wrapped.
     glGenSamplers(1, &magnifiedSampler_);
     glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -486,6 +514,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteSamplers(1, &clampSampler_);
     glDeleteSamplers(1, &flatSampler_);
     glDeleteSamplers(1, &magnifiedSampler_);
+    glDeleteSamplers(1, &letteringSampler_);
     glDeleteSamplers(1, &particleSampler_);
     glDeleteSamplers(1, &levelSampler_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -519,8 +548,9 @@ void GlRenderDevice::close() {
     levels_.clear();
     particleCopies_.clear();
     geometries_.clear();
-    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = particleSampler_ =
-        levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
+    lettering_.clear();
+    white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = letteringSampler_ =
+        particleSampler_ = levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
     target_ = Target{};
 }
 
@@ -533,6 +563,7 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     translucent_.push_back(hasTranslucentPixels(texture));
     // DXT1 blocks may hold fully see-through pixels even where no pixel is half see-through.
     opaque_.push_back(texture.format == TextureData::Format::RGBA8 && !translucent_.back());
+    lettering_.push_back(texture.lettering);
     levels_.push_back({gl::levelInfo(id), {id}, false});
     particleCopies_.push_back({});
     state_.reset();
@@ -612,19 +643,12 @@ gl::Eye GlRenderDevice::eye(const RenderFrame& frame) const {
     return {gl::multiply(frame.projection, frame.view), float(picture_.height) * 0.5f};
 }
 
-// Matches the target to the window: the drawable's size in a window, the picture resolution in full
-// screen. False when there is nothing to draw into (a zero-sized window).
+// Makes the target the drawing size (the chosen resolution). False when it cannot be made.
 bool GlRenderDevice::prepareTarget() {
-    int width = 0, height = 0;
-    if (fullScreen_) {
-        GLint maxSize = 0;
-        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-        width = std::clamp(settings_.width, 1, int(maxSize));
-        height = std::clamp(settings_.height, 1, int(maxSize));
-    } else {
-        SDL_GL_GetDrawableSize(window_, &width, &height);
-    }
-    if (width <= 0 || height <= 0) return false;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    const int width = std::clamp(settings_.width, 1, std::max(1, int(maxSize)));
+    const int height = std::clamp(settings_.height, 1, std::max(1, int(maxSize)));
     picture_ = gl::fitPicture(width, height);
     surfaceWidth_ = width;
     surfaceHeight_ = height;
@@ -650,8 +674,13 @@ bool GlRenderDevice::prepareTarget() {
     return true;
 }
 
+// Straight into the window only when that gives the very picture the target would: a drawable of
+// exactly the drawing size.
 bool GlRenderDevice::drawsDirect() const {
-    return windowFits_ && !fullScreen_;
+    if (!windowFits_) return false;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    return width == settings_.width && height == settings_.height;
 }
 
 // Takes the window's drawable size; false when there is nothing to draw into (a zero-sized window).
@@ -683,6 +712,9 @@ void GlRenderDevice::beginPicture(const float clear[3], GLuint framebuffer) {
 
 void GlRenderDevice::draw(const RenderFrame& frame) {
     if (!context_) return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) return; // nothing to show it in (a minimised window)
     const bool direct = drawsDirect();
     if (!(direct ? prepareWindow() : prepareTarget())) return;
     drawPicture(frame, direct ? 0 : target_.framebuffer);
@@ -964,7 +996,8 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
         const bool last = q + 1 == quads;
         if (!last && frame.overlay[q + 1 - particleQuads].texture == texture) continue;
         state_.texture(textureId(texture));
-        state_.sampler(shrunk ? clampSampler_ : flatSampler_);
+        const bool glyphs = texture >= 1 && texture <= lettering_.size() && lettering_[texture - 1];
+        state_.sampler(!shrunk ? flatSampler_ : glyphs ? letteringSampler_ : clampSampler_);
         drawQuads(runStart, q + 1 - runStart);
         runStart = q + 1;
         shrunk = false;
@@ -981,18 +1014,16 @@ void GlRenderDevice::present(bool direct) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
-    if (fullScreen_) {
-        const PixelRect to = gl::fitPicture(width, height);
-        const PixelRect& from = picture_;
-        glViewport(0, 0, width, height);
+    const PixelRect to = gl::fitPicture(width, height);
+    const PixelRect& from = picture_;
+    glViewport(0, 0, width, height);
+    if (to.width != width || to.height != height) { // the bars
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y,
-                          to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    } else {
-        glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    const bool same = to.width == from.width && to.height == from.height;
+    glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                      to.y + to.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
 }

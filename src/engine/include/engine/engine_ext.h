@@ -25,6 +25,15 @@ bool iEngineScreenshot(const char* path);
 // Frames per second in the top right corner, in the first font made.
 void iEngineShowFrameCounter(bool show);
 
+// The keys (scan codes) a game controller presses from now on: the d-pad and the left stick the four
+// directions, the south button `confirm`, the east button `back`, Start `pause`. A control held keeps the
+// key it pressed until it is let go. 0 leaves a control without a key.
+struct EnginePadRoute {
+    int32_t up = 200, down = 208, left = 203, right = 205;
+    int32_t confirm = 28, back = 1, pause = 197;
+};
+void iEnginePadRouteSet(const EnginePadRoute& route);
+
 // One text of the current frame as the game printed it (print space, top-left corner).
 struct EnginePrintTrace {
     std::string text;

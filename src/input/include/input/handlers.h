@@ -4,3 +4,7 @@
 void HandleKeys();
 void HandlePointer();
 void HandleClicks();
+
+// Sets the keys a game controller presses from the screen now on view; the dispatcher calls it at the end
+// of every frame, so the pad's events of the next frame follow the screen the player sees.
+void RoutePad();

@@ -59,9 +59,45 @@ bool registerHotKey(Window* window, int id, bool alt, int scanCode);
 void unregisterHotKey(Window* window, int id);
 
 // ---- Input events (keyboard scan codes are DirectInput codes) ----------------------------------------
+// Game controller buttons and axes, numbered as SDL's game controller numbers them (the usual pad layout:
+// South is the lower face button, "A" on many pads).
+enum class PadButton {
+    South,
+    East,
+    West,
+    North,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+};
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+// Script and log names: "south", "dpup", "leftx", ... (-1 / Count when unknown).
+PadButton padButtonNamed(const std::string& name);
+PadAxis padAxisNamed(const std::string& name);
+
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, PointerMotion } kind;
-    int code = 0;       // scan code, or button 0 left / 1 right
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        ButtonDown,
+        ButtonUp,
+        PointerMove,
+        PointerMotion,
+        PadDown, // code: PadButton
+        PadUp,
+        PadAxis, // code: PadAxis; x: -1..1 (sticks: right and down positive), 0..1 (triggers)
+        PadGone, // the controller went away: whatever it held is let go
+    } kind;
+    int code = 0;       // scan code, or button 0 left / 1 right, or the pad's button or axis
     float x = 0, y = 0; // PointerMove: pointer in the picture, 0..1; PointerMotion: relative, in pixels
 };
 // The engine registers itself here to receive the input events of the window and of the script.
@@ -75,6 +111,15 @@ int64_t frameNumber(); // frames begun so far
 struct Point {
     int x = 0, y = 0;
 };
+// The picture is 4:3 whatever the window: the largest such rectangle, centred, with bars beside or above
+// and below it. These map a point of the client area (in the window's units) to the picture, 0..1 across
+// and down (outside 0..1 over the bars), and back.
+struct PicturePoint {
+    double x = 0, y = 0;
+};
+PicturePoint pictureFromClient(Point clientSize, double cx, double cy);
+PicturePoint clientFromPicture(Point clientSize, double px, double py);
+
 Point cursorPosition();             // in desktop pixels
 Point clientOrigin(Window* window); // the client area's top-left corner in desktop pixels
 Point clientSize(Window* window);

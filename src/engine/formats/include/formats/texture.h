@@ -15,6 +15,7 @@ struct TextureData {
     int height = 0;
     std::vector<std::vector<uint8_t>> mips; // level 0 first; RGBA8 has width*height*4 bytes at level 0
     int mipLevels = 0;                      // levels wanted: 0 = the full chain, 1 = no mipmaps, n = n levels
+    bool lettering = false; // a font's glyphs: small prints filter between two levels, leaning sharp
 };
 
 } // namespace eng
