@@ -104,8 +104,11 @@ public:
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual uint32_t load(const std::vector<uint8_t>& wavFile) = 0; // 0 on failure
-    virtual double duration(uint32_t sound) const = 0;              // seconds
-    virtual void play(uint32_t sound, bool loop, float volume) = 0; // from the beginning
+    // A long sound (music) played from its file as it goes rather than decoded whole; seconds is its
+    // length. Only one streamed sound sounds at a time: starting another stops the one playing.
+    virtual uint32_t loadStream(const std::string& filePath, double seconds) = 0; // 0 on failure
+    virtual double duration(uint32_t sound) const = 0;                            // seconds
+    virtual void play(uint32_t sound, bool loop, float volume) = 0;               // from the beginning
     virtual void stop(uint32_t sound) = 0;
     virtual bool playing(uint32_t sound) const = 0;
     virtual void setVolume(uint32_t sound, float volume) = 0;

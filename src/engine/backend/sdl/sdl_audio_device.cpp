@@ -1,6 +1,12 @@
 // The SDL2_mixer sound device. Every sound remembers the channel it last started on, so stopping,
 // querying and changing the volume of one sound never touches another sound's voice; enough channels
 // are allocated that rapid shots do not cut each other off.
+//
+// Long sounds (the music tracks) go through the mixer's music stream instead: read from their file and
+// converted a little at a time as they play. Decoded whole and widened to the mixer's format, a
+// four-minute track at 22 kHz would take some 36 MB; streamed it takes the mixer's small buffers. The
+// mixer has one music stream, so starting a streamed sound stops the streamed sound playing before;
+// the game never plays two tracks at once.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -23,6 +29,8 @@ struct Sound {
     Mix_Chunk* chunk = nullptr;
     int channel = -1;
     float volume = 1.0f;
+    Mix_Music* music = nullptr; // a streamed sound: no chunk, no channel
+    double seconds = 0;
 };
 
 int mixVolume(float volume) {
@@ -36,6 +44,7 @@ public:
     bool open() override;
     void close() override;
     uint32_t load(const std::vector<uint8_t>& wavFile) override;
+    uint32_t loadStream(const std::string& filePath, double seconds) override;
     double duration(uint32_t sound) const override;
     void play(uint32_t sound, bool loop, float volume) override;
     void stop(uint32_t sound) override;
@@ -48,9 +57,14 @@ private:
         return open_ && handle >= 1 && handle <= sounds_.size() ? &sounds_[handle - 1] : nullptr;
     }
     Sound* find(uint32_t handle) { return const_cast<Sound*>(std::as_const(*this).find(handle)); }
-    bool holds(const Sound& s) const { return s.channel >= 0 && Mix_GetChunk(s.channel) == s.chunk; }
+    bool holds(const Sound& s) const {
+        if (s.music) return streaming_ == &s - sounds_.data() + 1;
+        return s.channel >= 0 && Mix_GetChunk(s.channel) == s.chunk;
+    }
+    void playStream(uint32_t handle, Sound& s, bool loop);
 
     bool open_ = false;
+    std::ptrdiff_t streaming_ = 0; // handle of the streamed sound last started, 0 for none
     std::vector<Sound> sounds_;
 };
 
@@ -81,8 +95,12 @@ bool SdlAudioDevice::open() {
 void SdlAudioDevice::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (Sound& s : sounds_)
-        Mix_FreeChunk(s.chunk);
+    Mix_HaltMusic();
+    for (Sound& s : sounds_) {
+        if (s.chunk) Mix_FreeChunk(s.chunk);
+        if (s.music) Mix_FreeMusic(s.music);
+    }
+    streaming_ = 0;
     sounds_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -98,8 +116,20 @@ uint32_t SdlAudioDevice::load(const std::vector<uint8_t>& wavFile) {
     return uint32_t(sounds_.size());
 }
 
+uint32_t SdlAudioDevice::loadStream(const std::string& filePath, double seconds) {
+    if (!open_ || filePath.empty()) return 0;
+    Mix_Music* music = Mix_LoadMUS(filePath.c_str());
+    if (!music) return 0;
+    Sound sound;
+    sound.music = music;
+    sound.seconds = seconds;
+    sounds_.push_back(sound);
+    return uint32_t(sounds_.size());
+}
+
 double SdlAudioDevice::duration(uint32_t handle) const {
     const Sound* s = find(handle);
+    if (s && s->music) return s->seconds;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (!s || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
@@ -110,8 +140,12 @@ double SdlAudioDevice::duration(uint32_t handle) const {
 void SdlAudioDevice::play(uint32_t handle, bool loop, float volume) {
     Sound* s = find(handle);
     if (!s) return;
-    if (holds(*s)) Mix_HaltChannel(s->channel);
     s->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (s->music) {
+        playStream(handle, *s, loop);
+        return;
+    }
+    if (holds(*s)) Mix_HaltChannel(s->channel);
     int channel = Mix_PlayChannel(-1, s->chunk, loop ? -1 : 0);
     if (channel < 0) {
         // Every voice busy: grow the mixer rather than lose the sound.
@@ -122,21 +156,39 @@ void SdlAudioDevice::play(uint32_t handle, bool loop, float volume) {
     if (channel >= 0) Mix_Volume(channel, mixVolume(s->volume));
 }
 
+void SdlAudioDevice::playStream(uint32_t handle, Sound& s, bool loop) {
+    Mix_HaltMusic();
+    streaming_ = 0;
+    Mix_VolumeMusic(mixVolume(s.volume));
+    if (Mix_PlayMusic(s.music, loop ? -1 : 0) == 0) streaming_ = std::ptrdiff_t(handle);
+}
+
 void SdlAudioDevice::stop(uint32_t handle) {
     const Sound* s = find(handle);
-    if (s && holds(*s)) Mix_HaltChannel(s->channel);
+    if (!s || !holds(*s)) return;
+    if (s->music) {
+        Mix_HaltMusic();
+        streaming_ = 0;
+    } else {
+        Mix_HaltChannel(s->channel);
+    }
 }
 
 bool SdlAudioDevice::playing(uint32_t handle) const {
     const Sound* s = find(handle);
-    return s && holds(*s) && Mix_Playing(s->channel);
+    if (!s || !holds(*s)) return false;
+    return s->music ? Mix_PlayingMusic() != 0 : Mix_Playing(s->channel) != 0;
 }
 
 void SdlAudioDevice::setVolume(uint32_t handle, float volume) {
     Sound* s = find(handle);
     if (!s) return;
     s->volume = std::clamp(volume, 0.0f, 1.0f);
-    if (holds(*s)) Mix_Volume(s->channel, mixVolume(s->volume));
+    if (!holds(*s)) return;
+    if (s->music)
+        Mix_VolumeMusic(mixVolume(s->volume));
+    else
+        Mix_Volume(s->channel, mixVolume(s->volume));
 }
 
 } // namespace
