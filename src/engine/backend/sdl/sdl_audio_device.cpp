@@ -7,12 +7,17 @@
 // four-minute track at 22 kHz would take some 36 MB; streamed it takes the mixer's small buffers. The
 // mixer has one music stream, so starting a streamed sound stops the streamed sound playing before;
 // the game never plays two tracks at once.
+//
+// Sounds made from the same bytes share one decoded chunk (every enemy and shot copy loads its own
+// handle of the same few files); a chunk plays on any number of channels at once. Which handle started
+// a channel is recorded, so a shared chunk on a channel never counts as another handle's voice.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "../../devices/device.h"
@@ -58,13 +63,18 @@ private:
     }
     Sound* find(uint32_t handle) { return const_cast<Sound*>(std::as_const(*this).find(handle)); }
     bool holds(const Sound& s) const {
-        if (s.music) return streaming_ == &s - sounds_.data() + 1;
-        return s.channel >= 0 && Mix_GetChunk(s.channel) == s.chunk;
+        const std::ptrdiff_t handle = &s - sounds_.data() + 1;
+        if (s.music) return streaming_ == handle;
+        return s.channel >= 0 && size_t(s.channel) < channelOwner_.size() &&
+               channelOwner_[size_t(s.channel)] == handle && Mix_GetChunk(s.channel) == s.chunk;
     }
+    Mix_Chunk* sharedChunk(const std::vector<uint8_t>& wavFile);
     void playStream(uint32_t handle, Sound& s, bool loop);
 
     bool open_ = false;
-    std::ptrdiff_t streaming_ = 0; // handle of the streamed sound last started, 0 for none
+    std::ptrdiff_t streaming_ = 0;             // handle of the streamed sound last started, 0 for none
+    std::vector<std::ptrdiff_t> channelOwner_; // the handle that last started each channel
+    std::map<std::vector<uint8_t>, Mix_Chunk*> chunks_; // by the wave file's bytes
     std::vector<Sound> sounds_;
 };
 
@@ -96,10 +106,12 @@ void SdlAudioDevice::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (Sound& s : sounds_) {
-        if (s.chunk) Mix_FreeChunk(s.chunk);
+    for (Sound& s : sounds_)
         if (s.music) Mix_FreeMusic(s.music);
-    }
+    for (auto& [bytes, chunk] : chunks_)
+        Mix_FreeChunk(chunk);
+    chunks_.clear();
+    channelOwner_.clear();
     streaming_ = 0;
     sounds_.clear();
     Mix_CloseAudio();
@@ -109,8 +121,7 @@ void SdlAudioDevice::close() {
 
 uint32_t SdlAudioDevice::load(const std::vector<uint8_t>& wavFile) {
     if (!open_ || wavFile.empty()) return 0;
-    SDL_RWops* source = SDL_RWFromConstMem(wavFile.data(), int(wavFile.size()));
-    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    Mix_Chunk* chunk = sharedChunk(wavFile);
     if (!chunk) return 0;
     sounds_.push_back({chunk, -1, 1.0f});
     return uint32_t(sounds_.size());
@@ -125,6 +136,14 @@ uint32_t SdlAudioDevice::loadStream(const std::string& filePath, double seconds)
     sound.seconds = seconds;
     sounds_.push_back(sound);
     return uint32_t(sounds_.size());
+}
+
+Mix_Chunk* SdlAudioDevice::sharedChunk(const std::vector<uint8_t>& wavFile) {
+    if (auto it = chunks_.find(wavFile); it != chunks_.end()) return it->second;
+    SDL_RWops* source = SDL_RWFromConstMem(wavFile.data(), int(wavFile.size()));
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    if (chunk) chunks_.emplace(wavFile, chunk);
+    return chunk;
 }
 
 double SdlAudioDevice::duration(uint32_t handle) const {
@@ -153,7 +172,10 @@ void SdlAudioDevice::play(uint32_t handle, bool loop, float volume) {
         channel = Mix_PlayChannel(-1, s->chunk, loop ? -1 : 0);
     }
     s->channel = channel;
-    if (channel >= 0) Mix_Volume(channel, mixVolume(s->volume));
+    if (channel < 0) return;
+    if (size_t(channel) >= channelOwner_.size()) channelOwner_.resize(size_t(channel) + 1, 0);
+    channelOwner_[size_t(channel)] = std::ptrdiff_t(handle);
+    Mix_Volume(channel, mixVolume(s->volume));
 }
 
 void SdlAudioDevice::playStream(uint32_t handle, Sound& s, bool loop) {
