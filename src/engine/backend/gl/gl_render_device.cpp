@@ -233,9 +233,9 @@ struct PlannedMesh {
 constexpr uint32_t kMostPrepassTriangles = 512;
 
 // Resident textures that can be decoded again may take this much memory before the least recently drawn
-// are let go. The busiest screen (a level: landscape, space backdrop, models, particle copies, HUD)
-// draws from about 20 MB of them.
-constexpr size_t kReloadableTextureBudget = size_t(24) << 20;
+// are let go. The busiest screens (a level: landscape, space backdrop, models, particle copies, HUD; the
+// options pages) draw from about 12 to 16 MB of them; the one being drawn is never let go.
+constexpr size_t kReloadableTextureBudget = size_t(16) << 20;
 
 // The memory a texture object of these levels takes: four bytes a texel, a third more for a mip chain.
 size_t textureBytes(const gl::LevelInfo& info) {
@@ -316,7 +316,7 @@ private:
     std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
     std::vector<Reloadable> reloadable_;   // handle - 1: a source for textures made from files
     size_t reloadableBytes_ = 0;           // resident, of the reloadable textures
-    uint64_t frameNumber_ = 0;
+    uint64_t frameNumber_ = 1;             // textures not drawn yet (0) are older than any picture
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
     GLuint flatSampler_ = 0, magnifiedSampler_ = 0;
@@ -552,7 +552,7 @@ void GlRenderDevice::close() {
     particleCopies_.clear();
     reloadable_.clear();
     reloadableBytes_ = 0;
-    frameNumber_ = 0;
+    frameNumber_ = 1;
     geometries_.clear();
     white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = particleSampler_ =
         levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;

@@ -26,7 +26,9 @@ namespace eng {
 
 namespace {
 
-constexpr int kFrequency = 44100;
+// The game's sounds and music are all recorded at 22 050 Hz: mixing at that rate loses nothing, and effects
+// decoded to the mixer's format take half the memory they would at 44 100 Hz.
+constexpr int kFrequency = 22050;
 constexpr int kChannels = 64;
 constexpr int kChunkSize = 1024;
 
