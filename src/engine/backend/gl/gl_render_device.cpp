@@ -236,6 +236,10 @@ constexpr uint32_t kMostPrepassTriangles = 512;
 // are let go. The busiest screens (a level: landscape, space backdrop, models, particle copies, HUD; the
 // options pages) draw from about 12 to 16 MB of them; the one being drawn is never let go.
 constexpr size_t kReloadableTextureBudget = size_t(16) << 20;
+// A texture drawn within this many pictures stays even past the budget: a busy level draws some textures
+// only every other picture or so (explosions, bonuses), and decoding them again each time costs more than
+// the memory they take.
+constexpr uint64_t kRecentPictures = 60;
 
 // The memory a texture object of these levels takes: four bytes a texel, a third more for a mip chain.
 size_t textureBytes(const gl::LevelInfo& info) {
@@ -625,13 +629,15 @@ void GlRenderDevice::useTexture(uint32_t handle) {
     reloadableBytes_ += r.bytes;
 }
 
-// Lets go of the least recently drawn reloadable textures, never one of the frame being drawn, until the
-// resident ones fit the budget.
+// Lets go of the least recently drawn reloadable textures, never one drawn in the last kRecentPictures
+// pictures, until the resident ones fit the budget.
 void GlRenderDevice::letGoOverBudget() {
     if (reloadableBytes_ <= kReloadableTextureBudget) return;
     std::vector<size_t> candidates;
     for (size_t i = 0; i < reloadable_.size(); ++i)
-        if (reloadable_[i].bytes > 0 && reloadable_[i].lastDrawn < frameNumber_) candidates.push_back(i);
+        if (reloadable_[i].bytes > 0 &&
+            (reloadable_[i].lastDrawn == 0 || reloadable_[i].lastDrawn + kRecentPictures < frameNumber_))
+            candidates.push_back(i);
     std::stable_sort(candidates.begin(), candidates.end(), [this](size_t a, size_t b) {
         return reloadable_[a].lastDrawn < reloadable_[b].lastDrawn;
     });
