@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+
+#include "audio/wav.h"
 
 #include "formats/paths.h"
 #include "platform/platform.h"
@@ -170,13 +173,33 @@ double EngineCore::secondsSinceOpen() const {
     return double(platform::performanceCounter() - openedAt_) / double(frequency);
 }
 
+// A wave file of at least this many bytes is music: it is streamed from its file while it plays. Short
+// effects, which start often and overlap, stay decoded in memory.
+constexpr uint64_t kStreamedSoundBytes = 1 << 20;
+// Enough of a wave file's start to hold its format and the header of its data.
+constexpr size_t kWavHeaderBytes = 4096;
+
+uint32_t EngineCore::loadStreamedSound(const std::string& path, uint64_t fileSize) {
+    std::vector<uint8_t> head(size_t(std::min<uint64_t>(fileSize, kWavHeaderBytes)));
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return 0;
+    head.resize(std::fread(head.data(), 1, head.size(), in));
+    std::fclose(in);
+    const std::optional<WavInfo> info = parseWavPrefix(head, fileSize);
+    return info ? audioDevice->loadStream(path, info->seconds()) : 0;
+}
+
 int32_t EngineCore::createSound(const std::string& file) {
-    auto bytes = readGameFile(file);
-    if (!bytes) {
+    const std::optional<std::string> path = resolvePath(file);
+    std::error_code error;
+    const uint64_t size = path ? std::filesystem::file_size(*path, error) : 0;
+    std::optional<std::vector<uint8_t>> bytes;
+    if (path && !error && size < kStreamedSoundBytes) bytes = readGameFile(file);
+    if (!path || error || (size < kStreamedSoundBytes && !bytes)) {
         std::fprintf(stderr, "engine: cannot load %s: no such file\n", file.c_str());
         return 0;
     }
-    const uint32_t id = audioDevice->load(*bytes);
+    const uint32_t id = bytes ? audioDevice->load(*bytes) : loadStreamedSound(*path, size);
     if (!id) {
         std::fprintf(stderr, "engine: cannot load %s: not a playable wave file\n", file.c_str());
         return 0;

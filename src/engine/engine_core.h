@@ -98,6 +98,7 @@ public:
 private:
     void appendFrameCounter(RenderFrame& frame) const;
     void pace();
+    uint32_t loadStreamedSound(const std::string& path, uint64_t fileSize);
 
     bool configured_ = false;
     bool executing_ = false;

@@ -111,6 +111,34 @@ TEST_F(AudioTest, ManyOverlappingSoundsKeepTheirVoices) {
         EXPECT_TRUE(audio->playing(s)) << s;
 }
 
+TEST_F(AudioTest, StreamedTracksPlayOneAtATimeBesideEffects) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(audio->open());
+    const std::string file = dir.file("track.wav");
+    {
+        const std::vector<uint8_t> wav = sineWav(2.0);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
+    }
+    const uint32_t first = audio->loadStream(file, 2.0), second = audio->loadStream(file, 2.0);
+    const uint32_t effect = audio->load(sineWav(1.0));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(audio->loadStream(dir.file("missing.wav"), 1.0), 0u);
+    EXPECT_DOUBLE_EQ(audio->duration(first), 2.0);
+    audio->play(first, true, 0.5f);
+    audio->play(effect, false, 1.0f);
+    EXPECT_TRUE(audio->playing(first));
+    audio->play(second, false, 1.0f);
+    EXPECT_FALSE(audio->playing(first)) << "the second track replaces the first";
+    EXPECT_TRUE(audio->playing(second));
+    EXPECT_TRUE(audio->playing(effect)) << "effects keep their own voices";
+    audio->stop(first); // not playing: leaves the second alone
+    EXPECT_TRUE(audio->playing(second));
+    audio->stop(second);
+    EXPECT_FALSE(audio->playing(second));
+    EXPECT_TRUE(audio->playing(effect));
+}
+
 TEST_F(AudioTest, BadFilesAndUnknownHandlesAreHarmless) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(audio->load(sineWav(0.1)), 0u); // not open yet

@@ -386,6 +386,50 @@ TEST_F(DeviceTest, ModelsSampleTheLevelOfTheirSizeOnScreen) {
     }
 }
 
+// Textures that can be decoded again are let go past the device's budget and made again when drawn: a run
+// through many large ones draws each in its own colour, and only those let go are decoded again.
+TEST_F(DeviceTest, ReloadableTexturesComeBackWhenDrawnAgain) {
+    constexpr int kTextures = 12; // 4 MB each: well past the budget
+    const Rgb colours[3] = {kRed, kGreen, kBlue};
+    std::vector<uint32_t> handles;
+    std::vector<int> decodes(kTextures, 0);
+    for (int i = 0; i < kTextures; ++i) {
+        const Rgb c = colours[i % 3];
+        const auto make = [c] {
+            eng::TextureData t;
+            t.width = t.height = 1024;
+            t.mipLevels = 1;
+            t.mips.emplace_back(size_t(1024) * 1024 * 4, 255);
+            for (size_t p = 0; p < t.mips[0].size(); p += 4) {
+                t.mips[0][p] = c.r;
+                t.mips[0][p + 1] = c.g;
+                t.mips[0][p + 2] = c.b;
+            }
+            return t;
+        };
+        handles.push_back(device->createReloadableTexture(make(), [make, &decodes, i] {
+            ++decodes[size_t(i)];
+            return std::optional<eng::TextureData>(make());
+        }));
+        ASSERT_NE(handles.back(), 0u);
+    }
+    // The last one made stays in a corner of every picture while the others take turns filling it.
+    const uint32_t steady = handles.back();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i + 1 < kTextures; ++i) {
+            eng::RenderFrame frame;
+            frame.overlay.push_back(printQuad(-16, 12, 16, -12, kWhite));
+            frame.overlay.back().texture = handles[size_t(i)];
+            frame.overlay.push_back(printQuad(-16, 12, -12, 9, kWhite));
+            frame.overlay.back().texture = steady;
+            const Image shot = drawAndShoot(frame);
+            EXPECT_RGB(shot.at(400, 300), colours[i % 3]) << "round " << round << ", texture " << i;
+            EXPECT_RGB(shot.at(10, 10), colours[(kTextures - 1) % 3]);
+        }
+    EXPECT_GE(decodes.front(), 1) << "the first made was let go while the others were made";
+    EXPECT_EQ(decodes.back(), 0) << "drawn in every picture, never let go";
+}
+
 TEST_F(DeviceTest, ScreenshotNeedsAPictureAndWipeFillsIt) {
     EXPECT_FALSE(device->screenshot(dir.file("none.png")));
     device->wipe(0, 1, 0);

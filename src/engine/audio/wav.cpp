@@ -17,6 +17,11 @@ uint16_t u16(const uint8_t* p) {
 } // namespace
 
 std::optional<WavInfo> parseWav(const std::vector<uint8_t>& file) {
+    return parseWavPrefix(file, file.size());
+}
+
+std::optional<WavInfo> parseWavPrefix(const std::vector<uint8_t>& file, uint64_t fileSize) {
+    fileSize = std::max<uint64_t>(fileSize, file.size());
     if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
         std::memcmp(file.data() + 8, "WAVE", 4) != 0) {
         return std::nullopt;
@@ -28,9 +33,9 @@ std::optional<WavInfo> parseWav(const std::vector<uint8_t>& file) {
         const uint8_t* chunk = file.data() + pos;
         const uint32_t size = u32(chunk + 4);
         const size_t body = pos + 8;
-        const size_t available = file.size() - body;
+        const uint64_t available = fileSize - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || available < 16) return std::nullopt;
+            if (size < 16 || file.size() - body < 16) return std::nullopt;
             const uint8_t* f = file.data() + body;
             info.format = u16(f);
             info.channels = u16(f + 2);
@@ -39,7 +44,7 @@ std::optional<WavInfo> parseWav(const std::vector<uint8_t>& file) {
             info.bitsPerSample = u16(f + 14);
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            info.dataBytes = uint32_t(std::min<size_t>(size, available));
+            info.dataBytes = uint32_t(std::min<uint64_t>(size, available));
             haveData = true;
         }
         // Chunks are padded to an even length; a size running past the end stops the walk.

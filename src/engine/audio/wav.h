@@ -19,5 +19,8 @@ struct WavInfo {
 
 // Reads the RIFF/WAVE chunks; nullopt when the file is not a usable wave file.
 std::optional<WavInfo> parseWav(const std::vector<uint8_t>& file);
+// The same from the first bytes of a file of fileSize bytes: the chunks up to the data chunk's header must
+// lie in the prefix; the data's length is cut to what the whole file holds.
+std::optional<WavInfo> parseWavPrefix(const std::vector<uint8_t>& prefix, uint64_t fileSize);
 
 } // namespace eng

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,12 +87,21 @@ struct DisplaySettings {
     bool vsync = false;
 };
 
+// Decodes a texture's picture again from what it was made of (the file's bytes); empty when it cannot.
+using TextureSource = std::function<std::optional<TextureData>()>;
+
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
     virtual bool open(void* nativeWindow, const DisplaySettings& settings) = 0;
     virtual void close() = 0;
     virtual uint32_t createTexture(const TextureData& texture) = 0; // 0 on failure
+    // A texture that source can decode again at any time: the device may let go of its copy while no draw
+    // uses it, and makes it again from source when a draw does.
+    virtual uint32_t createReloadableTexture(const TextureData& texture, TextureSource source) {
+        (void)source;
+        return createTexture(texture);
+    }
     virtual uint32_t createGeometry(const GeometryData& geometry) = 0;
     virtual void draw(const RenderFrame& frame) = 0; // draws and presents one picture
     virtual void wipe(float r, float g, float b) = 0;
@@ -104,8 +115,11 @@ public:
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual uint32_t load(const std::vector<uint8_t>& wavFile) = 0; // 0 on failure
-    virtual double duration(uint32_t sound) const = 0;              // seconds
-    virtual void play(uint32_t sound, bool loop, float volume) = 0; // from the beginning
+    // A long sound (music) played from its file as it goes rather than decoded whole; seconds is its
+    // length. Only one streamed sound sounds at a time: starting another stops the one playing.
+    virtual uint32_t loadStream(const std::string& filePath, double seconds) = 0; // 0 on failure
+    virtual double duration(uint32_t sound) const = 0;                            // seconds
+    virtual void play(uint32_t sound, bool loop, float volume) = 0;               // from the beginning
     virtual void stop(uint32_t sound) = 0;
     virtual bool playing(uint32_t sound) const = 0;
     virtual void setVolume(uint32_t sound, float volume) = 0;

@@ -70,10 +70,14 @@ std::optional<std::string> resolvePath(const std::string& gamePath) {
 std::optional<std::vector<uint8_t>> readGameFile(const std::string& gamePath) {
     const std::optional<std::string> path = resolvePath(gamePath);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
+    std::ifstream in(*path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // Read at the size the file has, rather than growing a buffer byte by byte to twice that size.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
     return bytes;
 }
 

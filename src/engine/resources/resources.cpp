@@ -96,7 +96,15 @@ uint32_t Resources::upload(std::vector<uint8_t> bytes, bool dds, int mipLevels, 
         return 0;
     }
     image->mipLevels = mipLevels;
-    const uint32_t id = device_.createTexture(*image);
+    // The file's bytes are a fraction of the decoded picture: kept, they let the device drop its copy of
+    // a texture no draw uses and decode it again when one does.
+    auto encoded = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    TextureSource source = [encoded, dds, mipLevels]() -> std::optional<TextureData> {
+        auto again = dds ? decodeDds(*encoded) : decodeImage(*encoded);
+        if (again) again->mipLevels = mipLevels;
+        return again;
+    };
+    const uint32_t id = device_.createReloadableTexture(*image, std::move(source));
     if (!id) warn(what, "the display refused the texture");
     return id;
 }

@@ -75,5 +75,27 @@ TEST_F(Sound, UnreadableWaveGivesNoHandle) {
     EXPECT_EQ(iSoundCreate("sound\\bad.wav", 0), 0);
 }
 
+// Music-sized files are streamed: their length comes from the header alone, and one plays at a time.
+TEST_F(Sound, LongTracksKeepTheirLengthAndPlayOneAtATime) {
+    writeFile("sound/track1.wav", silentWav(70)); // 1.1 MB at 8 kHz, 16-bit mono
+    writeFile("sound/track2.wav", silentWav(70));
+    const iHandle first = iSoundCreate("sound\\track1.wav", 0), second = iSoundCreate("sound\\track2.wav", 0);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    frame([&] { iSoundPlayNow(first, 0); });
+    for (int i = 0; i < 100; ++i)
+        frame();
+    EXPECT_EQ(iSoundPlaying(first), 1) << "70 s long, not cut to the header's few bytes";
+    frame([&] {
+        iSoundPlayNow(sound_, 0);
+        iSoundPlayNow(second, -1);
+    });
+    EXPECT_EQ(iSoundPlaying(first), 0) << "the second track replaces the first";
+    EXPECT_EQ(iSoundPlaying(second), 1);
+    EXPECT_EQ(iSoundPlaying(sound_), 1) << "effects play beside a track";
+    iSoundStop(second, 0);
+    EXPECT_EQ(iSoundPlaying(second), 0);
+}
+
 } // namespace
 } // namespace enginetest

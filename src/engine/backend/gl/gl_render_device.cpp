@@ -20,6 +20,11 @@
 // the screen are not drawn at all, solid ones draw roughly front to back, and large simple ones lay down
 // their depth first, so that the rasteriser textures few pixels that end up hidden.
 //
+// Textures made from files are kept on the device only while draws use them: past a budget, the ones no
+// draw has used for longest are let go (with their level and particle copies) and decoded again from the
+// file's bytes when a draw wants them. The rasteriser keeps textures in ordinary memory, so this bounds
+// what a run through every menu screen and level leaves resident; a picture on the screen is never let go.
+//
 // Render modes: blend factors are Direct3D's numbers (see kBlendFactors); a mesh's depth bias of b
 // becomes glPolygonOffset(-b, -4b), so a larger bias wins against coplanar geometry.
 #include <SDL.h>
@@ -231,6 +236,28 @@ struct PlannedMesh {
 // first: the copies of a backdrop overlap one another, and only the nearest should be textured.
 constexpr uint32_t kMostPrepassTriangles = 512;
 
+// Resident textures that can be decoded again may take this much memory before the least recently drawn
+// are let go. The busiest screens (a level: landscape, space backdrop, models, particle copies, HUD; the
+// options pages) draw from about 12 to 16 MB of them; the one being drawn is never let go.
+constexpr size_t kReloadableTextureBudget = size_t(16) << 20;
+// A texture drawn within this many pictures stays even past the budget: a busy level draws some textures
+// only every other picture or so (explosions, bonuses), and decoding them again each time costs more than
+// the memory they take.
+constexpr uint64_t kRecentPictures = 60;
+
+// The memory a texture object of these levels takes: four bytes a texel, a third more for a mip chain.
+size_t textureBytes(const gl::LevelInfo& info) {
+    const size_t first = size_t(info.width) * size_t(info.height) * 4;
+    return info.levels > 1 ? first + first / 3 : first;
+}
+
+// A texture the device can let go of and make again.
+struct Reloadable {
+    TextureSource source;
+    uint64_t lastDrawn = 0; // the frame that last used it (0: none yet)
+    size_t bytes = 0;       // resident with its copies; 0 while let go
+};
+
 struct Target {
     GLuint framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0;
@@ -243,6 +270,7 @@ public:
     bool open(void* nativeWindow, const DisplaySettings& settings) override;
     void close() override;
     uint32_t createTexture(const TextureData& texture) override;
+    uint32_t createReloadableTexture(const TextureData& texture, TextureSource source) override;
     uint32_t createGeometry(const GeometryData& geometry) override;
     void draw(const RenderFrame& frame) override;
     void wipe(float r, float g, float b) override;
@@ -268,7 +296,12 @@ private:
     void ensureQuadIndices(size_t quads);
     void present(bool direct);
     GLuint textureId(uint32_t handle) const;
-    GLuint levelTexture(LevelSet& set, int level);
+    void prepareTextures(const RenderFrame& frame);
+    void useTexture(uint32_t handle);
+    void letGoOverBudget();
+    void letGo(size_t index);
+    void countCopies(uint32_t handle, const gl::LevelInfo& copy);
+    GLuint levelTexture(LevelSet& set, int level, uint32_t owner);
     LevelSet* particleLevels(uint32_t handle);
     gl::Eye eye(const RenderFrame& frame) const;
 
@@ -290,6 +323,9 @@ private:
     std::vector<bool> lettering_;          // handle - 1: a font's glyphs
     std::vector<LevelSet> levels_;         // handle - 1
     std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
+    std::vector<Reloadable> reloadable_;   // handle - 1: a source for textures made from files
+    size_t reloadableBytes_ = 0;           // resident, of the reloadable textures
+    uint64_t frameNumber_ = 1;             // textures not drawn yet (0) are older than any picture
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
     GLuint flatSampler_ = 0, magnifiedSampler_ = 0, letteringSampler_ = 0;
@@ -499,7 +535,7 @@ bool GlRenderDevice::makeResources() {
 
 void GlRenderDevice::releaseResources() {
     for (GLuint t : textures_)
-        glDeleteTextures(1, &t);
+        if (t) glDeleteTextures(1, &t);
     for (const std::vector<LevelSet>* sets : {&levels_, &particleCopies_})
         for (const LevelSet& set : *sets)
             for (size_t i = set.ownsFirst ? 0 : 1; i < set.ids.size(); ++i)
@@ -547,6 +583,9 @@ void GlRenderDevice::close() {
     opaque_.clear();
     levels_.clear();
     particleCopies_.clear();
+    reloadable_.clear();
+    reloadableBytes_ = 0;
+    frameNumber_ = 1;
     geometries_.clear();
     lettering_.clear();
     white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = letteringSampler_ =
@@ -566,8 +605,102 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     lettering_.push_back(texture.lettering);
     levels_.push_back({gl::levelInfo(id), {id}, false});
     particleCopies_.push_back({});
+    reloadable_.push_back({});
     state_.reset();
     return uint32_t(textures_.size());
+}
+
+uint32_t GlRenderDevice::createReloadableTexture(const TextureData& texture, TextureSource source) {
+    const uint32_t handle = createTexture(texture);
+    if (!handle || !source) return handle;
+    Reloadable& r = reloadable_[handle - 1];
+    r.source = std::move(source);
+    r.bytes = textureBytes(levels_[handle - 1].info);
+    reloadableBytes_ += r.bytes;
+    // Loading makes every menu screen's pictures at once; most wait long before they are drawn.
+    letGoOverBudget();
+    return handle;
+}
+
+// Marks the textures the frame draws as used now, lets go of others over the budget, and makes again
+// those of the frame that were let go.
+void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
+    const auto touch = [this](uint32_t handle) {
+        if (handle >= 1 && handle <= reloadable_.size()) reloadable_[handle - 1].lastDrawn = frameNumber_;
+    };
+    for (const DrawMesh& mesh : frame.meshes)
+        touch(mesh.texture);
+    for (const ParticleBatch& batch : frame.particles)
+        touch(batch.texture);
+    for (const DrawQuad& quad : frame.overlay)
+        touch(quad.texture);
+    letGoOverBudget();
+    for (const DrawMesh& mesh : frame.meshes)
+        useTexture(mesh.texture);
+    for (const ParticleBatch& batch : frame.particles)
+        useTexture(batch.texture);
+    for (const DrawQuad& quad : frame.overlay)
+        useTexture(quad.texture);
+}
+
+// Makes a texture that was let go again from its source (same size and levels as before).
+void GlRenderDevice::useTexture(uint32_t handle) {
+    if (handle < 1 || handle > textures_.size() || textures_[handle - 1]) return;
+    Reloadable& r = reloadable_[handle - 1];
+    const std::optional<TextureData> image = r.source ? r.source() : std::nullopt;
+    const GLuint id = image ? gl::uploadTexture(*image, compressedTextures_) : 0;
+    state_.reset();
+    if (!id) return; // drawn white, as a texture that failed to load
+    textures_[handle - 1] = id;
+    LevelSet& set = levels_[handle - 1];
+    set.info = gl::levelInfo(id);
+    set.ids = {id};
+    set.copied = false;
+    r.bytes = textureBytes(set.info);
+    reloadableBytes_ += r.bytes;
+}
+
+// Lets go of the least recently drawn reloadable textures, never one drawn in the last kRecentPictures
+// pictures, until the resident ones fit the budget.
+void GlRenderDevice::letGoOverBudget() {
+    if (reloadableBytes_ <= kReloadableTextureBudget) return;
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < reloadable_.size(); ++i)
+        if (reloadable_[i].bytes > 0 &&
+            (reloadable_[i].lastDrawn == 0 || reloadable_[i].lastDrawn + kRecentPictures < frameNumber_))
+            candidates.push_back(i);
+    std::stable_sort(candidates.begin(), candidates.end(), [this](size_t a, size_t b) {
+        return reloadable_[a].lastDrawn < reloadable_[b].lastDrawn;
+    });
+    for (size_t i : candidates) {
+        if (reloadableBytes_ <= kReloadableTextureBudget) break;
+        letGo(i);
+    }
+}
+
+void GlRenderDevice::letGo(size_t index) {
+    LevelSet& set = levels_[index];
+    for (size_t i = 1; i < set.ids.size(); ++i)
+        glDeleteTextures(1, &set.ids[i]);
+    set.ids = {0};
+    set.copied = false;
+    LevelSet& particles = particleCopies_[index];
+    for (size_t i = particles.ownsFirst ? 0 : 1; i < particles.ids.size(); ++i)
+        glDeleteTextures(1, &particles.ids[i]);
+    particles = {};
+    glDeleteTextures(1, &textures_[index]);
+    textures_[index] = 0;
+    reloadableBytes_ -= reloadable_[index].bytes;
+    reloadable_[index].bytes = 0;
+    state_.reset();
+}
+
+// Copies made of a reloadable texture count toward the budget with it.
+void GlRenderDevice::countCopies(uint32_t handle, const gl::LevelInfo& copy) {
+    if (handle < 1 || handle > reloadable_.size() || !reloadable_[handle - 1].source) return;
+    const size_t bytes = textureBytes(copy);
+    reloadable_[handle - 1].bytes += bytes;
+    reloadableBytes_ += bytes;
 }
 
 uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
@@ -604,15 +737,20 @@ uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
 }
 
 GLuint GlRenderDevice::textureId(uint32_t handle) const {
-    return handle >= 1 && handle <= textures_.size() ? textures_[handle - 1] : white_;
+    return handle >= 1 && handle <= textures_.size() && textures_[handle - 1] ? textures_[handle - 1]
+                                                                              : white_;
 }
 
 // Level n of the set, its copies made on first use (the nearest level made when some could not be).
-GLuint GlRenderDevice::levelTexture(LevelSet& set, int level) {
+// The copies of a texture's smaller levels take a third of its first level again; the owner's handle
+// counts them toward the texture budget.
+GLuint GlRenderDevice::levelTexture(LevelSet& set, int level, uint32_t owner) {
     if (level > 0 && !set.copied) {
         const std::vector<GLuint> copies = gl::makeLevelCopies(set.ids[0], set.info.levels);
         set.ids.insert(set.ids.end(), copies.begin(), copies.end());
         set.copied = true;
+        for (size_t n = 1; n <= copies.size(); ++n)
+            countCopies(owner, {std::max(1, set.info.width >> n), std::max(1, set.info.height >> n), 1});
         state_.reset();
     }
     return set.ids[size_t(std::clamp(level, 0, int(set.ids.size()) - 1))];
@@ -620,7 +758,7 @@ GLuint GlRenderDevice::levelTexture(LevelSet& set, int level) {
 
 // The particle copy of a texture with its levels, made on first use; null for a missing texture.
 LevelSet* GlRenderDevice::particleLevels(uint32_t handle) {
-    if (handle < 1 || handle > textures_.size()) return nullptr;
+    if (handle < 1 || handle > textures_.size() || !textures_[handle - 1]) return nullptr;
     LevelSet& set = particleCopies_[handle - 1];
     if (set.ids.empty()) {
         const GLuint copy = gl::makeParticleCopy(textures_[handle - 1]);
@@ -628,6 +766,7 @@ LevelSet* GlRenderDevice::particleLevels(uint32_t handle) {
             set.info = gl::levelInfo(copy);
             set.ids = {copy};
             set.ownsFirst = true;
+            countCopies(handle, set.info);
         } else { // unreadable: the texture itself, at full size only
             set.info = levels_[handle - 1].info;
             set.info.levels = 1;
@@ -717,6 +856,7 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
     if (width <= 0 || height <= 0) return; // nothing to show it in (a minimised window)
     const bool direct = drawsDirect();
     if (!(direct ? prepareWindow() : prepareTarget())) return;
+    ++frameNumber_;
     drawPicture(frame, direct ? 0 : target_.framebuffer);
     present(direct);
     if (direct) lastFrame_ = frame;
@@ -724,6 +864,7 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
 }
 
 void GlRenderDevice::drawPicture(const RenderFrame& frame, GLuint framebuffer) {
+    prepareTextures(frame);
     beginPicture(frame.clearColor, framebuffer);
     glUseProgram(program_.id);
     drawMeshes(frame);
@@ -759,7 +900,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.
         item.texture = white_;
         item.sampler = levelSampler_;
-        if (mesh.texture >= 1 && mesh.texture <= levels_.size()) {
+        if (mesh.texture >= 1 && mesh.texture <= levels_.size() && levels_[mesh.texture - 1].ids[0]) {
             LevelSet& set = levels_[mesh.texture - 1];
             const int level = gl::fixedLevel(item.range->shape, mesh.world, camera, set.info.width,
                                              set.info.height, set.info.levels);
@@ -767,7 +908,8 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
                 item.texture = set.ids[0];
                 item.sampler = level == gl::kMagnifiedLevel ? magnifiedSampler_ : repeatSampler_;
             } else {
-                item.texture = levelTexture(set, level); // copies may be made here, before any state
+                item.texture =
+                    levelTexture(set, level, mesh.texture); // copies may be made here, before any state
             }
         }
         // A texture with see-through pixels blends even without a render mode, as menu art relies on.
@@ -920,7 +1062,8 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
             for (size_t b = first; b < last; ++b)
                 pixels = std::max(pixels, gl::largestParticlePixels(batches[b].particles, camera));
             const int side = std::max(set->info.width, set->info.height);
-            texture = levelTexture(*set, gl::particleLevel(pixels, side, set->info.levels));
+            texture =
+                levelTexture(*set, gl::particleLevel(pixels, side, set->info.levels), batches[first].texture);
         }
         batchTextures_.insert(batchTextures_.end(), last - first, texture);
         first = last;

@@ -67,6 +67,15 @@ uint32_t HeadlessAudioDevice::load(const std::vector<uint8_t>& wavFile) {
     return uint32_t(sounds_.size());
 }
 
+uint32_t HeadlessAudioDevice::loadStream(const std::string& filePath, double seconds) {
+    if (filePath.empty() || seconds <= 0) return 0;
+    Sound sound;
+    sound.seconds = seconds;
+    sound.streamed = true;
+    sounds_.push_back(sound);
+    return uint32_t(sounds_.size());
+}
+
 HeadlessAudioDevice::Sound* HeadlessAudioDevice::find(uint32_t sound) {
     return sound >= 1 && sound <= sounds_.size() ? &sounds_[sound - 1] : nullptr;
 }
@@ -82,6 +91,9 @@ double HeadlessAudioDevice::duration(uint32_t sound) const {
 
 void HeadlessAudioDevice::play(uint32_t sound, bool loop, float volume) {
     if (Sound* s = find(sound)) {
+        if (s->streamed) // as on the real device: one streamed sound at a time
+            for (Sound& other : sounds_)
+                if (other.streamed) other.started = false;
         s->started = true;
         s->loop = loop;
         s->startedAt = clockSeconds();

@@ -39,6 +39,7 @@ public:
     bool open() override;
     void close() override;
     uint32_t load(const std::vector<uint8_t>& wavFile) override;
+    uint32_t loadStream(const std::string& filePath, double seconds) override;
     double duration(uint32_t sound) const override;
     void play(uint32_t sound, bool loop, float volume) override;
     void stop(uint32_t sound) override;
@@ -54,6 +55,7 @@ private:
         bool loop = false;
         double startedAt = 0;
         float volume = 1;
+        bool streamed = false;
     };
     Sound* find(uint32_t sound);
     const Sound* find(uint32_t sound) const;

@@ -1,12 +1,23 @@
 // The SDL2_mixer sound device. Every sound remembers the channel it last started on, so stopping,
 // querying and changing the volume of one sound never touches another sound's voice; enough channels
 // are allocated that rapid shots do not cut each other off.
+//
+// Long sounds (the music tracks) go through the mixer's music stream instead: read from their file and
+// converted a little at a time as they play. Decoded whole and widened to the mixer's format, a
+// four-minute track at 22 kHz would take some 36 MB; streamed it takes the mixer's small buffers. The
+// mixer has one music stream, so starting a streamed sound stops the streamed sound playing before;
+// the game never plays two tracks at once.
+//
+// Sounds made from the same bytes share one decoded chunk (every enemy and shot copy loads its own
+// handle of the same few files); a chunk plays on any number of channels at once. Which handle started
+// a channel is recorded, so a shared chunk on a channel never counts as another handle's voice.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "../../devices/device.h"
@@ -15,7 +26,9 @@ namespace eng {
 
 namespace {
 
-constexpr int kFrequency = 44100;
+// The game's sounds and music are all recorded at 22 050 Hz: mixing at that rate loses nothing, and effects
+// decoded to the mixer's format take half the memory they would at 44 100 Hz.
+constexpr int kFrequency = 22050;
 constexpr int kChannels = 64;
 constexpr int kChunkSize = 1024;
 
@@ -23,6 +36,8 @@ struct Sound {
     Mix_Chunk* chunk = nullptr;
     int channel = -1;
     float volume = 1.0f;
+    Mix_Music* music = nullptr; // a streamed sound: no chunk, no channel
+    double seconds = 0;
 };
 
 int mixVolume(float volume) {
@@ -36,6 +51,7 @@ public:
     bool open() override;
     void close() override;
     uint32_t load(const std::vector<uint8_t>& wavFile) override;
+    uint32_t loadStream(const std::string& filePath, double seconds) override;
     double duration(uint32_t sound) const override;
     void play(uint32_t sound, bool loop, float volume) override;
     void stop(uint32_t sound) override;
@@ -48,9 +64,19 @@ private:
         return open_ && handle >= 1 && handle <= sounds_.size() ? &sounds_[handle - 1] : nullptr;
     }
     Sound* find(uint32_t handle) { return const_cast<Sound*>(std::as_const(*this).find(handle)); }
-    bool holds(const Sound& s) const { return s.channel >= 0 && Mix_GetChunk(s.channel) == s.chunk; }
+    bool holds(const Sound& s) const {
+        const std::ptrdiff_t handle = &s - sounds_.data() + 1;
+        if (s.music) return streaming_ == handle;
+        return s.channel >= 0 && size_t(s.channel) < channelOwner_.size() &&
+               channelOwner_[size_t(s.channel)] == handle && Mix_GetChunk(s.channel) == s.chunk;
+    }
+    Mix_Chunk* sharedChunk(const std::vector<uint8_t>& wavFile);
+    void playStream(uint32_t handle, Sound& s, bool loop);
 
     bool open_ = false;
+    std::ptrdiff_t streaming_ = 0;             // handle of the streamed sound last started, 0 for none
+    std::vector<std::ptrdiff_t> channelOwner_; // the handle that last started each channel
+    std::map<std::vector<uint8_t>, Mix_Chunk*> chunks_; // by the wave file's bytes
     std::vector<Sound> sounds_;
 };
 
@@ -81,8 +107,14 @@ bool SdlAudioDevice::open() {
 void SdlAudioDevice::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (Sound& s : sounds_)
-        Mix_FreeChunk(s.chunk);
+        if (s.music) Mix_FreeMusic(s.music);
+    for (auto& [bytes, chunk] : chunks_)
+        Mix_FreeChunk(chunk);
+    chunks_.clear();
+    channelOwner_.clear();
+    streaming_ = 0;
     sounds_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -91,15 +123,34 @@ void SdlAudioDevice::close() {
 
 uint32_t SdlAudioDevice::load(const std::vector<uint8_t>& wavFile) {
     if (!open_ || wavFile.empty()) return 0;
-    SDL_RWops* source = SDL_RWFromConstMem(wavFile.data(), int(wavFile.size()));
-    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    Mix_Chunk* chunk = sharedChunk(wavFile);
     if (!chunk) return 0;
     sounds_.push_back({chunk, -1, 1.0f});
     return uint32_t(sounds_.size());
 }
 
+uint32_t SdlAudioDevice::loadStream(const std::string& filePath, double seconds) {
+    if (!open_ || filePath.empty()) return 0;
+    Mix_Music* music = Mix_LoadMUS(filePath.c_str());
+    if (!music) return 0;
+    Sound sound;
+    sound.music = music;
+    sound.seconds = seconds;
+    sounds_.push_back(sound);
+    return uint32_t(sounds_.size());
+}
+
+Mix_Chunk* SdlAudioDevice::sharedChunk(const std::vector<uint8_t>& wavFile) {
+    if (auto it = chunks_.find(wavFile); it != chunks_.end()) return it->second;
+    SDL_RWops* source = SDL_RWFromConstMem(wavFile.data(), int(wavFile.size()));
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    if (chunk) chunks_.emplace(wavFile, chunk);
+    return chunk;
+}
+
 double SdlAudioDevice::duration(uint32_t handle) const {
     const Sound* s = find(handle);
+    if (s && s->music) return s->seconds;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (!s || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
@@ -110,8 +161,12 @@ double SdlAudioDevice::duration(uint32_t handle) const {
 void SdlAudioDevice::play(uint32_t handle, bool loop, float volume) {
     Sound* s = find(handle);
     if (!s) return;
-    if (holds(*s)) Mix_HaltChannel(s->channel);
     s->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (s->music) {
+        playStream(handle, *s, loop);
+        return;
+    }
+    if (holds(*s)) Mix_HaltChannel(s->channel);
     int channel = Mix_PlayChannel(-1, s->chunk, loop ? -1 : 0);
     if (channel < 0) {
         // Every voice busy: grow the mixer rather than lose the sound.
@@ -119,24 +174,45 @@ void SdlAudioDevice::play(uint32_t handle, bool loop, float volume) {
         channel = Mix_PlayChannel(-1, s->chunk, loop ? -1 : 0);
     }
     s->channel = channel;
-    if (channel >= 0) Mix_Volume(channel, mixVolume(s->volume));
+    if (channel < 0) return;
+    if (size_t(channel) >= channelOwner_.size()) channelOwner_.resize(size_t(channel) + 1, 0);
+    channelOwner_[size_t(channel)] = std::ptrdiff_t(handle);
+    Mix_Volume(channel, mixVolume(s->volume));
+}
+
+void SdlAudioDevice::playStream(uint32_t handle, Sound& s, bool loop) {
+    Mix_HaltMusic();
+    streaming_ = 0;
+    Mix_VolumeMusic(mixVolume(s.volume));
+    if (Mix_PlayMusic(s.music, loop ? -1 : 0) == 0) streaming_ = std::ptrdiff_t(handle);
 }
 
 void SdlAudioDevice::stop(uint32_t handle) {
     const Sound* s = find(handle);
-    if (s && holds(*s)) Mix_HaltChannel(s->channel);
+    if (!s || !holds(*s)) return;
+    if (s->music) {
+        Mix_HaltMusic();
+        streaming_ = 0;
+    } else {
+        Mix_HaltChannel(s->channel);
+    }
 }
 
 bool SdlAudioDevice::playing(uint32_t handle) const {
     const Sound* s = find(handle);
-    return s && holds(*s) && Mix_Playing(s->channel);
+    if (!s || !holds(*s)) return false;
+    return s->music ? Mix_PlayingMusic() != 0 : Mix_Playing(s->channel) != 0;
 }
 
 void SdlAudioDevice::setVolume(uint32_t handle, float volume) {
     Sound* s = find(handle);
     if (!s) return;
     s->volume = std::clamp(volume, 0.0f, 1.0f);
-    if (holds(*s)) Mix_Volume(s->channel, mixVolume(s->volume));
+    if (!holds(*s)) return;
+    if (s->music)
+        Mix_VolumeMusic(mixVolume(s->volume));
+    else
+        Mix_Volume(s->channel, mixVolume(s->volume));
 }
 
 } // namespace
