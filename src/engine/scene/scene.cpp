@@ -25,6 +25,10 @@ void addMeshDraws(const MeshObject& mesh, const Mat4& world, std::vector<DrawMes
             d.texture = mesh.textureOverridden ? mesh.texture : range.texture;
             std::copy(std::begin(range.diffuse), std::end(range.diffuse), d.diffuse);
             d.diffuse[3] *= alpha;
+            // The picture program discards every pixel of a draw whose colour has no alpha, whatever its
+            // blending: such a draw (a faded-out highlight, say) would cost the fill of its whole area and
+            // leave nothing behind, so it is not made.
+            if (d.diffuse[3] <= 0.0f) continue;
             std::copy(std::begin(range.emissive), std::end(range.emissive), d.emissive);
             d.priority = mesh.priority;
             d.srcBlend = mesh.srcBlend;

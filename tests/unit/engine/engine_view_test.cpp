@@ -208,6 +208,16 @@ TEST_F(View, MeshDrawsCarryModeAlphaAndPriority) {
     EXPECT_EQ(second.priority, 5);
     EXPECT_FALSE(second.blend);
     EXPECT_FLOAT_EQ(second.diffuse[3], 1);
+
+    // Faded out completely, whatever its blending, a mesh leaves no pixel and makes no draw; the least
+    // fade back in draws it again.
+    iMeshAlphaSet(back, 0);
+    iMeshRenderModeSet(front, 2, 2, 0, -1); // additive
+    iMeshAlphaSet(front, 0);
+    EXPECT_TRUE(render().meshes.empty());
+    iMeshAlphaSet(front, 0.01f);
+    ASSERT_EQ(render().meshes.size(), 1u);
+    EXPECT_EQ(render().meshes[0].priority, 5);
 }
 
 } // namespace
