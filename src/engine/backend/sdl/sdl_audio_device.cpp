@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "../../devices/device.h"
@@ -76,7 +77,7 @@ private:
     bool open_ = false;
     std::ptrdiff_t streaming_ = 0;             // handle of the streamed sound last started, 0 for none
     std::vector<std::ptrdiff_t> channelOwner_; // the handle that last started each channel
-    std::map<std::vector<uint8_t>, Mix_Chunk*> chunks_; // by the wave file's bytes
+    std::map<std::string, Mix_Chunk*> chunks_; // by the wave file's bytes
     std::vector<Sound> sounds_;
 };
 
@@ -141,10 +142,11 @@ uint32_t SdlAudioDevice::loadStream(const std::string& filePath, double seconds)
 }
 
 Mix_Chunk* SdlAudioDevice::sharedChunk(const std::vector<uint8_t>& wavFile) {
-    if (auto it = chunks_.find(wavFile); it != chunks_.end()) return it->second;
+    std::string key(wavFile.begin(), wavFile.end());
+    if (auto it = chunks_.find(key); it != chunks_.end()) return it->second;
     SDL_RWops* source = SDL_RWFromConstMem(wavFile.data(), int(wavFile.size()));
     Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-    if (chunk) chunks_.emplace(wavFile, chunk);
+    if (chunk) chunks_.emplace(std::move(key), chunk);
     return chunk;
 }
 
