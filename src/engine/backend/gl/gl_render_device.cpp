@@ -374,6 +374,16 @@ bool enterFullScreen(SDL_Window* window) {
     return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 
+GLuint makeSampler(GLint minFilter, GLint magFilter, GLint wrap) {
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+    return sampler;
+}
+
 void requestCoreProfile() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -465,50 +475,20 @@ bool GlRenderDevice::makeResources() {
 
     // Meshes and particles wrap, as texture addressing did by default; overlay quads (fonts, sprites)
     // clamp so that a glyph never picks up its neighbour across the atlas edge.
-    glGenSamplers(1, &repeatSampler_);
-    glGenSamplers(1, &clampSampler_);
-    for (GLuint sampler : {repeatSampler_, clampSampler_}) {
-        const GLint wrap = sampler == repeatSampler_ ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
-    }
-
+    repeatSampler_ = makeSampler(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT);
+    clampSampler_ = makeSampler(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE);
     // Overlay quads drawn at about their texture's size or larger: filtered, from the first level alone.
-    glGenSamplers(1, &flatSampler_);
-    glSamplerParameteri(flatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(flatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(flatSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
+    flatSampler_ = makeSampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     // Glyphs drawn smaller than baked (the small prints): filtered between the two nearest levels, so
     // that no glyph jumps to a level where its strokes melt together, and biased half a level toward the
     // sharper one, since letters suffer more from blur than from the little aliasing this lets in.
-    glGenSamplers(1, &letteringSampler_);
-    glSamplerParameteri(letteringSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(letteringSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(letteringSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(letteringSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    letteringSampler_ = makeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     glSamplerParameterf(letteringSampler_, GL_TEXTURE_LOD_BIAS, kLetteringLodBias);
-
     // Meshes whose texture is magnified all over: filtered, from the first level alone, wrapped.
-    glGenSamplers(1, &magnifiedSampler_);
-    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-
+    magnifiedSampler_ = makeSampler(GL_LINEAR, GL_LINEAR, GL_REPEAT);
     // One chosen level, unfiltered: particles (clamped) and small distant models (wrapped).
-    glGenSamplers(1, &particleSampler_);
-    glGenSamplers(1, &levelSampler_);
-    for (GLuint sampler : {particleSampler_, levelSampler_}) {
-        const GLint wrap = sampler == levelSampler_ ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
-    }
+    particleSampler_ = makeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+    levelSampler_ = makeSampler(GL_NEAREST, GL_NEAREST, GL_REPEAT);
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamBuffer_);
