@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "engine/backend/gl/picture_layout.h"
 #include "render_support.h"
 
@@ -151,6 +153,74 @@ TEST_F(DeviceTest, LargeOpaqueModelsLeaveThePictureOfDrawingInOrder) {
         eng::RenderFrame frame;
         frame.meshes = c.meshes;
         EXPECT_RGB(drawAndShoot(frame).at(400, 300), c.seen) << c.what;
+    }
+}
+
+// Menu art is mostly see-through around a smaller drawn part. Drawn as a flat quad it is cut down to that
+// part; the same quad made of four triangles is always drawn whole. Both give the same picture, magnified,
+// shrunk to a few pixels, partly off the picture and seen at a slant.
+TEST_F(DeviceTest, SeeThroughMarginsLeaveThePictureAsDrawnWhole) {
+    eng::TextureData art;
+    art.width = art.height = 256;
+    art.mips.emplace_back(size_t(256) * 256 * 4, 0);
+    for (int y = 90; y < 170; ++y) {
+        for (int x = 70; x < 200; ++x) {
+            uint8_t* p = art.mips[0].data() + (size_t(y) * 256 + size_t(x)) * 4;
+            const int edge = std::min({x - 70, 199 - x, y - 90, 169 - y});
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(255 - x);
+            p[3] = uint8_t(std::min(255, 8 + edge * 24)); // a soft edge, faint at its rim
+        }
+    }
+    art.mips[0][(size_t(40) * 256 + 130) * 4 + 3] = 3; // a stray, barely visible texel far above
+    const uint32_t texture = device->createTexture(art);
+    eng::GeometryData fan = unitQuad();
+    fan.vertices.insert(fan.vertices.end(), {0, 0, 0, 0, 0, -1, 0.5f, 0.5f});
+    fan.indices = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+    const uint32_t whole = device->createGeometry(fan);
+    ASSERT_NE(texture, 0u);
+    ASSERT_NE(whole, 0u);
+
+    eng::Mat4 perspective; // looking down -z through a 60 degree frustum
+    perspective.m[0] = 1.299f;
+    perspective.m[5] = 1.732f;
+    perspective.m[10] = perspective.m[11] = -1;
+    perspective.m[14] = -2;
+    perspective.m[15] = 0;
+    eng::Mat4 slanted = translation(0, 0, -1.5f); // turned 60 degrees about y
+    slanted.m[0] = slanted.m[10] = 0.5f;
+    slanted.m[2] = -0.866f;
+    slanted.m[8] = 0.866f;
+    struct Case {
+        const char* what;
+        eng::Mat4 world;
+        bool perspective = false;
+    };
+    eng::Mat4 offPicture = scaling(1.5f, 1.5f, 1);
+    offPicture.m[12] = 0.9f;
+    const Case cases[] = {{"magnified", scaling(1.9f, 1.7f, 1)}, {"about its size", scaling(0.62f, 0.8f, 1)},
+                          {"shrunk", scaling(0.3f, 0.25f, 1)},   {"a few pixels", scaling(0.03f, 0.03f, 1)},
+                          {"off the picture", offPicture},       {"at a slant", slanted, true}};
+    for (const Case& c : cases) {
+        eng::RenderFrame frame;
+        if (c.perspective) frame.projection = perspective;
+        frame.clearColor[0] = 1;
+        frame.meshes.push_back(flatMesh(kWhite, c.world));
+        frame.meshes.back().texture = texture;
+        const Image cut = drawAndShoot(frame);
+        frame.meshes.back().geometry = whole;
+        frame.meshes.back().indexCount = 12;
+        const Image drawnWhole = drawAndShoot(frame);
+        ASSERT_EQ(cut.rgb.size(), drawnWhole.rgb.size());
+        int differing = 0, art = 0;
+        for (int y = 0; y < cut.height; ++y)
+            for (int x = 0; x < cut.width; ++x) {
+                differing += !near(cut.at(x, y), drawnWhole.at(x, y), 2);
+                art += !near(drawnWhole.at(x, y), kRed, 0);
+            }
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_GT(art, 0) << c.what << ": the art shows";
     }
 }
 

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <deque>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 #include "../../devices/device.h"
@@ -48,6 +49,7 @@
 #include "picture_layout.h"
 #include "png_write.h"
 #include "texture_level.h"
+#include "visible_area.h"
 
 namespace eng {
 
@@ -191,6 +193,7 @@ struct RangeInfo {
     uint32_t first, count;
     gl::Winding winding;
     gl::RangeShape shape;
+    std::optional<gl::FlatQuad> quad; // when the range is one flat quad, which may be drawn cut down
 };
 
 struct Geometry {
@@ -207,7 +210,8 @@ struct Geometry {
         const uint32_t* triangles = indices.data() + first;
         ranges.push_back({first, count,
                           gl::closedWinding(vertices.data(), vertexCount, kVertexFloats, triangles, count),
-                          gl::measureRange(vertices.data(), kVertexFloats, kUvOffset, triangles, count)});
+                          gl::measureRange(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
+                          gl::flatQuad(vertices.data(), kVertexFloats, kUvOffset, triangles, count)});
         return ranges.back();
     }
 };
@@ -230,6 +234,7 @@ struct PlannedMesh {
     bool solid;      // opaque, depth-tested and depth-writing: may be drawn in any order
     float nearDepth; // of its bounds, for drawing solid meshes roughly front to back
     bool prepass;    // its depth is laid down before any mesh is drawn in colour
+    int32_t cutDown; // the first of its corners among the cut-down quads, or -1 when drawn whole
 };
 
 // Solid models of at most this many triangles that may cover much of the picture lay down their depth
@@ -291,6 +296,8 @@ private:
     void groupSolidMeshes(const RenderFrame& frame, std::vector<PlannedMesh>::iterator first,
                           std::vector<PlannedMesh>::iterator last);
     void drawMeshes(const RenderFrame& frame);
+    bool cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
+    void uploadCutDownQuads();
     void layDepth(const RenderFrame& frame, const Mat4& viewProjection);
     void drawStream(const RenderFrame& frame);
     void ensureQuadIndices(size_t quads);
@@ -317,21 +324,23 @@ private:
     gl::StreamProgram streamProgram_;
     gl::DepthProgram depthProgram_;
     StateCache state_;
-    std::vector<GLuint> textures_;         // handle - 1
-    std::vector<bool> translucent_;        // handle - 1: the texture has pixels that are not fully opaque
-    std::vector<bool> opaque_;             // handle - 1: every pixel is known to be fully opaque
-    std::vector<bool> lettering_;          // handle - 1: a font's glyphs
-    std::vector<LevelSet> levels_;         // handle - 1
-    std::vector<LevelSet> particleCopies_; // handle - 1: made on the texture's first use by particles
-    std::vector<Reloadable> reloadable_;   // handle - 1: a source for textures made from files
-    size_t reloadableBytes_ = 0;           // resident, of the reloadable textures
-    uint64_t frameNumber_ = 1;             // textures not drawn yet (0) are older than any picture
+    std::vector<GLuint> textures_;           // handle - 1
+    std::vector<bool> translucent_;          // handle - 1: the texture has pixels that are not fully opaque
+    std::vector<bool> opaque_;               // handle - 1: every pixel is known to be fully opaque
+    std::vector<bool> lettering_;            // handle - 1: a font's glyphs
+    std::vector<gl::VisibleTexels> visible_; // handle - 1: where its visible texels lie
+    std::vector<LevelSet> levels_;           // handle - 1
+    std::vector<LevelSet> particleCopies_;   // handle - 1: made on the texture's first use by particles
+    std::vector<Reloadable> reloadable_;     // handle - 1: a source for textures made from files
+    size_t reloadableBytes_ = 0;             // resident, of the reloadable textures
+    uint64_t frameNumber_ = 1;               // textures not drawn yet (0) are older than any picture
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
     GLuint flatSampler_ = 0, magnifiedSampler_ = 0, letteringSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
+    GLuint cutVao_ = 0, cutBuffer_ = 0; // flat quads drawn cut down to their visible part, this frame's
     size_t quadIndexCapacity_ = 0;
-    size_t streamCapacity_ = 0;
+    size_t streamCapacity_ = 0, cutCapacity_ = 0;
     Target target_;
     PixelRect picture_;
     int surfaceWidth_ = 0, surfaceHeight_ = 0; // of the framebuffer being drawn
@@ -343,6 +352,7 @@ private:
     std::vector<uint32_t> order_;
     std::vector<PlannedMesh> plan_;
     std::vector<QuadVertex> stream_;
+    std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
     std::vector<GLuint> batchTextures_;
 };
 
@@ -504,9 +514,23 @@ bool GlRenderDevice::makeResources() {
     glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, uv));
     glEnableVertexAttribArray(gl::kColor);
     glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, color));
+    // Cut-down quads: mesh vertices, indexed by the quad indices.
+    glGenVertexArrays(1, &cutVao_);
+    glGenBuffers(1, &cutBuffer_);
+    glBindVertexArray(cutVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, cutBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    const auto meshStride = GLsizei(kVertexFloats * sizeof(float));
+    glEnableVertexAttribArray(gl::kPosition);
+    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, meshStride, nullptr);
+    glEnableVertexAttribArray(gl::kNormal);
+    glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, meshStride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(gl::kTexCoord);
+    glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, meshStride,
+                          (void*)(kUvOffset * sizeof(float)));
     glBindVertexArray(0);
     quadIndexCapacity_ = 0;
-    streamCapacity_ = 0;
+    streamCapacity_ = cutCapacity_ = 0;
     glVertexAttrib4f(gl::kColor, 1, 1, 1, 1); // meshes have no vertex colours: the material alone counts
     glDisable(GL_CULL_FACE); // models come in either winding; sprites are seen from both sides
     glDepthFunc(GL_LEQUAL);
@@ -536,6 +560,8 @@ void GlRenderDevice::releaseResources() {
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamBuffer_);
     glDeleteBuffers(1, &quadIndices_);
+    glDeleteVertexArrays(1, &cutVao_);
+    glDeleteBuffers(1, &cutBuffer_);
     glDeleteFramebuffers(1, &target_.framebuffer);
     glDeleteRenderbuffers(1, &target_.color);
     glDeleteRenderbuffers(1, &target_.depth);
@@ -568,8 +594,10 @@ void GlRenderDevice::close() {
     frameNumber_ = 1;
     geometries_.clear();
     lettering_.clear();
+    visible_.clear();
     white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = letteringSampler_ =
-        particleSampler_ = levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = 0;
+        particleSampler_ = levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = cutVao_ = cutBuffer_ =
+            0;
     target_ = Target{};
 }
 
@@ -583,6 +611,7 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     // DXT1 blocks may hold fully see-through pixels even where no pixel is half see-through.
     opaque_.push_back(texture.format == TextureData::Format::RGBA8 && !translucent_.back());
     lettering_.push_back(texture.lettering);
+    visible_.push_back(gl::visibleTexels(texture));
     levels_.push_back({gl::levelInfo(id), {id}, false});
     particleCopies_.push_back({});
     reloadable_.push_back({});
@@ -865,6 +894,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
     });
     const gl::Eye camera = eye(frame);
     plan_.clear();
+    cutVertices_.clear();
     for (uint32_t i : order_) {
         const DrawMesh& mesh = frame.meshes[i];
         if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) continue;
@@ -872,6 +902,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) continue;
         PlannedMesh item{};
         item.mesh = i;
+        item.cutDown = -1;
         item.count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
         item.range = &geo.range(mesh.firstIndex, item.count);
         // The rasteriser would shade every vertex of a model wholly off the screen only to clip it away.
@@ -901,6 +932,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         const bool opaque = mesh.texture < 1 || mesh.texture > opaque_.size() || opaque_[mesh.texture - 1];
         item.prepass = item.solid && opaque && item.count / 3 <= kMostPrepassTriangles &&
                        gl::coversMuchOfView(item.range->shape, mesh.world, camera);
+        if (!cutDown(item, mesh, camera.viewProjection)) continue; // not one of its pixels can show
         plan_.push_back(item);
     }
     for (size_t first = 0; first < plan_.size();) {
@@ -939,8 +971,38 @@ void GlRenderDevice::groupSolidMeshes(const RenderFrame& frame, std::vector<Plan
                      [](const PlannedMesh& a, const PlannedMesh& b) { return a.nearDepth < b.nearDepth; });
 }
 
+// A flat quad whose texture is see-through around a visible part is drawn as the smaller quad that spans
+// that part (its corners go to cutVertices_): every pixel left out would have been discarded. False when
+// no pixel of the quad can show at all.
+bool GlRenderDevice::cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection) {
+    if (!item.range->quad || mesh.texture < 1 || mesh.texture > visible_.size()) return true;
+    const gl::VisibleTexels& visible = visible_[mesh.texture - 1];
+    if (visible.whole()) return true;
+    const gl::FlatQuad& quad = *item.range->quad;
+    const float density = gl::texelsPerPixel(quad, gl::multiply(viewProjection, mesh.world), picture_.width,
+                                             picture_.height, visible.width, visible.height);
+    const gl::UvRect rect = gl::drawnRect(visible, quad, density);
+    if (rect.empty()) return false;
+    if (rect.u0 <= quad.u0 && rect.v0 <= quad.v0 && rect.u1 >= quad.u1 && rect.v1 >= quad.v1) return true;
+    item.cutDown = int32_t(cutVertices_.size() / kVertexFloats);
+    const std::array<float, 32> corners = gl::quadCorners(quad, rect);
+    cutVertices_.insert(cutVertices_.end(), corners.begin(), corners.end());
+    return true;
+}
+
+void GlRenderDevice::uploadCutDownQuads() {
+    if (cutVertices_.empty()) return;
+    ensureQuadIndices(cutVertices_.size() / (4 * kVertexFloats));
+    glBindBuffer(GL_ARRAY_BUFFER, cutBuffer_);
+    const size_t bytes = cutVertices_.size() * sizeof(float);
+    cutCapacity_ = std::max(bytes, cutCapacity_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cutCapacity_), nullptr, GL_STREAM_DRAW); // orphan
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), cutVertices_.data());
+}
+
 void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     planMeshes(frame);
+    uploadCutDownQuads();
     float dir[3] = {frame.lightDirection[0], frame.lightDirection[1], frame.lightDirection[2]};
     const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
     for (float& d : dir)
@@ -972,6 +1034,11 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         state_.bias(mesh.zBias);
         state_.texture(item.texture);
         state_.sampler(item.sampler);
+        if (item.cutDown >= 0) {
+            state_.vertexArray(cutVao_);
+            glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, item.cutDown);
+            continue;
+        }
         state_.vertexArray(geometries_[mesh.geometry - 1].vao);
         glDrawElements(GL_TRIANGLES, GLsizei(item.count), GL_UNSIGNED_INT,
                        (void*)(size_t(mesh.firstIndex) * 4));

@@ -1,0 +1,190 @@
+#include "visible_area.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace eng::gl {
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// How close positions, normals and texture coordinates must agree to count as the same, relative to the
+// quad's size for positions.
+constexpr float kTolerance = 1e-4f;
+
+const float* vertexAt(const float* vertices, size_t stride, uint32_t index) {
+    return vertices + size_t(index) * stride;
+}
+
+// Which of the texture rectangle's corners (0: u0 v0, 1: u1 v0, 2: u1 v1, 3: u0 v1) a texture coordinate
+// is, or -1.
+int cornerOf(const float* uv, float u0, float v0, float u1, float v1) {
+    const auto near = [](float a, float b) { return std::fabs(a - b) <= kTolerance; };
+    const bool left = near(uv[0], u0), right = near(uv[0], u1);
+    const bool top = near(uv[1], v0), bottom = near(uv[1], v1);
+    if (left && top) return 0;
+    if (right && top) return 1;
+    if (right && bottom) return 2;
+    if (left && bottom) return 3;
+    return -1;
+}
+
+} // namespace
+
+VisibleTexels visibleTexels(const TextureData& texture) {
+    VisibleTexels v;
+    v.width = texture.width;
+    v.height = texture.height;
+    v.rect = {0, 0, texture.width, texture.height};
+    if (texture.format != TextureData::Format::RGBA8 || texture.mips.empty() || texture.width <= 0 ||
+        texture.height <= 0 || texture.mips[0].size() < size_t(texture.width) * size_t(texture.height) * 4)
+        return v;
+    const uint8_t* px = texture.mips[0].data();
+    TexelRect r{texture.width, texture.height, 0, 0};
+    for (int y = 0; y < texture.height; ++y) {
+        const uint8_t* row = px + size_t(y) * size_t(texture.width) * 4;
+        int first = 0;
+        while (first < texture.width && row[size_t(first) * 4 + 3] == 0)
+            ++first;
+        if (first == texture.width) continue;
+        int last = texture.width - 1;
+        while (row[size_t(last) * 4 + 3] == 0)
+            --last;
+        r.x0 = std::min(r.x0, first);
+        r.x1 = std::max(r.x1, last + 1);
+        r.y0 = std::min(r.y0, y);
+        r.y1 = y + 1;
+    }
+    v.rect = r.empty() ? TexelRect{} : r;
+    return v;
+}
+
+std::optional<FlatQuad> flatQuad(const float* vertices, size_t stride, size_t uvOffset,
+                                 const uint32_t* indices, size_t count) {
+    if (count != 6) return std::nullopt;
+    FlatQuad q{};
+    q.u0 = q.v0 = kInfinity;
+    q.u1 = q.v1 = -kInfinity;
+    for (size_t i = 0; i < count; ++i) {
+        const float* uv = vertexAt(vertices, stride, indices[i]) + uvOffset;
+        q.u0 = std::min(q.u0, uv[0]);
+        q.u1 = std::max(q.u1, uv[0]);
+        q.v0 = std::min(q.v0, uv[1]);
+        q.v1 = std::max(q.v1, uv[1]);
+    }
+    if (q.u0 < -kTolerance || q.v0 < -kTolerance || q.u1 > 1 + kTolerance || q.v1 > 1 + kTolerance ||
+        q.u1 - q.u0 <= kTolerance || q.v1 - q.v0 <= kTolerance)
+        return std::nullopt;
+    // Each triangle leaves out one corner of the texture rectangle; the two together tile it only when
+    // the corners they leave out are opposite.
+    int left[2];
+    for (int t = 0; t < 2; ++t) {
+        int seen = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int corner =
+                cornerOf(vertexAt(vertices, stride, indices[t * 3 + k]) + uvOffset, q.u0, q.v0, q.u1, q.v1);
+            if (corner < 0 || (seen & (1 << corner))) return std::nullopt;
+            seen |= 1 << corner;
+        }
+        left[t] = std::countr_zero(unsigned(~seen & 15));
+    }
+    if ((left[0] + 2) % 4 != left[1]) return std::nullopt;
+
+    // Position as an affine map of the texture coordinate, from the first triangle's corners.
+    const float* a = vertexAt(vertices, stride, indices[0]);
+    const float* b = vertexAt(vertices, stride, indices[1]);
+    const float* c = vertexAt(vertices, stride, indices[2]);
+    const float du1 = b[uvOffset] - a[uvOffset], dv1 = b[uvOffset + 1] - a[uvOffset + 1];
+    const float du2 = c[uvOffset] - a[uvOffset], dv2 = c[uvOffset + 1] - a[uvOffset + 1];
+    const float det = du1 * dv2 - du2 * dv1;
+    if (std::fabs(det) <= kTolerance * kTolerance) return std::nullopt;
+    float size = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float e1 = b[k] - a[k], e2 = c[k] - a[k];
+        q.perU[k] = (e1 * dv2 - e2 * dv1) / det;
+        q.perV[k] = (e2 * du1 - e1 * du2) / det;
+        q.origin[k] = a[k] - a[uvOffset] * q.perU[k] - a[uvOffset + 1] * q.perV[k];
+        q.normal[k] = a[3 + k];
+        size = std::max({size, std::fabs(e1), std::fabs(e2)});
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const float* p = vertexAt(vertices, stride, indices[i]);
+        for (int k = 0; k < 3; ++k) {
+            const float expected = q.origin[k] + p[uvOffset] * q.perU[k] + p[uvOffset + 1] * q.perV[k];
+            if (std::fabs(p[k] - expected) > kTolerance * std::max(size, 1.0f)) return std::nullopt;
+            if (std::fabs(p[3 + k] - q.normal[k]) > kTolerance) return std::nullopt;
+        }
+    }
+    return q;
+}
+
+float texelsPerPixel(const FlatQuad& quad, const Mat4& modelToClip, int pictureWidth, int pictureHeight,
+                     int textureWidth, int textureHeight) {
+    const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
+    const float vs[4] = {quad.v0, quad.v0, quad.v1, quad.v1};
+    float px[4][2];
+    const float* m = modelToClip.m;
+    for (int i = 0; i < 4; ++i) {
+        float p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = quad.origin[k] + us[i] * quad.perU[k] + vs[i] * quad.perV[k];
+        const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+        const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+        const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+        if (!(w > 1e-6f)) return kInfinity;
+        px[i][0] = x / w * 0.5f * float(pictureWidth);
+        px[i][1] = y / w * 0.5f * float(pictureHeight);
+    }
+    const auto pixels = [&](int i, int j) { return std::hypot(px[j][0] - px[i][0], px[j][1] - px[i][1]); };
+    const float alongU = std::min(pixels(0, 1), pixels(3, 2));
+    const float alongV = std::min(pixels(0, 3), pixels(1, 2));
+    if (!(alongU > 1e-6f) || !(alongV > 1e-6f)) return kInfinity;
+    return std::max((quad.u1 - quad.u0) * float(textureWidth) / alongU,
+                    (quad.v1 - quad.v0) * float(textureHeight) / alongV);
+}
+
+UvRect drawnRect(const VisibleTexels& visible, const FlatQuad& quad, float texelsPerPixel) {
+    const UvRect whole{quad.u0, quad.v0, quad.u1, quad.v1};
+    if (visible.rect.empty()) return {0, 0, 0, 0};
+    if (visible.whole() || !std::isfinite(texelsPerPixel) || visible.width <= 0 || visible.height <= 0)
+        return whole;
+    // The level mipmapping picks is at most the density's logarithm rounded up; one level more allows for
+    // a quad seen at a slant, whose density is higher at its far side than along its edges. Bilinear
+    // filtering at level L reaches less than two of its texels, 2^(L+1) first-level texels, past the block
+    // that holds a visible texel.
+    const int level = int(std::ceil(std::log2(std::max(texelsPerPixel, 1.0f)))) + 1;
+    if (level > 12) return whole;
+    const int reach = 2 << level;
+    UvRect r = whole;
+    const TexelRect& t = visible.rect;
+    if (t.x0 - reach > 0 && t.x1 + reach < visible.width) {
+        r.u0 = std::max(r.u0, float(t.x0 - reach) / float(visible.width));
+        r.u1 = std::min(r.u1, float(t.x1 + reach) / float(visible.width));
+    }
+    if (t.y0 - reach > 0 && t.y1 + reach < visible.height) {
+        r.v0 = std::max(r.v0, float(t.y0 - reach) / float(visible.height));
+        r.v1 = std::min(r.v1, float(t.y1 + reach) / float(visible.height));
+    }
+    return r.empty() ? UvRect{0, 0, 0, 0} : r;
+}
+
+std::array<float, 32> quadCorners(const FlatQuad& quad, const UvRect& rect) {
+    const float us[4] = {rect.u0, rect.u1, rect.u1, rect.u0};
+    const float vs[4] = {rect.v0, rect.v0, rect.v1, rect.v1};
+    std::array<float, 32> out{};
+    for (int i = 0; i < 4; ++i) {
+        float* v = out.data() + i * 8;
+        for (int k = 0; k < 3; ++k) {
+            v[k] = quad.origin[k] + us[i] * quad.perU[k] + vs[i] * quad.perV[k];
+            v[3 + k] = quad.normal[k];
+        }
+        v[6] = us[i];
+        v[7] = vs[i];
+    }
+    return out;
+}
+
+} // namespace eng::gl
