@@ -4,9 +4,11 @@
 //
 //   bench_memory  the menus (options, high scores, help, ship selection, game start), then a level with
 //                 the fire key held: peak RSS (VmHWM) and peak heap ([heap] in smaps), for the menus and
-//                 for the whole run.
-//   bench_menu    the main menu left standing: frames per second, cores used and frames per CPU-second
-//                 over the frames after the panels have arrived.
+//                 for the whole run. The game runs at most 60 frames a second (--max-fps), so that the
+//                 tour's input, given by frame, meets the menus where it expects them; the run fails when
+//                 it never reaches a level.
+//   bench_menu    the main menu left standing, as fast as it draws: frames per second, cores used and
+//                 frames per CPU-second after the first three seconds (loading, the panels arriving).
 //
 // Frames are counted from the game's own per-frame trace; CPU time is the whole process's, the
 // rasteriser's threads included. Options: --frames N, --game-dir DIR (default: the build's game folder).
@@ -123,13 +125,14 @@ struct Run {
     int status = 0;
 };
 
-Run runGame(const fs::path& folder, long frames, const std::string& script) {
+Run runGame(const fs::path& folder, long frames, const std::string& script, int maxFps = 0) {
     const std::string trace = (folder / "trace.jsonl").string();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::vector<std::string> args = {(folder / "novavanguard").string(), "--frames", std::to_string(frames),
                                      "--trace", trace};
     if (!script.empty()) args.insert(args.end(), {"--script", script});
+    if (maxFps > 0) args.insert(args.end(), {"--max-fps", std::to_string(maxFps)});
     const double start = now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -193,31 +196,53 @@ double mb(long kb) {
     return double(kb) / 1024.0;
 }
 
-// The tour's game starts at about this frame; the frames before are the menus.
-constexpr long kLevelStartsAt = 1400;
+// The first frame the trace shows in play (screen state 4), or 0.
+long firstPlayFrame(const std::string& trace) {
+    std::ifstream in(trace);
+    std::string line;
+    for (long frame = 1; std::getline(in, line); ++frame)
+        if (line.find("\"state\":4,") != std::string::npos) return frame;
+    return 0;
+}
+
+// The tour's input comes at fixed frames, so its frames are capped at a rate any machine reaches in the
+// menus: the panels then arrive in the same frames however fast the machine draws.
+constexpr int kTourFps = 60;
 
 int memory(const Options& o) {
     const fs::path folder = privateGameFolder(o.game);
-    const Run run = runGame(folder, o.frames, (fs::path(NV_BENCH_DIR) / "scripts" / "tour.txt").string());
+    const Run run =
+        runGame(folder, o.frames, (fs::path(NV_BENCH_DIR) / "scripts" / "tour.txt").string(), kTourFps);
+    const long levelStartsAt = firstPlayFrame((folder / "trace.jsonl").string());
     fs::remove_all(folder);
-    const Sample& menus = before(run, kLevelStartsAt);
+    if (levelStartsAt == 0) {
+        std::fprintf(stderr, "bench_memory: the tour never reached a level (exit status %d)\n", run.status);
+        return 1;
+    }
+    const Sample& menus = before(run, levelStartsAt);
     const Sample& end = run.samples.back();
     std::printf("frames %ld (menus until frame %ld, then a level with the fire key held)\n", end.frames,
-                kLevelStartsAt);
+                levelStartsAt);
     std::printf("menus:      peak RSS %7.1f MB   peak heap %6.1f MB\n", mb(menus.hwmKb), mb(menus.heapKb));
     std::printf("whole run:  peak RSS %7.1f MB   peak heap %6.1f MB   (exit status %d)\n", mb(run.maxRssKb),
                 mb(end.heapKb), run.status);
     return run.status == 0 ? 0 : 1;
 }
 
-// Frames before this one (loading, the panels sliding in) are not measured.
-constexpr long kMenuSettledAt = 150;
+// The first seconds (loading, the panels sliding in) are not measured.
+constexpr double kMenuSettledAfter = 3;
 
 int menu(const Options& o) {
     const fs::path folder = privateGameFolder(o.game);
     const Run run = runGame(folder, o.frames, "");
     fs::remove_all(folder);
-    const Sample& from = before(run, kMenuSettledAt);
+    const Sample* settled = &run.samples.back();
+    for (const Sample& s : run.samples)
+        if (s.wall >= kMenuSettledAfter) {
+            settled = &s;
+            break;
+        }
+    const Sample& from = *settled;
     // The last sample while the game still ran (the very last one is its exit).
     const Sample& to = run.samples.size() >= 2 ? run.samples[run.samples.size() - 2] : run.samples.back();
     const double frames = double(to.frames - from.frames), wall = to.wall - from.wall,
@@ -235,5 +260,5 @@ int menu(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return NV_BENCH_MEMORY ? memory(parse(argc, argv, 3000)) : menu(parse(argc, argv, 900));
+    return NV_BENCH_MEMORY ? memory(parse(argc, argv, 3000)) : menu(parse(argc, argv, 1500));
 }

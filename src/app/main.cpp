@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     po.mode = options.headless ? platform::Mode::Headless : platform::Mode::Desktop;
     po.scriptFile = options.script;
     po.frameLimit = options.frames;
+    po.maxFps = options.maxFps;
     if (!platform::init(po, &error)) {
         std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
         return 1;

@@ -31,6 +31,7 @@ struct State {
     Script script;
     std::function<void(const InputEvent&)> sink;
     int64_t frame = 0;
+    int64_t nextFrameAt = 0; // counter value before which the next frame may not begin (maxFps)
     int frameMs = 13;
     std::deque<Message> queue;
     bool quitPosted = false;
@@ -328,7 +329,21 @@ void setInputSink(std::function<void(const InputEvent&)> sink) {
     S.sink = std::move(sink);
 }
 
+// Sleeps until a frame is due when frames are capped; a frame that is late starts the next period.
+void paceFrames() {
+    if (S.options.maxFps <= 0 || S.options.mode != Mode::Desktop) return;
+    const int64_t frequency = S.backend->counterFrequency();
+    const int64_t period = frequency / S.options.maxFps;
+    int64_t now = S.backend->counter();
+    if (S.nextFrameAt > now) {
+        S.backend->sleep(static_cast<uint32_t>((S.nextFrameAt - now) * 1000 / frequency));
+        now = S.backend->counter();
+    }
+    S.nextFrameAt = std::max(S.nextFrameAt, now) + period;
+}
+
 void beginFrame() {
+    paceFrames();
     ++S.frame;
     for (const ScriptEvent& ev : S.script.eventsAt(static_cast<long>(S.frame)))
         runScriptEvent(ev);

@@ -500,6 +500,70 @@ TEST_F(DeviceTest, ReloadableTexturesComeBackWhenDrawnAgain) {
     EXPECT_EQ(decodes.back(), 0) << "drawn in every picture, never let go";
 }
 
+// A picture that shares hardly any texture with the one before starts a new screen: the earlier screen's
+// textures make room for it although they were drawn a moment ago. Drawing a texture means being seen:
+// a mesh wholly off the picture, or anything under an opaque overlay quad over the whole picture, does
+// not keep its texture.
+TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
+    const Rgb colours[6] = {kRed, kGreen, kBlue, kWhite, kRed, kGreen};
+    std::vector<uint32_t> handles;
+    std::vector<int> decodes(6, 0);
+    for (int i = 0; i < 6; ++i) { // two screens of three 4 MB textures: one screen fits the budget
+        const Rgb c = colours[i];
+        const auto make = [c] { return quadrantTexture({c, c, c, c}, 1024); };
+        handles.push_back(device->createReloadableTexture(make(), [make, &decodes, i] {
+            ++decodes[size_t(i)];
+            return std::optional<eng::TextureData>(make());
+        }));
+        ASSERT_NE(handles.back(), 0u);
+    }
+    const auto screen = [&](int first, eng::Mat4 at) {
+        std::vector<eng::DrawMesh> meshes;
+        for (int i = first; i < first + 3; ++i) {
+            meshes.push_back(flatMesh(kWhite, at));
+            meshes.back().texture = handles[size_t(i)];
+        }
+        return meshes;
+    };
+    const eng::Mat4 offPicture = translation(5, 0, 0);
+    const std::vector<eng::DrawQuad> cover = {printQuad(-16, 12, 16, -12, kWhite, 1, handles[5]),
+                                              printQuad(-16, 12, -8, 6, kWhite, 1, handles[4]),
+                                              printQuad(8, 12, 16, 6, kWhite, 1, handles[3])};
+    struct Case {
+        const char* what;
+        std::vector<eng::DrawMesh> secondMeshes;
+        std::vector<eng::DrawQuad> secondOverlay;
+        bool firstLetGo;
+    };
+    std::vector<eng::DrawMesh> sharing = screen(3, eng::Mat4{});
+    const std::vector<eng::DrawMesh> old = screen(0, eng::Mat4{});
+    sharing.insert(sharing.end(), old.begin(), old.begin() + 2);
+    std::vector<eng::DrawMesh> beside = screen(3, eng::Mat4{});
+    for (const eng::DrawMesh& m : screen(0, offPicture))
+        beside.push_back(m);
+    const Case cases[] = {
+        {"a new screen", screen(3, eng::Mat4{}), {}, true},
+        {"two of the three still drawn", sharing, {}, false},
+        {"the old screen's meshes off the picture", beside, {}, true},
+        {"the old screen under a covering quad", screen(0, eng::Mat4{}), cover, true},
+    };
+    for (const Case& c : cases) {
+        eng::RenderFrame first;
+        first.meshes = screen(0, eng::Mat4{});
+        for (int picture = 0; picture < 3; ++picture)
+            device->draw(first);
+        std::fill(decodes.begin(), decodes.end(), 0);
+        eng::RenderFrame second;
+        second.meshes = c.secondMeshes;
+        second.overlay = c.secondOverlay;
+        device->draw(second);
+        device->draw(second);
+        const Image shot = drawAndShoot(first);
+        EXPECT_FALSE(near(shot.at(400, 300), kWhite)) << c.what << ": the first screen drawn again";
+        EXPECT_EQ(decodes[0] + decodes[1] + decodes[2] > 0, c.firstLetGo) << c.what;
+    }
+}
+
 TEST_F(DeviceTest, ScreenshotNeedsAPictureAndWipeFillsIt) {
     EXPECT_FALSE(device->screenshot(dir.file("none.png")));
     device->wipe(0, 1, 0);

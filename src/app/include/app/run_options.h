@@ -9,6 +9,7 @@
 struct RunOptions {
     bool headless = false;
     int frames = 0;
+    int maxFps = 0; // 0: as many frames as the machine draws
     std::string script;
     uint32_t seed = 0;
     bool seedGiven = false;

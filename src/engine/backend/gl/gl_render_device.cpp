@@ -249,6 +249,12 @@ constexpr size_t kReloadableTextureBudget = size_t(16) << 20;
 // only every other picture or so (explosions, bonuses), and decoding them again each time costs more than
 // the memory they take.
 constexpr uint64_t kRecentPictures = 60;
+// A picture whose textures share less than a quarter (by size) with the last picture's starts a new
+// screen: the loading pictures after the menus, a level after its loading pictures. What earlier screens
+// drew then no longer counts as recent, so it goes first when the new screen's textures need the room.
+constexpr size_t kNewScreenSharedPart = 4;
+// Textures let go of add up to this much before their memory is given back to the system.
+constexpr size_t kGiveBackAfter = size_t(8) << 20;
 
 // The memory a texture object of these levels takes: four bytes a texel, a third more for a mip chain.
 size_t textureBytes(const gl::LevelInfo& info) {
@@ -290,12 +296,15 @@ private:
     bool drawsDirect() const;
     bool prepareWindow();
     bool prepareTarget();
-    void drawPicture(const RenderFrame& frame, GLuint framebuffer);
+    void drawPicture(const RenderFrame& whole, GLuint framebuffer);
+    const RenderFrame& uncovered(const RenderFrame& frame);
+    void giveBackFreedMemory();
     void beginPicture(const float clear[3], GLuint framebuffer);
     void planMeshes(const RenderFrame& frame);
     void groupSolidMeshes(const RenderFrame& frame, std::vector<PlannedMesh>::iterator first,
                           std::vector<PlannedMesh>::iterator last);
     void drawMeshes(const RenderFrame& frame);
+    const RangeInfo* rangeInView(const DrawMesh& mesh, const Mat4& viewProjection);
     bool cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void uploadCutDownQuads();
     void layDepth(const RenderFrame& frame, const Mat4& viewProjection);
@@ -305,7 +314,9 @@ private:
     GLuint textureId(uint32_t handle) const;
     void prepareTextures(const RenderFrame& frame);
     void useTexture(uint32_t handle);
-    void letGoOverBudget();
+    void letGoOverBudget(size_t incoming = 0);
+    bool drawnRecently(const Reloadable& r) const;
+    void noticeNewScreen();
     void letGo(size_t index);
     void countCopies(uint32_t handle, const gl::LevelInfo& copy);
     GLuint levelTexture(LevelSet& set, int level, uint32_t owner);
@@ -333,7 +344,11 @@ private:
     std::vector<LevelSet> particleCopies_;   // handle - 1: made on the texture's first use by particles
     std::vector<Reloadable> reloadable_;     // handle - 1: a source for textures made from files
     size_t reloadableBytes_ = 0;             // resident, of the reloadable textures
+    size_t letGoBytes_ = 0;                  // let go of since memory was last given back
     uint64_t frameNumber_ = 1;               // textures not drawn yet (0) are older than any picture
+    uint64_t screenStart_ = 0;               // the first picture of the current screen
+    std::vector<uint32_t> drawnNow_;         // the reloadable textures of this picture
+    std::vector<uint32_t> drawnBefore_;      // and of the last picture that drew any
     std::vector<Geometry> geometries_;
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
     GLuint flatSampler_ = 0, magnifiedSampler_ = 0, letteringSampler_ = 0;
@@ -348,8 +363,10 @@ private:
     bool windowFits_ = false; // the window's own buffers are good enough to draw into
     bool lastDirect_ = false; // the last picture went straight to the window
     RenderFrame lastFrame_;   // kept while lastDirect_, for screenshots
+    RenderFrame uncovered_;   // what a picture covered by an overlay quad draws
 
     std::vector<uint32_t> order_;
+    std::vector<bool> meshInView_; // of the frame's meshes, those that draw anything
     std::vector<PlannedMesh> plan_;
     std::vector<QuadVertex> stream_;
     std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
@@ -590,8 +607,11 @@ void GlRenderDevice::close() {
     levels_.clear();
     particleCopies_.clear();
     reloadable_.clear();
-    reloadableBytes_ = 0;
+    reloadableBytes_ = letGoBytes_ = 0;
     frameNumber_ = 1;
+    screenStart_ = 0;
+    drawnNow_.clear();
+    drawnBefore_.clear();
     geometries_.clear();
     lettering_.clear();
     visible_.clear();
@@ -620,6 +640,12 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
 }
 
 uint32_t GlRenderDevice::createReloadableTexture(const TextureData& texture, TextureSource source) {
+    // Room is made before the upload, so that the texture and the ones it displaces are never resident
+    // together.
+    if (source) {
+        const int levels = gl::wantedMipLevels(texture.mipLevels, texture.width, texture.height);
+        letGoOverBudget(textureBytes({texture.width, texture.height, levels}));
+    }
     const uint32_t handle = createTexture(texture);
     if (!handle || !source) return handle;
     Reloadable& r = reloadable_[handle - 1];
@@ -628,34 +654,66 @@ uint32_t GlRenderDevice::createReloadableTexture(const TextureData& texture, Tex
     reloadableBytes_ += r.bytes;
     // Loading makes every menu screen's pictures at once; most wait long before they are drawn.
     letGoOverBudget();
+    giveBackFreedMemory();
     return handle;
 }
 
 // Marks the textures the frame draws as used now, lets go of others over the budget, and makes again
 // those of the frame that were let go.
 void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
+    drawnNow_.clear();
     const auto touch = [this](uint32_t handle) {
-        if (handle >= 1 && handle <= reloadable_.size()) reloadable_[handle - 1].lastDrawn = frameNumber_;
+        if (handle < 1 || handle > reloadable_.size() || !reloadable_[handle - 1].source) return;
+        if (reloadable_[handle - 1].lastDrawn != frameNumber_) drawnNow_.push_back(handle);
+        reloadable_[handle - 1].lastDrawn = frameNumber_;
     };
-    for (const DrawMesh& mesh : frame.meshes)
-        touch(mesh.texture);
+    // Meshes that draw nothing (shown but wholly off the screen, as menu panels slid away) neither keep
+    // their textures nor bring them back.
+    const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
+    meshInView_.resize(frame.meshes.size());
+    for (size_t i = 0; i < frame.meshes.size(); ++i) {
+        meshInView_[i] = rangeInView(frame.meshes[i], viewProjection) != nullptr;
+        if (meshInView_[i]) touch(frame.meshes[i].texture);
+    }
     for (const ParticleBatch& batch : frame.particles)
         touch(batch.texture);
     for (const DrawQuad& quad : frame.overlay)
         touch(quad.texture);
+    noticeNewScreen();
     letGoOverBudget();
-    for (const DrawMesh& mesh : frame.meshes)
-        useTexture(mesh.texture);
+    for (size_t i = 0; i < frame.meshes.size(); ++i)
+        if (meshInView_[i]) useTexture(frame.meshes[i].texture);
     for (const ParticleBatch& batch : frame.particles)
         useTexture(batch.texture);
     for (const DrawQuad& quad : frame.overlay)
         useTexture(quad.texture);
 }
 
-// Makes a texture that was let go again from its source (same size and levels as before).
+// Starts a new screen when this picture's reloadable textures share less than a quarter of the last
+// picture's by size. A picture drawing none (a wipe, a text alone) neither starts one nor counts as the
+// last picture.
+void GlRenderDevice::noticeNewScreen() {
+    if (drawnNow_.empty()) return;
+    size_t before = 0, shared = 0;
+    for (uint32_t handle : drawnBefore_) {
+        const size_t bytes = textureBytes(levels_[handle - 1].info);
+        before += bytes;
+        if (reloadable_[handle - 1].lastDrawn == frameNumber_) shared += bytes;
+    }
+    if (shared * kNewScreenSharedPart < before) screenStart_ = frameNumber_;
+    drawnBefore_.swap(drawnNow_);
+}
+
+bool GlRenderDevice::drawnRecently(const Reloadable& r) const {
+    return r.lastDrawn != 0 && r.lastDrawn >= screenStart_ && r.lastDrawn + kRecentPictures >= frameNumber_;
+}
+
+// Makes a texture that was let go again from its source (same size and levels as before), letting go of
+// others first when it would take the resident ones past the budget.
 void GlRenderDevice::useTexture(uint32_t handle) {
     if (handle < 1 || handle > textures_.size() || textures_[handle - 1]) return;
     Reloadable& r = reloadable_[handle - 1];
+    letGoOverBudget(textureBytes(levels_[handle - 1].info));
     const std::optional<TextureData> image = r.source ? r.source() : std::nullopt;
     const GLuint id = image ? gl::uploadTexture(*image, compressedTextures_) : 0;
     state_.reset();
@@ -669,20 +727,20 @@ void GlRenderDevice::useTexture(uint32_t handle) {
     reloadableBytes_ += r.bytes;
 }
 
-// Lets go of the least recently drawn reloadable textures, never one drawn in the last kRecentPictures
-// pictures, until the resident ones fit the budget.
-void GlRenderDevice::letGoOverBudget() {
-    if (reloadableBytes_ <= kReloadableTextureBudget) return;
+// Lets go of the least recently drawn reloadable textures, never one drawn recently (in the last
+// kRecentPictures pictures of the current screen), until the resident ones and `incoming` more fit the
+// budget.
+void GlRenderDevice::letGoOverBudget(size_t incoming) {
+    const auto fits = [&] { return reloadableBytes_ + incoming <= kReloadableTextureBudget; };
+    if (fits()) return;
     std::vector<size_t> candidates;
     for (size_t i = 0; i < reloadable_.size(); ++i)
-        if (reloadable_[i].bytes > 0 &&
-            (reloadable_[i].lastDrawn == 0 || reloadable_[i].lastDrawn + kRecentPictures < frameNumber_))
-            candidates.push_back(i);
+        if (reloadable_[i].bytes > 0 && !drawnRecently(reloadable_[i])) candidates.push_back(i);
     std::stable_sort(candidates.begin(), candidates.end(), [this](size_t a, size_t b) {
         return reloadable_[a].lastDrawn < reloadable_[b].lastDrawn;
     });
     for (size_t i : candidates) {
-        if (reloadableBytes_ <= kReloadableTextureBudget) break;
+        if (fits()) break;
         letGo(i);
     }
 }
@@ -700,6 +758,7 @@ void GlRenderDevice::letGo(size_t index) {
     glDeleteTextures(1, &textures_[index]);
     textures_[index] = 0;
     reloadableBytes_ -= reloadable_[index].bytes;
+    letGoBytes_ += reloadable_[index].bytes;
     reloadable_[index].bytes = 0;
     state_.reset();
 }
@@ -872,13 +931,64 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
     lastDirect_ = direct;
 }
 
-void GlRenderDevice::drawPicture(const RenderFrame& frame, GLuint framebuffer) {
+void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
+    const RenderFrame& frame = uncovered(whole);
     prepareTextures(frame);
+    giveBackFreedMemory();
     beginPicture(frame.clearColor, framebuffer);
     glUseProgram(program_.id);
     drawMeshes(frame);
     drawStream(frame);
     glDisable(GL_SCISSOR_TEST);
+}
+
+// An opaque overlay quad over the whole picture (a loading picture) hides everything drawn before it:
+// the scene, the particles and the overlay quads before it. The frame without them, or the frame itself
+// when nothing covers it.
+const RenderFrame& GlRenderDevice::uncovered(const RenderFrame& frame) {
+    size_t cover = frame.overlay.size();
+    for (size_t q = frame.overlay.size(); q-- > 0;) {
+        const DrawQuad& quad = frame.overlay[q];
+        const bool opaque =
+            quad.texture == 0 || (quad.texture <= opaque_.size() && opaque_[quad.texture - 1]);
+        if (opaque && quad.color[3] >= 1 && std::min(quad.x0, quad.x1) <= -16 &&
+            std::max(quad.x0, quad.x1) >= 16 && std::min(quad.y0, quad.y1) <= -12 &&
+            std::max(quad.y0, quad.y1) >= 12) {
+            cover = q;
+            break;
+        }
+    }
+    if (cover == frame.overlay.size()) return frame;
+    uncovered_.view = frame.view;
+    uncovered_.projection = frame.projection;
+    std::copy(std::begin(frame.cameraPosition), std::end(frame.cameraPosition), uncovered_.cameraPosition);
+    std::copy(std::begin(frame.clearColor), std::end(frame.clearColor), uncovered_.clearColor);
+    uncovered_.meshes.clear();
+    uncovered_.particles.clear();
+    uncovered_.overlay.assign(frame.overlay.begin() + std::ptrdiff_t(cover), frame.overlay.end());
+    return uncovered_;
+}
+
+// The rasteriser keeps textures in ordinary heap memory; once a good deal of it has been let go (a
+// screen's textures making room for the next screen's), the free pages go back to the system instead of
+// staying resident until reused.
+void GlRenderDevice::giveBackFreedMemory() {
+    if (letGoBytes_ < kGiveBackAfter) return;
+    letGoBytes_ = 0;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// The range of its geometry a mesh draws, or null when it draws nothing: no such geometry or range, or a
+// model wholly off the screen, whose every vertex the rasteriser would shade only to clip it away.
+const RangeInfo* GlRenderDevice::rangeInView(const DrawMesh& mesh, const Mat4& viewProjection) {
+    if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) return nullptr;
+    Geometry& geo = geometries_[mesh.geometry - 1];
+    if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) return nullptr;
+    const RangeInfo& range =
+        geo.range(mesh.firstIndex, std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex));
+    return gl::outsideView(range.shape, mesh.world, viewProjection) ? nullptr : &range;
 }
 
 // Resolves each drawable mesh to its range and texture, in drawing order: by priority, then scene order,
@@ -897,16 +1007,12 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
     cutVertices_.clear();
     for (uint32_t i : order_) {
         const DrawMesh& mesh = frame.meshes[i];
-        if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) continue;
-        Geometry& geo = geometries_[mesh.geometry - 1];
-        if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) continue;
         PlannedMesh item{};
         item.mesh = i;
         item.cutDown = -1;
-        item.count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
-        item.range = &geo.range(mesh.firstIndex, item.count);
-        // The rasteriser would shade every vertex of a model wholly off the screen only to clip it away.
-        if (gl::outsideView(item.range->shape, mesh.world, camera.viewProjection)) continue;
+        item.range = rangeInView(mesh, camera.viewProjection);
+        if (!item.range) continue;
+        item.count = item.range->count;
         item.nearDepth = gl::nearDepth(item.range->shape, mesh.world, camera.viewProjection);
         // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.
         item.texture = white_;

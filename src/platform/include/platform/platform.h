@@ -18,6 +18,7 @@ struct Options {
     Mode mode = Mode::Desktop;
     std::string scriptFile;
     int frameLimit = 0; // > 0: the window is asked to close after this many frames
+    int maxFps = 0;     // > 0: on the desktop a frame begins no sooner than 1/maxFps s after the last one
 };
 bool init(const Options& options, std::string* error);
 void shutdown();
