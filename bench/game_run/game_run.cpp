@@ -133,6 +133,7 @@ Run runGame(const fs::path& folder, long frames, const std::string& script, int 
                                      "--trace", trace};
     if (!script.empty()) args.insert(args.end(), {"--script", script});
     if (maxFps > 0) args.insert(args.end(), {"--max-fps", std::to_string(maxFps)});
+    args.insert(args.end(), {"--seed", "1"}); // the same landscape and waves every run
     const double start = now();
     const pid_t pid = fork();
     if (pid == 0) {

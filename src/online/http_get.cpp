@@ -1,11 +1,37 @@
 #include "online/http_get.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
 #include <mutex>
 
 namespace {
+
+// The transfer library is loaded when the game first goes online rather than at start: with the TLS,
+// Kerberos and LDAP libraries it brings along it costs about 5 MB of resident memory in every run, and
+// most runs never send a score.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    bool loaded() const { return globalInit && init && cleanup && setopt && perform; }
+};
+Curl g_curl; // filled once by HttpInitOnce on the main thread, before any worker reads it
+
+Curl loadCurl() {
+    Curl c;
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return c;
+    c.globalInit = reinterpret_cast<decltype(c.globalInit)>(dlsym(library, "curl_global_init"));
+    c.init = reinterpret_cast<decltype(c.init)>(dlsym(library, "curl_easy_init"));
+    c.cleanup = reinterpret_cast<decltype(c.cleanup)>(dlsym(library, "curl_easy_cleanup"));
+    c.setopt = reinterpret_cast<decltype(c.setopt)>(dlsym(library, "curl_easy_setopt"));
+    c.perform = reinterpret_cast<decltype(c.perform)>(dlsym(library, "curl_easy_perform"));
+    return c.loaded() ? c : Curl{}; // the library stays loaded for the rest of the run
+}
 
 struct Transfer {
     std::string body;
@@ -29,29 +55,33 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 void HttpInitOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        g_curl = loadCurl();
+        if (g_curl.loaded()) g_curl.globalInit(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 std::optional<std::string> HttpGet(const std::string& url, const std::atomic<bool>& cancel,
                                    const HttpLimits& limits) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!g_curl.loaded()) return std::nullopt; // no transfer library: no connection
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(g_curl.init(), g_curl.cleanup);
     if (!curl) return std::nullopt;
     Transfer t;
     t.maxBody = limits.maxBody;
     t.cancel = &cancel;
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L); // a worker thread: no SIGALRM for name lookups
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.totalSeconds);
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L); // an error status is a failure
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    if (curl_easy_perform(c) != CURLE_OK) return std::nullopt;
+    g_curl.setopt(c, CURLOPT_URL, url.c_str());
+    g_curl.setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    g_curl.setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    g_curl.setopt(c, CURLOPT_NOSIGNAL, 1L); // a worker thread: no SIGALRM for name lookups
+    g_curl.setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    g_curl.setopt(c, CURLOPT_TIMEOUT, limits.totalSeconds);
+    g_curl.setopt(c, CURLOPT_FAILONERROR, 1L); // an error status is a failure
+    g_curl.setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    g_curl.setopt(c, CURLOPT_WRITEDATA, &t);
+    g_curl.setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    g_curl.setopt(c, CURLOPT_XFERINFODATA, &t);
+    g_curl.setopt(c, CURLOPT_NOPROGRESS, 0L);
+    if (g_curl.perform(c) != CURLE_OK) return std::nullopt;
     return std::move(t.body);
 }

@@ -88,7 +88,8 @@ std::string siblingPath(const std::string& modelGamePath, const std::string& fil
     return slash == std::string::npos ? file : modelGamePath.substr(0, slash + 1) + file;
 }
 
-uint32_t Resources::upload(std::vector<uint8_t> bytes, bool dds, int mipLevels, const std::string& what) {
+uint32_t Resources::upload(std::vector<uint8_t> bytes, bool dds, int mipLevels, const std::string& what,
+                           const std::string& gamePath) {
     std::string error;
     auto image = dds ? decodeDds(bytes, &error) : decodeImage(bytes, &error);
     if (!image) {
@@ -96,14 +97,24 @@ uint32_t Resources::upload(std::vector<uint8_t> bytes, bool dds, int mipLevels, 
         return 0;
     }
     image->mipLevels = mipLevels;
-    // The file's bytes are a fraction of the decoded picture: kept, they let the device drop its copy of
-    // a texture no draw uses and decode it again when one does.
-    auto encoded = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-    TextureSource source = [encoded, dds, mipLevels]() -> std::optional<TextureData> {
-        auto again = dds ? decodeDds(*encoded) : decodeImage(*encoded);
+    // What the picture was made of lets the device drop its copy of a texture no draw uses and decode it
+    // again when one does: a game file is read again; bytes handed over in memory are kept (a fraction
+    // of the decoded picture).
+    const auto decode = [dds, mipLevels](const std::vector<uint8_t>& encoded) -> std::optional<TextureData> {
+        auto again = dds ? decodeDds(encoded) : decodeImage(encoded);
         if (again) again->mipLevels = mipLevels;
         return again;
     };
+    TextureSource source;
+    if (!gamePath.empty()) {
+        source = [gamePath, decode]() -> std::optional<TextureData> {
+            const auto encoded = readGameFile(gamePath);
+            return encoded ? decode(*encoded) : std::nullopt;
+        };
+    } else {
+        auto encoded = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+        source = [encoded, decode] { return decode(*encoded); };
+    }
     const uint32_t id = device_.createReloadableTexture(*image, std::move(source));
     if (!id) warn(what, "the display refused the texture");
     return id;
@@ -114,7 +125,7 @@ uint32_t Resources::texture(const std::string& gamePath, int mipLevels) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     uint32_t id = 0;
     if (auto bytes = readGameFile(gamePath)) {
-        id = upload(std::move(*bytes), endsWithNoCase(gamePath, ".dds"), mipLevels, gamePath);
+        id = upload(std::move(*bytes), endsWithNoCase(gamePath, ".dds"), mipLevels, gamePath, gamePath);
     } else {
         warn(gamePath, "no such file");
     }

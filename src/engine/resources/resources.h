@@ -44,7 +44,10 @@ public:
     std::vector<Hull> collisionHulls(const std::string& spgGamePath);
 
 private:
-    uint32_t upload(std::vector<uint8_t> bytes, bool dds, int mipLevels, const std::string& what);
+    // gamePath: the file the bytes came from, read again when the device wants the picture back; empty
+    // for bytes handed over in memory, which are kept for that.
+    uint32_t upload(std::vector<uint8_t> bytes, bool dds, int mipLevels, const std::string& what,
+                    const std::string& gamePath = {});
 
     RenderDevice& device_;
     std::map<std::string, uint32_t> textures_;

@@ -719,6 +719,7 @@ void GlRenderDevice::useTexture(uint32_t handle) {
     state_.reset();
     if (!id) return; // drawn white, as a texture that failed to load
     textures_[handle - 1] = id;
+    visible_[handle - 1] = gl::visibleTexels(*image); // the file may have changed meanwhile
     LevelSet& set = levels_[handle - 1];
     set.info = gl::levelInfo(id);
     set.ids = {id};
