@@ -501,9 +501,9 @@ TEST_F(DeviceTest, ReloadableTexturesComeBackWhenDrawnAgain) {
 }
 
 // A picture that shares hardly any texture with the one before starts a new screen: the earlier screen's
-// textures make room for it although they were drawn a moment ago. Drawing a texture means being seen:
-// a mesh wholly off the picture, or anything under an opaque overlay quad over the whole picture, does
-// not keep its texture.
+// textures make room for it although they were drawn a moment ago. What lies under an opaque overlay
+// quad over the whole picture is not drawn; a mesh shown wholly off the picture keeps its texture as it
+// is but does not count toward the screen.
 TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
     const Rgb colours[6] = {kRed, kGreen, kBlue, kWhite, kRed, kGreen};
     std::vector<uint32_t> handles;
@@ -544,7 +544,7 @@ TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
     const Case cases[] = {
         {"a new screen", screen(3, eng::Mat4{}), {}, true},
         {"two of the three still drawn", sharing, {}, false},
-        {"the old screen's meshes off the picture", beside, {}, true},
+        {"the old screen's meshes shown off the picture", beside, {}, false},
         {"the old screen under a covering quad", screen(0, eng::Mat4{}), cover, true},
     };
     for (const Case& c : cases) {

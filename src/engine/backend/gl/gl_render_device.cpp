@@ -667,8 +667,9 @@ void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
         if (reloadable_[handle - 1].lastDrawn != frameNumber_) drawnNow_.push_back(handle);
         reloadable_[handle - 1].lastDrawn = frameNumber_;
     };
-    // Meshes that draw nothing (shown but wholly off the screen, as menu panels slid away) neither keep
-    // their textures nor bring them back.
+    // A mesh that draws nothing (shown but wholly off the screen: models waiting out of sight, menu
+    // panels slid away) keeps its texture as it is: resident if it is, let go if it was. It does not
+    // count toward the picture's screen.
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
     meshInView_.resize(frame.meshes.size());
     for (size_t i = 0; i < frame.meshes.size(); ++i) {
@@ -680,6 +681,12 @@ void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
     for (const DrawQuad& quad : frame.overlay)
         touch(quad.texture);
     noticeNewScreen();
+    for (size_t i = 0; i < frame.meshes.size(); ++i) {
+        const uint32_t handle = frame.meshes[i].texture;
+        if (!meshInView_[i] && handle >= 1 && handle <= reloadable_.size() &&
+            reloadable_[handle - 1].bytes > 0)
+            reloadable_[handle - 1].lastDrawn = frameNumber_;
+    }
     letGoOverBudget();
     for (size_t i = 0; i < frame.meshes.size(); ++i)
         if (meshInView_[i]) useTexture(frame.meshes[i].texture);
@@ -737,9 +744,14 @@ void GlRenderDevice::letGoOverBudget(size_t incoming) {
     std::vector<size_t> candidates;
     for (size_t i = 0; i < reloadable_.size(); ++i)
         if (reloadable_[i].bytes > 0 && !drawnRecently(reloadable_[i])) candidates.push_back(i);
-    std::stable_sort(candidates.begin(), candidates.end(), [this](size_t a, size_t b) {
-        return reloadable_[a].lastDrawn < reloadable_[b].lastDrawn;
-    });
+    // Earlier screens' textures go first, then those never drawn yet (made for what is to come: a level
+    // being built), then the least recently drawn.
+    const auto order = [this](size_t i) {
+        const uint64_t last = reloadable_[i].lastDrawn;
+        return std::pair{last == 0 || last >= screenStart_, last};
+    };
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](size_t a, size_t b) { return order(a) < order(b); });
     for (size_t i : candidates) {
         if (fits()) break;
         letGo(i);
