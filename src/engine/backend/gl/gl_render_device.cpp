@@ -366,12 +366,24 @@ private:
     RenderFrame uncovered_;   // what a picture covered by an overlay quad draws
 
     std::vector<uint32_t> order_;
-    std::vector<bool> meshInView_; // of the frame's meshes, those that draw anything
+    std::vector<const RangeInfo*> meshRanges_; // of the frame's meshes, the range each draws (null: none)
     std::vector<PlannedMesh> plan_;
     std::vector<QuadVertex> stream_;
     std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
     std::vector<GLuint> batchTextures_;
 };
+
+// The bound vertex array reads interleaved mesh vertices (position, normal, texture coordinate) from the
+// bound array buffer.
+void meshVertexLayout() {
+    const auto stride = GLsizei(kVertexFloats * sizeof(float));
+    glEnableVertexAttribArray(gl::kPosition);
+    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(gl::kNormal);
+    glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(gl::kTexCoord);
+    glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)(kUvOffset * sizeof(float)));
+}
 
 // Mesa's software rasteriser allocates and frees large buffers for every draw. With the C library's
 // sliding thresholds these can end up as fresh mappings each time, and page-faulting them in costs more
@@ -537,14 +549,7 @@ bool GlRenderDevice::makeResources() {
     glBindVertexArray(cutVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cutBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
-    const auto meshStride = GLsizei(kVertexFloats * sizeof(float));
-    glEnableVertexAttribArray(gl::kPosition);
-    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, meshStride, nullptr);
-    glEnableVertexAttribArray(gl::kNormal);
-    glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, meshStride, (void*)(3 * sizeof(float)));
-    glEnableVertexAttribArray(gl::kTexCoord);
-    glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, meshStride,
-                          (void*)(kUvOffset * sizeof(float)));
+    meshVertexLayout();
     glBindVertexArray(0);
     quadIndexCapacity_ = 0;
     streamCapacity_ = cutCapacity_ = 0;
@@ -671,10 +676,10 @@ void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
     // panels slid away) keeps its texture as it is: resident if it is, let go if it was. It does not
     // count toward the picture's screen.
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
-    meshInView_.resize(frame.meshes.size());
+    meshRanges_.resize(frame.meshes.size());
     for (size_t i = 0; i < frame.meshes.size(); ++i) {
-        meshInView_[i] = rangeInView(frame.meshes[i], viewProjection) != nullptr;
-        if (meshInView_[i]) touch(frame.meshes[i].texture);
+        meshRanges_[i] = rangeInView(frame.meshes[i], viewProjection);
+        if (meshRanges_[i]) touch(frame.meshes[i].texture);
     }
     for (const ParticleBatch& batch : frame.particles)
         touch(batch.texture);
@@ -683,13 +688,13 @@ void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
     noticeNewScreen();
     for (size_t i = 0; i < frame.meshes.size(); ++i) {
         const uint32_t handle = frame.meshes[i].texture;
-        if (!meshInView_[i] && handle >= 1 && handle <= reloadable_.size() &&
+        if (!meshRanges_[i] && handle >= 1 && handle <= reloadable_.size() &&
             reloadable_[handle - 1].bytes > 0)
             reloadable_[handle - 1].lastDrawn = frameNumber_;
     }
     letGoOverBudget();
     for (size_t i = 0; i < frame.meshes.size(); ++i)
-        if (meshInView_[i]) useTexture(frame.meshes[i].texture);
+        if (meshRanges_[i]) useTexture(frame.meshes[i].texture);
     for (const ParticleBatch& batch : frame.particles)
         useTexture(batch.texture);
     for (const DrawQuad& quad : frame.overlay)
@@ -802,13 +807,7 @@ uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)), g.indices.data(),
                  GL_STATIC_DRAW);
-    const auto stride = GLsizei(kFloats * sizeof(float));
-    glEnableVertexAttribArray(gl::kPosition);
-    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(gl::kNormal);
-    glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
-    glEnableVertexAttribArray(gl::kTexCoord);
-    glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+    meshVertexLayout();
     glBindVertexArray(0);
     state_.reset();
     geo.vertices = g.vertices;
@@ -1009,6 +1008,7 @@ const RangeInfo* GlRenderDevice::rangeInView(const DrawMesh& mesh, const Mat4& v
 // software rasteriser copies its whole texture state for every change of texture or sampler, which costs
 // more than a small model's triangles; opaque meshes that test and write depth give the same picture in
 // any order (up to exactly coplanar surfaces).
+// Uses the ranges prepareTextures found for the same frame.
 void GlRenderDevice::planMeshes(const RenderFrame& frame) {
     order_.resize(frame.meshes.size());
     std::iota(order_.begin(), order_.end(), 0u);
@@ -1023,7 +1023,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         PlannedMesh item{};
         item.mesh = i;
         item.cutDown = -1;
-        item.range = rangeInView(mesh, camera.viewProjection);
+        item.range = meshRanges_[i]; // found by prepareTextures for this picture
         if (!item.range) continue;
         item.count = item.range->count;
         item.nearDepth = gl::nearDepth(item.range->shape, mesh.world, camera.viewProjection);
