@@ -3,10 +3,10 @@
 // through /proc while it runs:
 //
 //   bench_memory  the menus (options, high scores, help, ship selection, game start), then a level with
-//                 the fire key held: peak RSS (VmHWM) and peak heap ([heap] in smaps), for the menus and
-//                 for the whole run. The game runs at most 60 frames a second (--max-fps), so that the
-//                 tour's input, given by frame, meets the menus where it expects them; the run fails when
-//                 it never reaches a level.
+//                 the fire key held: peak RSS (VmHWM) and peak heap (resident [heap] and anonymous
+//                 mappings in smaps), for the menus and for the whole run. The game runs at most 60
+//                 frames a second (--max-fps), so that the tour's input, given by frame, meets the menus
+//                 where it expects them; the run fails when it never reaches a level.
 //   bench_menu    the main menu left standing, as fast as it draws: frames per second, cores used and
 //                 frames per CPU-second after the first three seconds (loading, the panels arriving).
 //
@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,7 @@ struct Sample {
     double cpu = 0;  // process CPU seconds
     long frames = 0; // frames traced so far
     long hwmKb = 0;  // VmHWM
-    long heapKb = 0; // resident [heap]
+    long heapKb = 0; // resident heap and anonymous mappings
 };
 
 double now() {
@@ -54,18 +55,27 @@ long statusField(pid_t pid, const char* field) {
     return 0;
 }
 
+// The memory the program allocated: the C library's heap and the anonymous mappings beside it (large
+// blocks get mappings of their own; the rasteriser's compiled code; thread stacks), resident.
 long heapKb(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
     std::string line;
-    bool inHeap = false;
+    bool counted = false;
+    long total = 0;
     while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
         if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
-            line.find(' ') != std::string::npos && line.find('-') < line.find(' '))
-            inHeap = line.find("[heap]") != std::string::npos;
-        else if (inHeap && line.compare(0, 4, "Rss:") == 0)
-            return std::atol(line.c_str() + 4);
+            space != std::string::npos && line.find('-') < space) {
+            // address perms offset device inode [name]
+            std::istringstream fields(line);
+            std::string address, perms, offset, device, inode, name;
+            fields >> address >> perms >> offset >> device >> inode >> name;
+            counted = name.empty() || name == "[heap]";
+        } else if (counted && line.compare(0, 4, "Rss:") == 0) {
+            total += std::atol(line.c_str() + 4);
+        }
     }
-    return 0;
+    return total;
 }
 
 double cpuSeconds(pid_t pid) {

@@ -385,13 +385,27 @@ void meshVertexLayout() {
     glVertexAttribPointer(gl::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)(kUvOffset * sizeof(float)));
 }
 
-// Mesa's software rasteriser allocates and frees large buffers for every draw. With the C library's
-// sliding thresholds these can end up as fresh mappings each time, and page-faulting them in costs more
-// than drawing; fixed generous thresholds keep them on the heap for reuse.
-void keepLargeBlocksOnTheHeap() {
+// Writes a picture's vertices into the bound array buffer of `capacity` bytes, growing it (to twice
+// the size, so that a busier scene does not grow it picture after picture) only when they do not fit.
+// The last picture is finished by the time this one is drawn, so the buffer is written in place:
+// orphaning it instead made the rasteriser allocate, fault in and free a new buffer every picture.
+void refillBoundBuffer(size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
+// The C library's threshold for giving a large block a mapping of its own slides up as such blocks are
+// freed, and a texture let go would then move every later picture, file and texture onto the heap,
+// where the holes they leave stay resident. A fixed threshold keeps large blocks in mappings of their
+// own, handed back to the system when freed; the rasteriser's per-draw blocks (64 KB) stay on the heap
+// for reuse (with a sliding threshold, faulting fresh mappings in cost more than drawing).
+void keepLargeBlocksOffTheHeap() {
 #if defined(__GLIBC__)
     static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 256 << 10);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         return true;
     }();
@@ -434,7 +448,7 @@ void requestCoreProfile() {
 
 bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
     close();
-    keepLargeBlocksOnTheHeap();
+    keepLargeBlocksOffTheHeap();
     settings_ = settings;
     if (!makeWindow(nativeWindow) || !makeContext() || !makeResources()) {
         close();
@@ -981,9 +995,9 @@ const RenderFrame& GlRenderDevice::uncovered(const RenderFrame& frame) {
     return uncovered_;
 }
 
-// The rasteriser keeps textures in ordinary heap memory; once a good deal of it has been let go (a
-// screen's textures making room for the next screen's), the free pages go back to the system instead of
-// staying resident until reused.
+// Large textures go back to the system as they are let go (see keepLargeBlocksOffTheHeap); small ones
+// live on the heap. Once a good deal has been let go (a screen's textures making room for the next
+// screen's), the heap's free pages go back too instead of staying resident until reused.
 void GlRenderDevice::giveBackFreedMemory() {
     if (letGoBytes_ < kGiveBackAfter) return;
     letGoBytes_ = 0;
@@ -1113,10 +1127,7 @@ void GlRenderDevice::uploadCutDownQuads() {
     if (cutVertices_.empty()) return;
     ensureQuadIndices(cutVertices_.size() / (4 * kVertexFloats));
     glBindBuffer(GL_ARRAY_BUFFER, cutBuffer_);
-    const size_t bytes = cutVertices_.size() * sizeof(float);
-    cutCapacity_ = std::max(bytes, cutCapacity_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cutCapacity_), nullptr, GL_STREAM_DRAW); // orphan
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), cutVertices_.data());
+    refillBoundBuffer(cutCapacity_, cutVertices_.data(), cutVertices_.size() * sizeof(float));
 }
 
 void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
@@ -1248,14 +1259,7 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     ensureQuadIndices(quads);
     state_.vertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-    const size_t bytes = quads * 4 * sizeof(QuadVertex);
-    if (bytes > streamCapacity_) {
-        streamCapacity_ = std::max(bytes, streamCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW); // orphan
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), stream_.data());
+    refillBoundBuffer(streamCapacity_, stream_.data(), quads * 4 * sizeof(QuadVertex));
 
     glUseProgram(streamProgram_.id);
     const auto drawQuads = [&](size_t first, size_t count) {
