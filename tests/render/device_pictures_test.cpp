@@ -500,10 +500,10 @@ TEST_F(DeviceTest, ReloadableTexturesComeBackWhenDrawnAgain) {
     EXPECT_EQ(decodes.back(), 0) << "drawn in every picture, never let go";
 }
 
-// A picture that shares hardly any texture with the one before starts a new screen: the earlier screen's
-// textures make room for it although they were drawn a moment ago. What lies under an opaque overlay
-// quad over the whole picture is not drawn; a mesh shown wholly off the picture keeps its texture as it
-// is but does not count toward the screen.
+// A picture that shares hardly any texture with the one before, or that must make most of its textures
+// again, starts a new screen: the earlier screen's textures make room for it although they were drawn a
+// moment ago. What lies under an opaque overlay quad over the whole picture is not drawn; a mesh shown
+// wholly off the picture keeps its texture as it is but does not count toward the screen.
 TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
     const Rgb colours[6] = {kRed, kGreen, kBlue, kWhite, kRed, kGreen};
     std::vector<uint32_t> handles;
@@ -534,6 +534,7 @@ TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
         std::vector<eng::DrawMesh> secondMeshes;
         std::vector<eng::DrawQuad> secondOverlay;
         bool firstLetGo;
+        std::vector<eng::DrawMesh> arriving = {}; // drawn once before the second screen
     };
     std::vector<eng::DrawMesh> sharing = screen(3, eng::Mat4{});
     const std::vector<eng::DrawMesh> old = screen(0, eng::Mat4{});
@@ -541,9 +542,12 @@ TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
     std::vector<eng::DrawMesh> beside = screen(3, eng::Mat4{});
     for (const eng::DrawMesh& m : screen(0, offPicture))
         beside.push_back(m);
+    std::vector<eng::DrawMesh> over = screen(3, eng::Mat4{});
+    over.push_back(old.front());
     const Case cases[] = {
         {"a new screen", screen(3, eng::Mat4{}), {}, true},
-        {"two of the three still drawn", sharing, {}, false},
+        {"a new screen arriving over the old one", screen(3, eng::Mat4{}), {}, true, over},
+        {"two of the three still drawn beside three to be made again", sharing, {}, true},
         {"the old screen's meshes shown off the picture", beside, {}, false},
         {"the old screen under a covering quad", screen(0, eng::Mat4{}), cover, true},
     };
@@ -553,6 +557,11 @@ TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
         for (int picture = 0; picture < 3; ++picture)
             device->draw(first);
         std::fill(decodes.begin(), decodes.end(), 0);
+        if (!c.arriving.empty()) {
+            eng::RenderFrame arriving;
+            arriving.meshes = c.arriving;
+            device->draw(arriving);
+        }
         eng::RenderFrame second;
         second.meshes = c.secondMeshes;
         second.overlay = c.secondOverlay;

@@ -249,9 +249,10 @@ constexpr size_t kReloadableTextureBudget = size_t(16) << 20;
 // only every other picture or so (explosions, bonuses), and decoding them again each time costs more than
 // the memory they take.
 constexpr uint64_t kRecentPictures = 60;
-// A picture whose textures share less than a quarter (by size) with the last picture's starts a new
-// screen: the loading pictures after the menus, a level after its loading pictures. What earlier screens
-// drew then no longer counts as recent, so it goes first when the new screen's textures need the room.
+// A picture whose textures share less than a quarter (by size) with the last picture's, or that must
+// make more than a quarter of its textures again, starts a new screen: the loading pictures after the
+// menus, a level after its loading pictures, the menus after a level. What earlier screens drew then no
+// longer counts as recent, so it goes first when the new screen's textures need the room.
 constexpr size_t kNewScreenSharedPart = 4;
 // Textures let go of add up to this much before their memory is given back to the system.
 constexpr size_t kGiveBackAfter = size_t(8) << 20;
@@ -716,8 +717,10 @@ void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
 }
 
 // Starts a new screen when this picture's reloadable textures share less than a quarter of the last
-// picture's by size. A picture drawing none (a wipe, a text alone) neither starts one nor counts as the
-// last picture.
+// picture's by size, or when more than a quarter of them must be made again: a screen that arrives
+// while the last one is still on view (the main menu coming back over a level that is over) shares
+// much with the picture before, but brings most of its own textures back at once. A picture drawing
+// none (a wipe, a text alone) neither starts one nor counts as the last picture.
 void GlRenderDevice::noticeNewScreen() {
     if (drawnNow_.empty()) return;
     size_t before = 0, shared = 0;
@@ -726,7 +729,14 @@ void GlRenderDevice::noticeNewScreen() {
         before += bytes;
         if (reloadable_[handle - 1].lastDrawn == frameNumber_) shared += bytes;
     }
-    if (shared * kNewScreenSharedPart < before) screenStart_ = frameNumber_;
+    size_t now = 0, missing = 0;
+    for (uint32_t handle : drawnNow_) {
+        const size_t bytes = textureBytes(levels_[handle - 1].info);
+        now += bytes;
+        if (!textures_[handle - 1]) missing += bytes;
+    }
+    if (shared * kNewScreenSharedPart < before || missing * kNewScreenSharedPart > now)
+        screenStart_ = frameNumber_;
     drawnBefore_.swap(drawnNow_);
 }
 
