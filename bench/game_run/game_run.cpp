@@ -3,10 +3,11 @@
 // through /proc while it runs:
 //
 //   bench_memory  the menus (options, high scores, help, ship selection, game start), then a level with
-//                 the fire key held: peak RSS (VmHWM) and peak heap (resident [heap] and anonymous
-//                 mappings in smaps), for the menus and for the whole run. The game runs at most 60
-//                 frames a second (--max-fps), so that the tour's input, given by frame, meets the menus
-//                 where it expects them; the run fails when it never reaches a level.
+//                 the fire key held until the game is over and the main menu comes back: peak RSS (VmHWM) and
+//                 peak heap (resident [heap] and anonymous mappings in smaps), for the menus and for the
+//                 whole run. The game runs at most 60 frames a second (--max-fps), so that the tour's input,
+//                 given by frame, meets the menus where it expects them; the run fails when it never reaches
+//                 a level.
 //   bench_menu    the main menu left standing, as fast as it draws: frames per second, cores used and
 //                 frames per CPU-second after the first three seconds (loading, the panels arriving).
 //
@@ -207,12 +208,14 @@ double mb(long kb) {
     return double(kb) / 1024.0;
 }
 
-// The first frame the trace shows in play (screen state 4), or 0.
-long firstPlayFrame(const std::string& trace) {
+// The first frame from `from` on that the trace shows in screen state `state` (4: play, 5: the main
+// menu), or 0.
+long firstFrameIn(const std::string& trace, int state, long from = 1) {
     std::ifstream in(trace);
     std::string line;
+    const std::string field = "\"state\":" + std::to_string(state) + ",";
     for (long frame = 1; std::getline(in, line); ++frame)
-        if (line.find("\"state\":4,") != std::string::npos) return frame;
+        if (frame >= from && line.find(field) != std::string::npos) return frame;
     return 0;
 }
 
@@ -224,7 +227,9 @@ int memory(const Options& o) {
     const fs::path folder = privateGameFolder(o.game);
     const Run run =
         runGame(folder, o.frames, (fs::path(NV_BENCH_DIR) / "scripts" / "tour.txt").string(), kTourFps);
-    const long levelStartsAt = firstPlayFrame((folder / "trace.jsonl").string());
+    const std::string trace = (folder / "trace.jsonl").string();
+    const long levelStartsAt = firstFrameIn(trace, 4);
+    const long menusAgainAt = levelStartsAt ? firstFrameIn(trace, 5, levelStartsAt) : 0;
     fs::remove_all(folder);
     if (levelStartsAt == 0) {
         std::fprintf(stderr, "bench_memory: the tour never reached a level (exit status %d)\n", run.status);
@@ -232,8 +237,12 @@ int memory(const Options& o) {
     }
     const Sample& menus = before(run, levelStartsAt);
     const Sample& end = run.samples.back();
-    std::printf("frames %ld (menus until frame %ld, then a level with the fire key held)\n", end.frames,
+    std::printf("frames %ld (menus until frame %ld, then a level with the fire key held", end.frames,
                 levelStartsAt);
+    if (menusAgainAt)
+        std::printf(" until the game is over, the main menu again from frame %ld)\n", menusAgainAt);
+    else
+        std::printf("; the game was not over by the end)\n");
     std::printf("menus:      peak RSS %7.1f MB   peak heap %6.1f MB\n", mb(menus.hwmKb), mb(menus.heapKb));
     std::printf("whole run:  peak RSS %7.1f MB   peak heap %6.1f MB   (exit status %d)\n", mb(run.maxRssKb),
                 mb(end.heapKb), run.status);
@@ -271,5 +280,5 @@ int menu(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return NV_BENCH_MEMORY ? memory(parse(argc, argv, 3000)) : menu(parse(argc, argv, 1500));
+    return NV_BENCH_MEMORY ? memory(parse(argc, argv, 4500)) : menu(parse(argc, argv, 1500));
 }

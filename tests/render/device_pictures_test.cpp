@@ -503,7 +503,8 @@ TEST_F(DeviceTest, ReloadableTexturesComeBackWhenDrawnAgain) {
 // A picture that shares hardly any texture with the one before, or that must make most of its textures
 // again, starts a new screen: the earlier screen's textures make room for it although they were drawn a
 // moment ago. What lies under an opaque overlay quad over the whole picture is not drawn; a mesh shown
-// wholly off the picture keeps its texture as it is but does not count toward the screen.
+// wholly off the picture does not count toward the screen, and keeps its texture only while that was
+// seen on the current screen.
 TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
     const Rgb colours[6] = {kRed, kGreen, kBlue, kWhite, kRed, kGreen};
     std::vector<uint32_t> handles;
@@ -548,7 +549,7 @@ TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
         {"a new screen", screen(3, eng::Mat4{}), {}, true},
         {"a new screen arriving over the old one", screen(3, eng::Mat4{}), {}, true, over},
         {"two of the three still drawn beside three to be made again", sharing, {}, true},
-        {"the old screen's meshes shown off the picture", beside, {}, false},
+        {"the old screen's meshes left shown off the picture", beside, {}, true},
         {"the old screen under a covering quad", screen(0, eng::Mat4{}), cover, true},
     };
     for (const Case& c : cases) {

@@ -267,6 +267,7 @@ size_t textureBytes(const gl::LevelInfo& info) {
 struct Reloadable {
     TextureSource source;
     uint64_t lastDrawn = 0; // the frame that last used it (0: none yet)
+    uint64_t lastSeen = 0;  // the frame that last drew it on the picture (0: none yet)
     size_t bytes = 0;       // resident with its copies; 0 while let go
 };
 
@@ -685,11 +686,12 @@ void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
     const auto touch = [this](uint32_t handle) {
         if (handle < 1 || handle > reloadable_.size() || !reloadable_[handle - 1].source) return;
         if (reloadable_[handle - 1].lastDrawn != frameNumber_) drawnNow_.push_back(handle);
-        reloadable_[handle - 1].lastDrawn = frameNumber_;
+        reloadable_[handle - 1].lastDrawn = reloadable_[handle - 1].lastSeen = frameNumber_;
     };
     // A mesh that draws nothing (shown but wholly off the screen: models waiting out of sight, menu
     // panels slid away) keeps its texture as it is: resident if it is, let go if it was. It does not
-    // count toward the picture's screen.
+    // count toward the picture's screen, and it keeps its texture only while that was seen on this
+    // screen: a level left shown behind the menus' camera lets its textures go when the menus need room.
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
     meshRanges_.resize(frame.meshes.size());
     for (size_t i = 0; i < frame.meshes.size(); ++i) {
@@ -704,7 +706,7 @@ void GlRenderDevice::prepareTextures(const RenderFrame& frame) {
     for (size_t i = 0; i < frame.meshes.size(); ++i) {
         const uint32_t handle = frame.meshes[i].texture;
         if (!meshRanges_[i] && handle >= 1 && handle <= reloadable_.size() &&
-            reloadable_[handle - 1].bytes > 0)
+            reloadable_[handle - 1].bytes > 0 && reloadable_[handle - 1].lastSeen >= screenStart_)
             reloadable_[handle - 1].lastDrawn = frameNumber_;
     }
     letGoOverBudget();
