@@ -366,6 +366,9 @@ void THero::endFall() {
         respawn();
         return;
     }
+    // The wreck has flown past the game camera, but it would stand in the main menu's view (whose camera
+    // looks the other way) once the game is over; the next game shows the ship again.
+    HideParts(Parts[SelectedShip()]);
     iSpriteShow(game.GameOverSprite);
     game.GameOver = true;
     iSoundVolumeSet(game.GameOverSound, EffectsVolume());

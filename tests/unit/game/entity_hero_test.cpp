@@ -263,6 +263,7 @@ TEST_F(Hero, TheWreckFallsThenTheShipRespawnsOrTheGameEnds) {
         } else {
             EXPECT_TRUE(game().GameOver);
             EXPECT_TRUE(iEngineSpriteShown(game().GameOverSprite));
+            EXPECT_FALSE(iEngineMeshShown(hero().Parts[1][1])) << "the wreck is out of the menu's view";
             EXPECT_TRUE(started("sound\\12.wav"));
             EXPECT_FALSE(game().HeroEntering);
         }
