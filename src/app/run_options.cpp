@@ -166,7 +166,8 @@ void AfterFrame() {
         first = false;
     }
     line << "],\"game\":" << gameJson(false) << ",\"questionShown\":" << (inGameQuestionShown() ? 1 : 0)
-         << ",\"nameEntryShown\":" << (nameEntryShown() ? 1 : 0) << "}\n";
+         << ",\"nameEntryShown\":" << (nameEntryShown() ? 1 : 0)
+         << ",\"narrowPairs\":" << iEngineNarrowPhasePairs() << "}\n";
     g_trace << line.str();
     g_trace.flush();
 }

@@ -8,6 +8,7 @@
 #include "menus/main_menu.h"
 #include "menus/opt_menu.h"
 #include "menus/record_entry.h"
+#include "menus/record_input_menu.h"
 #include "menus/screens.h"
 #include "menus/texture_pack.h"
 #include "promo/promo_screen.h"
@@ -140,6 +141,22 @@ void finishLoading() {
     iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[1]);
 }
 
+// The game's states, and the wait for the score exchange, which stands over the game scene as well.
+bool showsGameView(uint8_t state) {
+    return IsGameState(state) || state == ssSending;
+}
+
+// The game as it was before the restart: one update to place everything while a game runs (after the
+// game over it would end the last fall a second time), the scene, and the question or entry on view.
+void restoreGameView(uint8_t state) {
+    GameCameraPose();
+    if (StateIn(state, {ssPlaying, ssPaused, ssLeaveGameConfirm})) GameUpdate();
+    ShowGameScene();
+    if (IsInGameQuestionState(state)) G.ExitGameMenu->Show();
+    if (IsNameEntryState(state)) G.RecordInputMenu->Show();
+    PlayMusic("2");
+}
+
 } // namespace
 
 void InitScene() {
@@ -165,12 +182,8 @@ void InitScene() {
     finishLoading();
     ApplyFrameCounterSetting();
 
-    if (!firstBuild && IsGameState(G.ScreenState)) {
-        GameCameraPose();
-        GameUpdate();
-        ShowGameScene();
-        PlayMusic("2");
-    } else {
+    if (!firstBuild && showsGameView(G.ScreenState))
+        restoreGameView(G.ScreenState);
+    else
         PlayMusic("1");
-    }
 }

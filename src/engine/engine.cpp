@@ -644,3 +644,7 @@ bool iEngineSpriteShown(iHandle h) {
 bool iEngineGameFileExists(const char* gamePath) {
     return gamePath && resolvePath(gamePath).has_value();
 }
+
+int32_t iEngineNarrowPhasePairs() {
+    return core() ? static_cast<int32_t>(core()->physics.narrowPhasedPairs()) : 0;
+}

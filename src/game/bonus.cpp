@@ -51,16 +51,18 @@ void TBonus::Init(int kind) {
     Active = false;
 }
 
-// Keeps Pos and Active; the next update of an active bonus places its body.
+// Keeps Pos and Active; the new body goes where the old one was.
 void TBonus::Recreate() {
     makeResources();
+    iBodyLocationSet(Body, &Pos, -1);
 }
 
 void TBonus::Update() {
     if (!Active) return;
     ShowParts(Parts);
     iBodyEnable(Body);
-    Pos.x += static_cast<float>(Speed); // a fixed step per frame, as the level speed means it
+    // The level speed is a step per frame unit, so a bonus crosses in the same time at any frame rate.
+    Pos.x += static_cast<float>(Speed * FrameScale());
     iBodyLocationSet(Body, &Pos, -1);
     // The contact is read before the bonus can leave, so one collected on the frame it passes the edge
     // still counts (disabling the body ends its contacts at once).

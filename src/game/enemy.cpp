@@ -98,9 +98,13 @@ void TEnemy::Init(int kind) {
     Active = false;
 }
 
-// Keeps the place and the state; the debris of a remade enemy burns twice as long.
+// Keeps the place and the state; the debris of a remade enemy burns twice as long. The new body goes
+// where the old one was, turned as it was: a new body stands at the origin, where every remade enemy
+// and shot would overlap the others on every physics step.
 void TEnemy::Recreate() {
     makeResources(0.5f);
+    iBodyLocationSet(Body, &Pos, -1);
+    orient(Body, Dying ? fallAttitude(Kind, TumbleAngles[1], TumbleAngles[2]) : flightAttitude(Kind));
 }
 
 void TEnemy::Spawn(int difficulty) {

@@ -19,8 +19,7 @@ constexpr EffectSettings kTrail{{0, 0, 0}, -10, {1, 0, 0}, {1, 1, 1}, 0.1f,    {
 
 void TEnemyMissile::makeResources() {
     Trail = MakeEffect(kTrail);
-    Body = iBodySphereCreate(kRadius, kMass);
-    iBodyEnable(Body);
+    Body = iBodySphereCreate(kRadius, kMass); // off until a launch
 }
 
 void TEnemyMissile::Init() {
@@ -30,10 +29,14 @@ void TEnemyMissile::Init() {
         HeroPairs[n] = WatchPair(Body, Game().Hero.Bodies[n]);
 }
 
+// A shot in flight gets its body back where it flies; a parked one keeps it off.
 void TEnemyMissile::Recreate() {
     makeResources();
     for (int n = 1; n <= 4; ++n)
         HeroPairs[n] = WatchPair(Body, Game().Hero.Bodies[n]);
+    if (!Active) return;
+    iBodyEnable(Body);
+    iBodyLocationSet(Body, &Pos, -1);
 }
 
 void TEnemyMissile::Update() {

@@ -123,8 +123,10 @@ void THero::Init() {
     Dying = false;
 }
 
+// The new bodies, guns and flames go where the ship is.
 void THero::Recreate() {
     makeResources(false);
+    Place();
 }
 
 // ---- Placing and showing --------------------------------------------------------------------------------
@@ -149,15 +151,17 @@ void THero::Place() {
     iMeshLocationSet(OuterGuns[2], Pos.x, Pos.y + 20 * s, Pos.z + 20 * c);
 }
 
+// A ship lost for good stays hidden (after the game over, in the name entry and its questions).
 void THero::ShowShip() {
-    const int selected = SelectedShip();
+    const int shown = WreckGone() ? 0 : SelectedShip();
     for (int n = 1; n <= 4; ++n) {
-        if (n == selected) continue;
+        if (n == shown) continue;
         HideParts(Parts[n]);
         iBodyDisable(Bodies[n]);
     }
-    ShowParts(Parts[selected]);
-    iBodyEnable(Bodies[selected]);
+    if (shown == 0) return;
+    ShowParts(Parts[shown]);
+    iBodyEnable(Bodies[shown]);
 }
 
 void THero::HideGuns() {
@@ -315,6 +319,10 @@ void THero::bank() {
             Bank += turn;
         break;
     }
+}
+
+bool THero::WreckGone() const {
+    return Dying && Pos.z > kWreckGoneZ;
 }
 
 // ---- Hit, fall, respawn ---------------------------------------------------------------------------------

@@ -37,6 +37,7 @@ public:
     void Hit();      // a wall or an enemy missile touches the selected ship
     void TakeBonus(int kind);
     void ShowShip(); // the selected ship shown and its body enabled, the other three hidden and disabled
+    bool WreckGone() const; // the last ship's wreck has fallen past the camera: the game is over
 
     // The level start: back at (0, 50, -350), opaque, not invulnerable, missiles parked, no upgrade.
     void ResetForLevel();

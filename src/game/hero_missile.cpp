@@ -19,10 +19,9 @@ constexpr EffectSettings kTrail{{0, 0, 0}, -10, {0, 1, 0}, {1, 1, 1}, 0.1f,    {
 
 void THeroMissile::makeResources(float radius) {
     Trail = MakeEffect(kTrail);
+    // New bodies are off: a shot's bodies are on only in flight.
     HitBody = iBodySphereCreate(radius, kMass);
     WallBody = iBodySphereCreate(radius, kMass);
-    iBodyEnable(HitBody);
-    iBodyEnable(WallBody);
 }
 
 void THeroMissile::Init() {
@@ -31,9 +30,14 @@ void THeroMissile::Init() {
 }
 
 // After an engine restart the spheres are remade at half the first radius: a resumed game's shots are
-// thinner from then on.
+// thinner from then on. A shot in flight gets its bodies back where it flies; a parked one keeps them off
+// (left on at the origin, every parked shot would overlap every remade enemy there).
 void THeroMissile::Recreate() {
     makeResources(4);
+    if (!Active) return;
+    iBodyEnable(HitBody);
+    iBodyEnable(WallBody);
+    placeBodies();
 }
 
 // The enemies see the shot where the line from its point in the ship plane to the camera crosses its own
@@ -50,6 +54,17 @@ void THeroMissile::placeHitBody() {
     iBodyLocationSet(HitBody, &seen, -1);
 }
 
+// The walls see the shot in the ship's plane.
+void THeroMissile::placeWallBody() {
+    const iVector wallAt{Pos.x, Pos.y, kShipPlane};
+    iBodyLocationSet(WallBody, &wallAt, -1);
+}
+
+void THeroMissile::placeBodies() {
+    placeHitBody();
+    placeWallBody();
+}
+
 void THeroMissile::Update() {
     if (!Active) return;
     Pos.x -= static_cast<float>(kSpeed * FrameScale());
@@ -58,8 +73,7 @@ void THeroMissile::Update() {
         Active = false;
         iBodyDisable(HitBody);
     }
-    const iVector wallAt{Pos.x, Pos.y, kShipPlane};
-    iBodyLocationSet(WallBody, &wallAt, -1);
+    placeWallBody();
     const iVector trailAt{Pos.x, Pos.y, static_cast<float>(Pos.z - 150 + Depth)};
     EmitAt(Trail, trailAt);
 }
@@ -70,8 +84,7 @@ void THeroMissile::Launch(float px, float py, Ext depth) {
     iBodyEnable(HitBody);
     iBodyEnable(WallBody);
     Depth = depth;
-    const iVector wallAt{px, py, kShipPlane};
-    iBodyLocationSet(WallBody, &wallAt, -1);
+    placeWallBody();
     // The enemies poll their contacts before the ship moves its shots, so the enemies' body goes to the
     // launch point now: left where the shot last ended, it could hit an enemy passing there.
     placeHitBody();

@@ -26,4 +26,6 @@ public:
 private:
     void makeResources(float radius);
     void placeHitBody();
+    void placeWallBody();
+    void placeBodies();
 };

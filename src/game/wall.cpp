@@ -92,16 +92,18 @@ void TWall::makeJets() {
         Jets[j] = j <= layout.Count ? MakeEffect(jetSettings(layout)) : Effect{};
 }
 
-// Keeps Pos and Active; the next update of an active wall places its body.
+// Keeps Pos and Active; the new body goes where the old one was.
 void TWall::Recreate() {
     makeResources();
+    iBodyLocationSet(Body, &Pos, -1);
     makeJets();
 }
 
 void TWall::Update() {
     if (!Active) return;
-    // A fixed step per frame whatever the frame's length, as the spawner's level speed means it.
-    Pos.x += static_cast<float>(Speed);
+    // The level speed is a step per frame unit (0.013 s), so a wall crosses in the same time at any frame
+    // rate, like everything else that moves.
+    Pos.x += static_cast<float>(Speed * FrameScale());
     iBodyLocationSet(Body, &Pos, -1);
     const JetLayout& layout = jetsOf(Kind);
     for (int j = 1; j <= layout.Count; ++j)

@@ -1,5 +1,6 @@
 // A game played through the real program, headless: started from the menus with keys, flown with a
 // scripted ship, read back from the trace's per-frame game summary (phase, counters, objects in play).
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -23,7 +24,8 @@ struct Frame {
     int level = 0, lives = 0, score = 0;
     int walls = 0, enemies = 0, bonuses = 0, heroMissiles = 0, enemyMissiles = 0;
     double heroY = 0, invulnerable = 0, heroAlpha = 0, timeLeft = 0;
-    bool dying = false, gameOverPicture = false, questionShown = false;
+    bool dying = false, gameOverPicture = false, questionShown = false, nameEntryShown = false;
+    int narrowPairs = 0; // contact pairs the frame's physics step tested in detail
     std::string prints, sounds;
 
     bool printed(const std::string& text) const {
@@ -50,6 +52,8 @@ std::vector<Frame> readTrace(const GameFolder& game) {
         f.sounds = line.substr(soundsAt, gameAt - soundsAt);
         const std::string g = line.substr(gameAt);
         f.questionShown = jsonValue(g, "questionShown") == "1";
+        f.nameEntryShown = jsonValue(g, "nameEntryShown") == "1";
+        f.narrowPairs = std::stoi(jsonValue(g, "narrowPairs"));
         if (g.rfind("\"game\":null", 0) == 0) {
             frames.push_back(f);
             continue;
@@ -310,6 +314,85 @@ TEST(GameFlow, EngineRestartInALevelKeepsCountersAndObjects) {
     const Frame resumed = frames[hotkey + 100];
     EXPECT_EQ(resumed.state, 4);
     EXPECT_LT(resumed.timeLeft, after.timeLeft);
+    // The remade parked enemies and shots stay where they were (or off): none of them sits at the origin
+    // in every other one's way, so a physics step tests no more pairs in detail than before the restart.
+    int busiestBefore = 0, busiestAfter = 0;
+    for (int f = started + 240; f < hotkey - 1; ++f)
+        busiestBefore = std::max(busiestBefore, frames[f - 1].narrowPairs);
+    for (int f = hotkey + 41; f <= hotkey + 200; ++f)
+        busiestAfter = std::max(busiestAfter, frames[f - 1].narrowPairs);
+    EXPECT_LE(busiestAfter, busiestBefore);
+}
+
+// After an engine restart (the minimise hotkey in full screen) the question or entry on view is put up
+// again as it was, over the game scene, and still answers; the game over does not come back.
+TEST(GameFlow, EngineRestartInAGameQuestionShowsItAgain) {
+    struct Case {
+        const char* name;
+        int state;              // where the restart finds the game
+        bool entry;             // the name entry (else the yes/no question)
+        const char* text;       // printed before and after
+        int answer, stateAfter; // a key pressed after the restart and the state it leads to
+    };
+    constexpr Case kCases[] = {
+        {"leave question", 16, false, "Exit To Menu?", scan::Escape, 4},
+        {"name entry", 19, true, "Please enter your name:", scan::Down, 21},
+        {"send question", 24, false, "Send the result", scan::Escape, 5},
+    };
+    for (const Case& c : kCases) {
+        GameFolder game;
+        game.write("data/settings.dat", fullScreenSettings());
+        game.write("data/records.dat", beatableRecords());
+        Script s;
+        const int started = startGame(s, 5, 0);
+        int at = started + 300;
+        s.tap(at, scan::Escape);                         // "Exit To Menu?"
+        if (c.state != 16) s.tap(at += 20, scan::Enter); // yes: the name entry
+        if (c.state == 24) {                             // OK: the send question
+            s.tap(at + 20, scan::Down).tap(at + 25, scan::Down).tap(at + 30, scan::Enter);
+            at += 30;
+        }
+        const int hotkey = at + 40;
+        s.tap(hotkey, scan::F12);
+        s.tap(hotkey + 60, c.answer);
+        ASSERT_EQ(game.run(hotkey + 120, s.str()), 0) << game.read("stderr.txt");
+        EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), "2") << c.name;
+        const auto frames = readTrace(game);
+        for (const int f : {hotkey - 1, hotkey + 20, hotkey + 59}) {
+            const Frame& shown = frames[f - 1];
+            EXPECT_EQ(shown.state, c.state) << c.name << " at " << f;
+            EXPECT_EQ(shown.questionShown, !c.entry) << c.name << " at " << f;
+            EXPECT_EQ(shown.nameEntryShown, c.entry) << c.name << " at " << f;
+            EXPECT_TRUE(shown.printed(c.text)) << c.name << " at " << f;
+            EXPECT_FALSE(shown.gameOverPicture) << c.name << " at " << f;
+        }
+        EXPECT_EQ(frames[hotkey + 70].state, c.stateAfter) << c.name;
+    }
+}
+
+// The last ship lost with a record to enter: a restart during the name entry must not end the game a
+// second time (the game-over picture and sound again, the entry gone), and the entry still stores the record.
+TEST(GameFlow, EngineRestartInTheNameEntryAfterTheGameOver) {
+    GameFolder game;
+    game.write("data/settings.dat", fullScreenSettings());
+    game.write("data/records.dat", beatableRecords());
+    Script s;
+    const int started = startGame(s, 5, 2);
+    const int hotkey = started + 2300;
+    s.tap(hotkey, scan::F12);
+    s.tap(hotkey + 40, scan::Down).tap(hotkey + 45, scan::Down).tap(hotkey + 50, scan::Enter); // OK
+    ASSERT_EQ(game.run(hotkey + 80, s.str()), 0) << game.read("stderr.txt");
+    const auto frames = readTrace(game);
+    ASSERT_EQ(frames[hotkey - 2].state, 19) << "the game is over by then";
+    for (int f = hotkey; f < hotkey + 40; ++f) {
+        EXPECT_FALSE(frames[f - 1].gameOverPicture) << f;
+        EXPECT_EQ(frames[f - 1].soundCount("12.wav"), 0) << f;
+    }
+    EXPECT_TRUE(frames[hotkey + 30].nameEntryShown);
+    EXPECT_EQ(frames[hotkey + 30].state, 19);
+    EXPECT_EQ(frames[hotkey + 60].state, 24) << "OK still confirms the entry";
+    EXPECT_TRUE(frames[hotkey + 60].questionShown);
+    EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "RecordPlace"), "1");
 }
 
 // After a record, "no" (or Escape) to sending it used to leave the yes/no dialog standing over the

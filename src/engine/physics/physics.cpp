@@ -129,6 +129,7 @@ struct PhysicsWorld::Impl {
     void step() {
         for (Body& b : bodies)
             if (b.enabled) refreshAabb(b);
+        narrowPhased = 0;
         for (Pair& p : pairs) {
             p.touched = false;
             if (!watched(p)) {
@@ -141,6 +142,7 @@ struct PhysicsWorld::Impl {
                 clearPoints(p);
                 continue;
             }
+            ++narrowPhased;
             narrowPhase(p);
         }
     }
@@ -151,6 +153,7 @@ struct PhysicsWorld::Impl {
     btManifoldArray manifolds; // scratch, reused every step
     std::vector<Body> bodies;
     std::vector<Pair> pairs;
+    size_t narrowPhased = 0; // pairs whose boxes overlapped in the last step
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -225,6 +228,9 @@ size_t PhysicsWorld::bodyCount() const {
 }
 size_t PhysicsWorld::pairCount() const {
     return impl_->pairs.size();
+}
+size_t PhysicsWorld::narrowPhasedPairs() const {
+    return impl_->narrowPhased;
 }
 
 } // namespace eng

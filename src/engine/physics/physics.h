@@ -36,6 +36,9 @@ public:
 
     size_t bodyCount() const;
     size_t pairCount() const;
+    // Watched pairs whose bounding boxes overlapped in the last step, so that they were tested in detail:
+    // the step's cost in a busy scene.
+    size_t narrowPhasedPairs() const;
 
 private:
     struct Impl;

@@ -32,22 +32,43 @@ TEST(WallJets, CountAndLevelGravityPerKind) {
     }
 }
 
-TEST_F(Things, AWallMovesItsSpeedEachFrameWhateverTheFrameTime) {
+// The level speed is a step per frame unit of 0.013 s: a wall and a bonus cross the screen in the same time
+// whether the display draws 144, 77, 60 or 25 frames a second.
+TEST_F(Things, WallsAndBonusesCrossInTheSameTimeAtAnyFrameRate) {
     open();
-    TWall& wall = game().Walls.At(4, 2);
-    wall.Place(-500, 30, 1.875L);
-    for (Ext fs : {0.0L, 1.0L, 7.5L}) {
-        G.FrameScale = fs;
-        frame([&] { wall.Update(); });
+    putHero(0, -1000); // out of their way
+    constexpr Ext kSpeed = 1.875L;
+    for (const double ms : {6.9, 13.0, 16.7, 40.0}) {
+        G.FrameScale = ms / 13;
+        TWall& wall = game().Walls.At(4, 2);
+        TBonus& bonus = game().Bonuses.At(5, 1);
+        wall.Place(-500, 30, kSpeed);
+        bonus.Place(-500, 30, kSpeed);
+        int wallFrames = 0, bonusFrames = 0;
+        for (int n = 1; n <= 20000 && (wall.Active || bonus.Active); ++n) {
+            frame([&] {
+                if (wall.Active) wall.Update(), wallFrames = n;
+                if (bonus.Active) bonus.Update(), bonusFrames = n;
+            });
+        }
+        ASSERT_FALSE(wall.Active || bonus.Active) << ms;
+        EXPECT_FLOAT_EQ(wall.Pos.y, 30);
+        EXPECT_FLOAT_EQ(wall.Pos.z, -350);
+        // A wall leaves past x = 350, a bonus past 400: 850 and 900 units at 1.875 a frame unit.
+        EXPECT_NEAR(wallFrames * ms / 1000, 850 / 1.875 * 0.013, 1.01 * ms / 1000) << ms << " ms a frame";
+        EXPECT_NEAR(bonusFrames * ms / 1000, 900 / 1.875 * 0.013, 1.01 * ms / 1000) << ms << " ms a frame";
     }
-    EXPECT_FLOAT_EQ(wall.Pos.x, -500 + 3 * 1.875f);
-    EXPECT_FLOAT_EQ(wall.Pos.y, 30);
-    EXPECT_FLOAT_EQ(wall.Pos.z, -350);
-    wall.Pos.x = 349.5f;
+}
+
+TEST_F(Things, AParkedWallStaysWhereItIs) {
+    open();
+    G.FrameScale = 1;
+    TWall& wall = game().Walls.At(4, 2);
+    wall.Place(349.5f, 30, 1.875L);
     frame([&] { wall.Update(); });
     EXPECT_FALSE(wall.Active);
     frame([&] { wall.Update(); });
-    EXPECT_FLOAT_EQ(wall.Pos.x, 349.5f + 1.875f); // a parked wall stays where it is
+    EXPECT_FLOAT_EQ(wall.Pos.x, 349.5f + 1.875f);
 }
 
 TEST_F(Things, AWallHitsTheShipEvenUnderTheShield) {

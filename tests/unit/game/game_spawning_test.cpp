@@ -106,7 +106,7 @@ protected:
     void TearDown() override { G.Game = nullptr; }
 
     // One wave at the level from the given seed: the pattern drawn and what came into play, at the
-    // places the spawner put them (a wall has moved on by its speed in the same frame).
+    // places the spawner put them (at a frame scale of 0 nothing moves on in the same frame).
     std::pair<int, std::vector<Placed>> wave(int level, uint32_t seed) {
         for (TWall& w : game_->Walls)
             w.Active = false;
@@ -120,15 +120,12 @@ protected:
         SeedRandom(seed);
         game_->Update();
         std::vector<Placed> placed;
-        const Ext speed = LevelSpeed(level);
         for (const TWall& w : game_->Walls)
             if (w.Active)
-                placed.push_back(
-                    {true, w.Kind, int(std::lround(w.Pos.x - speed)), int(std::lround(w.Pos.y))});
+                placed.push_back({true, w.Kind, int(std::lround(w.Pos.x)), int(std::lround(w.Pos.y))});
         for (const TBonus& b : game_->Bonuses)
             if (b.Active)
-                placed.push_back(
-                    {false, b.Kind, int(std::lround(b.Pos.x - speed)), int(std::lround(b.Pos.y))});
+                placed.push_back({false, b.Kind, int(std::lround(b.Pos.x)), int(std::lround(b.Pos.y))});
         std::sort(placed.begin(), placed.end());
         return {pattern, placed};
     }

@@ -54,3 +54,6 @@ bool iEngineSpriteShown(iHandle sprite);
 // Whether the game folder holds the file a game path names ("data\Mon#10_.spg"), found the way every
 // engine call finds its files (backslashes as slashes, each segment without regard to case).
 bool iEngineGameFileExists(const char* gamePath);
+// Contact pairs tested in detail by the last physics step (their bounding boxes overlapped): what a step
+// costs, for traces and benchmarks.
+int32_t iEngineNarrowPhasePairs();
