@@ -4,9 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "app/frame_clock.h"
 #include "app/run_options.h"
 #include "app/scene_init.h"
 #include "engine/engine.h"
+#include "input/handlers.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "state/restart.h"
@@ -48,8 +50,11 @@ void GameWindowProc(const platform::Message& m) {
         platform::postQuitMessage(0);
         break;
     case MessageKind::ActivateApp:
-        // Losing the focus in full screen hands the display back: the game waits minimised.
-        if (!m.active && !i3ImpactIsInitializing() && i3ImpactIsRendering() && iDisplayMode() > 0) {
+        if (m.active || i3ImpactIsInitializing() || !i3ImpactIsRendering()) break;
+        // A game in play stops while the player is elsewhere, as the minimise hotkey stops it.
+        PauseForLostFocus();
+        if (iDisplayMode() > 0) {
+            // Losing the focus in full screen hands the display back: the game waits minimised.
             G.ShowMinimized = 1;
             RequestRestart();
         }
@@ -86,12 +91,27 @@ void unregisterFullScreenHotkeys(platform::Window* window) {
     if (iDisplayMode() > 0) platform::unregisterHotKey(window, kHotkeyAltF4);
 }
 
+// A minimised window shows nothing: the program sleeps on the window system's events until the
+// player brings it back (or closes it), and the frame clock starts again, so no time passed meanwhile.
+void waitWhileMinimised() {
+    platform::Message m;
+    while (platform::windowIconic(g_window) && i3ImpactIsRendering() && !G.RestartRequested) {
+        if (platform::getMessage(g_window, &m) <= 0) break;
+        GameWindowProc(m);
+    }
+    StartFrameClock();
+}
+
 // One run of the engine on a window: its phases until it stops rendering or a restart is due.
 void runFramePasses(EngineSettings& s) {
     while (i3ImpactIsRendering()) {
         platform::Message m;
         if (platform::peekMessage(&m)) {
             GameWindowProc(m);
+            continue;
+        }
+        if (platform::windowIconic(g_window) && i3ImpactIsReady() && !i3ImpactIsInitializing()) {
+            waitWhileMinimised();
             continue;
         }
         if (!(i3ImpactIsActive() && i3ImpactIsReady())) {
@@ -163,6 +183,7 @@ void RunEngineLoop(EngineSettings& s) {
         platform::WindowShape shape{
             s.WindowLeft,  s.WindowTop,    s.WindowRight - s.WindowLeft, s.WindowBottom - s.WindowTop,
             s.WindowClass, s.WindowCaption};
+        shape.iconic = G.RestartRequested && !G.RestartNeeded && G.ShowMinimized;
         g_window = platform::createWindow(shape);
         if (!g_window) return;
         s.HotkeyCode = G.Settings.HotkeyCode;

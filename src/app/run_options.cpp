@@ -71,13 +71,12 @@ std::string gameJson(bool full) {
       << ",\"enemyMissiles\":" << g.enemyMissiles << ",\"heroY\":" << num(g.heroY)
       << ",\"invulnerable\":" << num(g.invulnerable) << ",\"heroAlpha\":" << num(g.heroAlpha)
       << ",\"dying\":" << (g.heroDying ? 1 : 0) << ",\"gameOverPicture\":" << (g.gameOverPicture ? 1 : 0)
-      << ",\"timeLeft\":" << num(g.timeLeft);
+      << ",\"pausePicture\":" << (g.pausePicture ? 1 : 0) << ",\"timeLeft\":" << num(g.timeLeft);
     if (full) {
         o << ",\"built\":" << (g.built ? 1 : 0) << ",\"terrain\":" << g.terrain
           << ",\"heroX\":" << num(g.heroX) << ",\"heroZ\":" << num(g.heroZ) << ",\"upgrade\":" << g.upgrade
           << ",\"heroSpeed\":" << g.heroSpeed << ",\"fireDelay\":" << num(g.fireDelay)
-          << ",\"shieldTimer\":" << num(g.shieldTimer) << ",\"manyoTimer\":" << num(g.manyoTimer)
-          << ",\"pausePicture\":" << (g.pausePicture ? 1 : 0);
+          << ",\"shieldTimer\":" << num(g.shieldTimer) << ",\"manyoTimer\":" << num(g.manyoTimer);
     }
     o << "}";
     return o.str();

@@ -451,6 +451,10 @@ void selectShipKeys() {
 
 } // namespace
 
+void PauseForLostFocus() {
+    if (G.ScreenState == ssPlaying) pauseInto(ssPaused);
+}
+
 void HandleKeys() {
     if (!G.MainMenu) return;
     const uint32_t tick = platform::tickCount();

@@ -19,6 +19,7 @@ struct Window {
     void* native = nullptr; // the SDL_Window* on a desktop; null headless
     bool minimized = false;
     bool shown = false;
+    bool focused = true; // has the keyboard and the pointer (until the window system says otherwise)
 };
 
 constexpr int kBorder = 3; // the outer rectangle is 3 pixels wider than the client area on each side
@@ -36,6 +37,9 @@ public:
     virtual Point clientOrigin(const Window& window) = 0;
     virtual Point clientSize(const Window& window) = 0;
     virtual Point desktopSize() = 0;
+    // The window system shows the window minimised (asking for it is not enough: without a window manager
+    // a window is never minimised).
+    virtual bool iconic(const Window& window) = 0;
 
     // Translates the window system's waiting events until one is a message for the window procedure;
     // false when none is left. Input events go to the sink on the way.
@@ -70,6 +74,7 @@ const std::vector<std::unique_ptr<Window>>& windows();
 Window* mainWindow(); // the newest window, or null
 void emit(const InputEvent& event);
 void post(const Message& message);                    // to the back of the queue
+void focusChanged(Window* window, bool focused);      // noted, and told the window procedure
 void pointerAt(Window* window, double cx, double cy); // a pointer position in client pixels
 void forgetPointer();                                 // the pointer left the window
 bool hotkeyFor(int scanCode, bool alt, Window** window, int* id);

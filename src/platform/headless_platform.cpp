@@ -29,6 +29,7 @@ public:
         return {window.shape.width - 2 * kBorder, window.shape.height - 2 * kBorder - captionHeight()};
     }
     Point desktopSize() override { return kDesktop; }
+    bool iconic(const Window& window) override { return window.minimized; }
 
     bool poll(Message*) override { return false; }
     Wait wait(Window* window, Message* message) override {

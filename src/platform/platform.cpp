@@ -90,6 +90,10 @@ void runScriptEvent(const ScriptEvent& ev) {
     case K::PadRemoved:
         shared::emit({InputEvent::Kind::PadGone});
         break;
+    case K::FocusLost:
+    case K::FocusGained:
+        shared::focusChanged(w, ev.kind == K::FocusGained);
+        break;
     case K::Mouse: {
         if (!w) break;
         // Print space to client pixels through the picture rectangle.
@@ -131,6 +135,11 @@ void emit(const InputEvent& event) {
 
 void post(const Message& message) {
     S.queue.push_back(message);
+}
+
+void focusChanged(Window* window, bool focused) {
+    if (window) window->focused = focused;
+    post({MessageKind::ActivateApp, window, focused});
 }
 
 // The pointer is handed to the engine as picture coordinates 0..1.
@@ -279,6 +288,14 @@ bool windowMinimized(Window* window) {
     return window && window->minimized;
 }
 
+bool windowIconic(Window* window) {
+    return window && S.backend->iconic(*window);
+}
+
+bool windowFocused(Window* window) {
+    return window && window->focused;
+}
+
 bool peekMessage(Message* message) {
     if (takeQuit()) {
         *message = {MessageKind::Quit, nullptr};
@@ -376,9 +393,12 @@ int captionHeight() {
     return 0;
 }
 
+// The pointer belongs to the window only while it has the focus: another program's window keeps it.
 void setCursorPosition(int x, int y) {
+    Window* w = shared::mainWindow();
+    if (w && !w->focused) return;
     S.cursor = {x, y};
-    if (Window* w = shared::mainWindow()) S.backend->warpPointer(*w, x, y);
+    if (w) S.backend->warpPointer(*w, x, y);
 }
 
 void showCursor(bool show) {

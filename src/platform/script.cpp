@@ -55,6 +55,9 @@ bool parseLine(const std::string& line, long& frame, ScriptEvent& ev) {
         ev.kind = ScriptEvent::Kind::Close;
     } else if (verb == "pad") {
         if (!parsePad(in, ev)) return false;
+    } else if (verb == "focus") {
+        if (!(in >> arg) || (arg != "lost" && arg != "gained")) return false;
+        ev.kind = arg == "lost" ? ScriptEvent::Kind::FocusLost : ScriptEvent::Kind::FocusGained;
     } else if (verb == "frametime") {
         if (!(in >> ev.code) || ev.code < 0 || ev.code > 10000) return false;
         ev.kind = ScriptEvent::Kind::FrameTime;

@@ -33,7 +33,9 @@ struct ScriptEvent {
         PadDown,
         PadUp,
         PadAxis,
-        PadRemoved
+        PadRemoved,
+        FocusLost,
+        FocusGained
     } kind;
     int code = 0;       // scan code, button (0 left, 1 right), milliseconds, or the pad's button or axis
     float x = 0, y = 0; // print space (Mouse), pixels (Motion) or the axis value (PadAxis)

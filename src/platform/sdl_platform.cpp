@@ -65,9 +65,10 @@ public:
         const WindowShape& shape = window.shape;
         int cw = std::max(64, shape.width - 2 * kBorder);
         int ch = std::max(48, shape.height - 2 * kBorder - captionHeight());
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                             (shape.iconic ? SDL_WINDOW_MINIMIZED : 0);
         SDL_Window* sdl =
-            SDL_CreateWindow(shape.caption.c_str(), shape.left + kBorder, shape.top + kBorder, cw, ch,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+            SDL_CreateWindow(shape.caption.c_str(), shape.left + kBorder, shape.top + kBorder, cw, ch, flags);
         if (!sdl) {
             std::fprintf(stderr, "novavanguard: cannot create the window: %s\n", SDL_GetError());
             return false;
@@ -118,6 +119,11 @@ public:
         return {mode.w, mode.h};
     }
 
+    bool iconic(const Window& window) override {
+        SDL_Window* sdl = sdlOf(window);
+        return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0;
+    }
+
     bool poll(Message* message) override {
         SDL_Event e;
         while (SDL_PollEvent(&e))
@@ -125,9 +131,15 @@ public:
         return false;
     }
 
+    // While game controllers are open SDL wakes every few milliseconds to poll them, even in a blocking
+    // wait: a program waiting for the player to come back would spend a good part of a core on it. No pad
+    // is read during such a wait, so the polling stops until it ends.
     Wait wait(Window*, Message* message) override {
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
         SDL_Event e;
-        if (!SDL_WaitEvent(&e)) return Wait::Failed;
+        const bool got = SDL_WaitEvent(&e) != 0;
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "1");
+        if (!got) return Wait::Failed;
         return translate(e, message) ? Wait::Got : Wait::Nothing;
     }
 
@@ -187,10 +199,13 @@ public:
     }
 
 private:
+    // The window an event is for; null for a window already destroyed (a restart replaces the window while
+    // events of the old one may still be queued: taken for the new window's, they would restore, focus or
+    // minimise it by mistake).
     Window* windowOf(uint32_t sdlId) {
         for (auto& w : shared::windows())
             if (w->native && SDL_GetWindowID(sdlOf(*w)) == sdlId) return w.get();
-        return shared::mainWindow();
+        return nullptr;
     }
 
     // Turns one SDL event into input for the engine or a message for the window procedure.
@@ -267,6 +282,8 @@ private:
 
     bool translateWindowEvent(const SDL_WindowEvent& e, Message* out) {
         Window* w = windowOf(e.windowID);
+        fprintf(stderr, "%u win event %d %s\n", SDL_GetTicks(), int(e.event), w ? "" : "stale");
+        if (!w) return false;
         switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
             *out = {MessageKind::Close, w};
@@ -275,9 +292,11 @@ private:
             *out = {MessageKind::Paint, w};
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (w) w->focused = false;
             *out = {MessageKind::ActivateApp, w, false};
             return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (w) w->focused = true;
             shared::post({MessageKind::Activate, w});
             *out = {MessageKind::ActivateApp, w, true};
             return true;

@@ -24,7 +24,8 @@ struct Frame {
     int level = 0, lives = 0, score = 0;
     int walls = 0, enemies = 0, bonuses = 0, heroMissiles = 0, enemyMissiles = 0;
     double heroY = 0, invulnerable = 0, heroAlpha = 0, timeLeft = 0;
-    bool dying = false, gameOverPicture = false, questionShown = false, nameEntryShown = false;
+    bool dying = false, gameOverPicture = false, pausePicture = false, questionShown = false,
+         nameEntryShown = false;
     int narrowPairs = 0; // contact pairs the frame's physics step tested in detail
     std::string prints, sounds;
 
@@ -76,6 +77,7 @@ std::vector<Frame> readTrace(const GameFolder& game) {
         f.timeLeft = real("timeLeft");
         f.dying = integer("dying") == 1;
         f.gameOverPicture = integer("gameOverPicture") == 1;
+        f.pausePicture = integer("pausePicture") == 1;
         frames.push_back(f);
     }
     return frames;
@@ -393,6 +395,35 @@ TEST(GameFlow, EngineRestartInTheNameEntryAfterTheGameOver) {
     EXPECT_EQ(frames[hotkey + 60].state, 24) << "OK still confirms the entry";
     EXPECT_TRUE(frames[hotkey + 60].questionShown);
     EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "RecordPlace"), "1");
+}
+
+// A player who turns to another window finds the game stopped under the pause picture when coming back,
+// in a window and in full screen (where the focus loss also hands the display back through a restart);
+// only P resumes it. Outside a game the focus changes nothing.
+TEST(GameFlow, LosingTheFocusPausesTheGameAsPDoes) {
+    for (const bool fullScreen : {false, true}) {
+        GameFolder game;
+        if (fullScreen) game.write("data/settings.dat", fullScreenSettings());
+        Script s;
+        s.line(3, "focus lost").line(4, "focus gained"); // in the main menu
+        const int started = startGame(s, 5, 0);
+        const int away = started + 300;
+        s.line(away, "focus lost").line(away + 40, "focus gained");
+        s.tap(away + 80, scan::P);
+        ASSERT_EQ(game.run(away + 120, s.str()), 0) << game.read("stderr.txt");
+        // In full screen each focus loss reopens the engine (the one in the menu too).
+        EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), fullScreen ? "3" : "1");
+        const auto frames = readTrace(game);
+        EXPECT_EQ(frames[10].state, 5) << "the menus go on";
+        const Frame before = frames[away - 2], paused = frames[away + 5], back = frames[away + 70];
+        EXPECT_EQ(before.state, 4);
+        for (const Frame& f : {paused, back}) {
+            EXPECT_EQ(f.state, 14) << fullScreen << " at " << f.frame;
+            EXPECT_TRUE(f.pausePicture) << fullScreen << " at " << f.frame;
+            EXPECT_NEAR(f.timeLeft, before.timeLeft, 0.03) << "the level clock stops";
+        }
+        EXPECT_EQ(frames[away + 90].state, 4) << "P resumes";
+    }
 }
 
 // After a record, "no" (or Escape) to sending it used to leave the yes/no dialog standing over the

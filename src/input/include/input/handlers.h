@@ -5,6 +5,9 @@ void HandleKeys();
 void HandlePointer();
 void HandleClicks();
 
+// The window lost the focus: a game in play stops under the pause picture, as P stops it (P resumes it).
+void PauseForLostFocus();
+
 // Sets the keys a game controller presses from the screen now on view; the dispatcher calls it at the end
 // of every frame, so the pad's events of the next frame follow the screen the player sees.
 void RoutePad();

@@ -31,6 +31,9 @@ struct WindowShape {
     int left = 0, top = 0, width = 806, height = 606; // outer rectangle, as the game computes it
     std::string className;
     std::string caption;
+    // Made to wait minimised: shown, it comes up as an icon that neither takes the focus nor covers the
+    // desktop, until the player brings it back.
+    bool iconic = false;
 };
 Window* createWindow(const WindowShape& shape); // not shown yet
 void destroyWindow(Window* window);
@@ -40,6 +43,8 @@ enum class Show { Hide, Minimize, ShowNormal, Show };
 void showWindow(Window* window, Show how);
 void minimizeWindow(Window* window); // the system command "minimise"
 bool windowMinimized(Window* window);
+bool windowFocused(Window* window); // has the keyboard and the pointer
+bool windowIconic(Window* window);  // shown minimised by the window system (not merely asked to be)
 
 // Messages the game's window procedure handles, translated from the window system's events.
 enum class MessageKind { Activate, Paint, Close, ActivateApp, Hotkey, Quit, Other };
