@@ -38,13 +38,19 @@ public:
         return ss.str();
     }
 
+    // Extra environment for the runs, as shell assignments ("PATH='/x' LANG=C").
+    void setEnvironment(const std::string& assignments) { environment_ = assignments; }
+    // Runs on the real devices (a window, OpenGL, sound) instead of headless.
+    void useRealDevices() { headless_ = false; }
+
     // Runs the program here (this folder is its game folder); returns its exit code. Extra arguments follow
     // the standard ones.
     int run(int frames, const std::string& script = "", const std::vector<std::string>& extra = {}) const {
         // The per-user record folder is the run's own too, never that of whoever runs the tests.
-        std::string cmd = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + (dir_ / "xdg").string() +
-                          "' '" NV_PROGRAM "' --game-dir . --headless --seed 1 --frames " +
-                          std::to_string(frames) + " --trace trace.jsonl --dump-state state.json";
+        std::string cmd = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' " +
+                          environment_ + " '" NV_PROGRAM "' --game-dir ." + (headless_ ? " --headless" : "") +
+                          " --seed 1 --frames " + std::to_string(frames) +
+                          " --trace trace.jsonl --dump-state state.json";
         if (!script.empty()) {
             write("script.txt", script);
             cmd += " --script script.txt";
@@ -65,6 +71,9 @@ public:
     }
 
 private:
+    std::string environment_;
+    bool headless_ = true;
+
     void linkAssets() const {
         fs::path game = NV_GAME_DIR;
         std::error_code ec;
