@@ -223,7 +223,9 @@ void hotkeyCaptureKeys() {
         SetScreenState(ssOptions);
         m.Apply();
         PlaySelectSound();
-    } else if (k != 0 && G.ScreenState == ssBindHotkey && !isModifier(k) && k != scan::Up) {
+    } else if (isModifier(k)) {
+        m.RefusedNote.clear(); // a new combination begins: its prefixes show again
+    } else if (k != 0 && G.ScreenState == ssBindHotkey && k != scan::Up) {
         m.RefuseKey(k, acceptsHotkey(k) ? usedBy : "");
     }
 }
