@@ -4,12 +4,14 @@
 
 #include "app/exchange_outcome.h"
 #include "app/frame_clock.h"
+#include "app/screenshot_key.h"
 #include "engine/engine.h"
 #include "game/game_link.h"
 #include "input/handlers.h"
 #include "menus/frame_steps.h"
 #include "platform/platform.h"
 #include "promo/promo_screen.h"
+#include "state/notice.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -79,6 +81,8 @@ void DispatchFrame() {
         UpdateInGameDialogs();
     s = G.ScreenState;
     if ((s == ssPlaying || s == ssPaused || s == ssLeaveGameConfirm) && !GameIsOver()) printHud();
+    HandleScreenshotKey();
+    PrintNotice();
     RoutePad();
     iRender();
 }

@@ -18,7 +18,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseRunOptions(argc, argv, options, &error)) {
         std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
+        std::fprintf(stderr, "Try 'novavanguard --help' for the options.\n");
         return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("novavanguard %s\n", NV_VERSION);
+        return 0;
     }
     if (!EnterGameTree(options, &error)) {
         std::fprintf(stderr, "novavanguard: %s\n", error.c_str());

@@ -13,6 +13,7 @@
 #include "platform/scan_codes.h"
 #include "state/restart.h"
 #include "state/shared_state.h"
+#include "state/window_size.h"
 
 void DispatchFrame();
 
@@ -160,11 +161,6 @@ void openAndRun(EngineSettings& s, platform::Window* window) {
 
 EngineSettings MakeEngineSettings() {
     EngineSettings s;
-    platform::Point desk = platform::desktopSize();
-    s.WindowLeft = desk.x / 2 - 403;
-    s.WindowTop = desk.y / 2 - 303;
-    s.WindowRight = desk.x / 2 + 403;
-    s.WindowBottom = desk.y / 2 + 303 + platform::captionHeight();
     ApplyDisplaySettings(s);
     s.HotkeyCode = G.Settings.HotkeyCode;
     return s;
@@ -175,6 +171,14 @@ void ApplyDisplaySettings(EngineSettings& s) {
     s.FullScreen = gs.WindowMode == 1 ? 0 : -1;
     s.DisplayProduct = resolutionPixels(gs.Resolution) * (gs.ColourDepth == 1 ? 32 : 16);
     s.VideoFlag = gs.VideoSwitch1 ? 2 : 0;
+    // The window shows the chosen resolution (enlarged by a whole factor on a large desktop), centred,
+    // with a 3-pixel frame around the client area.
+    const platform::Point desk = platform::desktopSize();
+    const platform::Point client = WindowClientSize(gs.Resolution);
+    s.WindowLeft = desk.x / 2 - (client.x / 2 + 3);
+    s.WindowTop = desk.y / 2 - (client.y / 2 + 3);
+    s.WindowRight = s.WindowLeft + client.x + 6;
+    s.WindowBottom = s.WindowTop + client.y + 6 + platform::captionHeight();
 }
 
 void RunEngineLoop(EngineSettings& s) {
@@ -191,6 +195,7 @@ void RunEngineLoop(EngineSettings& s) {
             if (G.RestartNeeded) {
                 G.RestartRequested = 0;
                 ApplyDisplaySettings(s);
+                platform::setClientSize(g_window, WindowClientSize(G.Settings.Resolution));
                 G.RestartNeeded = 0;
             } else if (minimisedWait(g_window) == WaitResult::Failed) {
                 platform::destroyWindow(g_window);

@@ -103,7 +103,11 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
         std::string v;
         long n = 0;
         bool ok = true;
-        if (a == "--headless")
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
             o.headless = true;
         else if (a == "--frames")
             ok = value(v) && parseInt(v.c_str(), 1, 100000000, n), o.frames = static_cast<int>(n);
@@ -130,6 +134,28 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
         }
     }
     return true;
+}
+
+std::string UsageText() {
+    return "Usage: novavanguard [--headless] [--frames N] [--max-fps N] [--script FILE] [--seed N]\n"
+           "                    [--trace FILE] [--dump-state FILE] [--screenshot FILE] [--game-dir DIR]\n"
+           "A 3D arcade space shooter. Without options the game runs as a player expects; the options\n"
+           "serve tests and demonstrations (file names are relative to the folder the program started in).\n"
+           "\n"
+           "  --headless          no window, GPU or sound card; a virtual clock, 13 ms a frame\n"
+           "  --frames N          ask the window to close after N frames\n"
+           "  --max-fps N         at most N frames a second on a real display\n"
+           "  --script FILE       input by frame, one event a line (see the README)\n"
+           "  --seed N            a fixed random seed: runs repeat exactly\n"
+           "  --trace FILE        one JSON object per frame: state, prints, sounds\n"
+           "  --dump-state FILE   at exit: state, settings, high scores and the game as JSON\n"
+           "  --screenshot FILE   the last picture as PNG (real devices only)\n"
+           "  --game-dir DIR      run in this game folder instead of the one beside the program\n"
+           "  --help              show this and end\n"
+           "  --version           show the version and end\n"
+           "\n"
+           "In the game: arrow keys steer, Space fires, P pauses, Escape leaves, F12 minimises,\n"
+           "Alt+Enter switches between window and full screen, F10 saves a screenshot.\n";
 }
 
 const RunOptions& CurrentRunOptions() {

@@ -1,5 +1,7 @@
 // The keyboard, once per frame: the minimise hotkey in every state, then the keys of the current screen.
 #include <cctype>
+#include <string>
+#include <utility>
 
 #include "game/game_link.h"
 #include "input/handlers.h"
@@ -68,6 +70,17 @@ bool minimiseHotkey() {
     }
     if (G.ScreenState == ssPlaying) pauseInto(ssPaused);
     MinimizeGame();
+    return true;
+}
+
+// Alt+Enter switches between a window and full screen, in every state but the key captures (where the
+// Enter ends the capture). True when the handler ends for this frame: the Enter is spent.
+bool fullScreenToggle() {
+    if (!clicked(scan::Enter) || !(held(scan::LAlt) || held(scan::RAlt))) return false;
+    if (IsOptionsState(G.ScreenState) && G.ScreenState != ssOptions) return false;
+    // The options screen does not outlive the restart: the main menu follows it, as after its APPLY.
+    if (G.ScreenState == ssOptions) SetScreenState(ssMainMenu);
+    ToggleFullScreen();
     return true;
 }
 
@@ -172,6 +185,21 @@ bool acceptsHotkey(int k) {
            (k >= scan::F11 && k <= scan::F12);
 }
 
+bool isModifier(int k) {
+    return k == scan::LShift || k == scan::RShift || k == scan::LAlt || k == scan::RAlt || k == scan::LCtrl ||
+           k == scan::RCtrl;
+}
+
+// The label of the movement row whose key is `k`, or empty.
+std::string movementKeyUser(int k) {
+    const GameSettings& s = G.Settings;
+    const std::pair<uint16_t, uint8_t> rows[4] = {
+        {s.KeyRight, ssBindRight}, {s.KeyLeft, ssBindLeft}, {s.KeyUp, ssBindUp}, {s.KeyDown, ssBindDown}};
+    for (const auto& [key, capture] : rows)
+        if (k != 0 && key == k) return ControlRowLabel(capture);
+    return "";
+}
+
 void hotkeyCaptureKeys() {
     TOptMenu& m = *G.OptMenu;
     if (clicked(scan::Up)) {
@@ -184,8 +212,8 @@ void hotkeyCaptureKeys() {
         PlaySelectSound();
     }
     const int k = firstClicked();
-    const GameSettings& s = G.Settings;
-    if (acceptsHotkey(k) && k != s.KeyRight && k != s.KeyLeft && k != s.KeyUp && k != s.KeyDown) {
+    const std::string usedBy = movementKeyUser(k);
+    if (acceptsHotkey(k) && usedBy.empty()) {
         const int mods = heldModifiers();
         GameSettings& e = G.EditedSettings;
         e.HotkeyCode = static_cast<uint8_t>(k);
@@ -195,6 +223,10 @@ void hotkeyCaptureKeys() {
         SetScreenState(ssOptions);
         m.Apply();
         PlaySelectSound();
+    } else if (isModifier(k)) {
+        m.RefusedNote.clear(); // a new combination begins: its prefixes show again
+    } else if (k != 0 && G.ScreenState == ssBindHotkey && k != scan::Up) {
+        m.RefuseKey(k, acceptsHotkey(k) ? usedBy : "");
     }
 }
 
@@ -230,8 +262,7 @@ void recordsKeys() {
             G.ExitMenu->Show();
             SetScreenState(ssClearConfirm);
         } else if (m.Highlight == 2) {
-            OpenWorldScores();
-            HideScreensOnView();
+            if (OpenWorldScores()) HideScreensOnView();
         } else if (m.Highlight >= 4 && m.Highlight <= 6) {
             m.Table = m.Highlight - 4;
             m.Highlight = 1;
@@ -390,13 +421,16 @@ void movementCaptureKeys() {
     uint16_t* keys[4] = {&s.KeyUp, &s.KeyDown, &s.KeyRight, &s.KeyLeft}; // states 30..33
     const int own = G.ScreenState - ssBindUp;
     const int k = firstClicked();
-    bool free = k != s.HotkeyCode;
+    std::string usedBy = k == s.HotkeyCode ? ControlRowLabel(ssBindHotkey) : "";
     for (int i = 0; i < 4; ++i)
-        if (i != own && *keys[i] == k) free = false;
-    if ((IsLetterKey(k) || k == scan::Space || isArrow(k)) && free) {
+        if (i != own && *keys[i] == k) usedBy = ControlRowLabel(static_cast<uint8_t>(ssBindUp + i));
+    const bool allowed = IsLetterKey(k) || k == scan::Space || isArrow(k);
+    if (allowed && usedBy.empty()) {
         *keys[own] = static_cast<uint16_t>(k);
         SetScreenState(ssOptions);
         G.OptMenu->SaveCurrent();
+    } else if (k != 0 && k != scan::Enter) {
+        G.OptMenu->RefuseKey(k, allowed ? usedBy : "");
     }
     endOfCapture();
 }
@@ -416,6 +450,8 @@ void fireCaptureKeys() {
         G.Settings.KeyFire = static_cast<uint16_t>(k);
         SetScreenState(ssOptions);
         G.OptMenu->SaveCurrent();
+    } else if (k != 0 && k != scan::Enter) {
+        G.OptMenu->RefuseKey(k, "");
     }
     endOfCapture();
 }
@@ -458,6 +494,7 @@ void PauseForLostFocus() {
 void HandleKeys() {
     if (!G.MainMenu) return;
     const uint32_t tick = platform::tickCount();
+    if (fullScreenToggle()) return;
     if (minimiseHotkey()) return;
     switch (G.ScreenState) {
     case ssStartGame:

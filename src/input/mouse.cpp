@@ -69,18 +69,15 @@ void clickMainMenu(const PointerPos& p) {
         break;
     case 7:
         PlaySelectSound();
-        OpenSubscribePage();
-        HideScreensOnView();
+        if (OpenSubscribePage()) HideScreensOnView();
         break;
     case 8:
         PlaySelectSound();
-        OpenMailLink();
-        HideScreensOnView();
+        if (OpenMailLink()) HideScreensOnView();
         break;
     case 4:
         PlaySelectSound();
-        OpenHomePage();
-        HideScreensOnView();
+        if (OpenHomePage()) HideScreensOnView();
         break;
     default:
         break;
@@ -194,8 +191,7 @@ void clickScreen(const PointerPos& p) {
         }
         if (InRegion(R::ScoresWorld, p)) {
             moveSoundUnless(G.RecordsMenu->Highlight, 2);
-            OpenWorldScores();
-            HideScreensOnView();
+            if (OpenWorldScores()) HideScreensOnView();
         }
         break;
     case ssClearConfirm:

@@ -13,6 +13,7 @@
 #include "state/records.h"
 #include "state/restart.h"
 #include "state/shared_state.h"
+#include "state/window_size.h"
 
 namespace {
 
@@ -92,12 +93,36 @@ constexpr const char* kResolutions[3] = {"640x480", "800x600", "1024x768"};
 constexpr uint8_t kCaptureOfRow[6] = {ssBindRight, ssBindLeft, ssBindUp,
                                       ssBindDown,  ssBindFire, ssBindHotkey};
 
+// Small prints: capitals about half a print unit tall (10 pixels at 640 x 480), a third of a unit apart.
+// A print's capitals hang from its y; kMidDrop is how far below y their middle lies.
+constexpr float kSmallX = 0.42f, kSmallY = 0.42f, kSmallSpacing = 0.08f;
+constexpr float kSmallAdvance = 0.6f * kSmallX + kSmallSpacing;
+constexpr float kMidDrop = 0.29f;
+constexpr float kKeyX = 0.4f, kKeyY = 0.42f, kKeySpacing = 0.1f;
+constexpr float kKeyAdvance = 0.6f * kKeyX + kKeySpacing;
+
+// x of a small print of `length` glyphs centred on `centre`.
+float centredX(float centre, size_t length, float advance, float spacing) {
+    return centre - (advance * static_cast<float>(length) - spacing) / 2;
+}
+
+// Page 1's value boxes (resolution, depth): their centres, and the note beside a setting that does nothing
+// in a window.
+constexpr float kValueCentreX = 4.16f, kResolutionMidY = -1.08f, kDepthMidY = -2.44f;
+constexpr float kNoteCentreX = 0.15f, kNoteX = 0.28f, kNoteSpacing = 0.02f;
+constexpr float kNoteAdvance = 0.6f * kNoteX + kNoteSpacing;
+
+// Page 3: each key's name in the middle of its label's row, in the column right of the labels.
 struct ControlLine {
-    float y;
+    float midY;
     uint8_t capture;
+    const char* label;
 };
-constexpr ControlLine kControlLines[6] = {{-0.57f, ssBindRight}, {-1.45f, ssBindLeft}, {-2.3f, ssBindUp},
-                                          {-3.15f, ssBindDown},  {-4, ssBindFire},     {-4.9f, ssBindHotkey}};
+constexpr float kKeyCentreX = 2.75f;
+constexpr ControlLine kControlLines[6] = {
+    {-0.6f, ssBindRight, "MOVE RIGHT"}, {-1.48f, ssBindLeft, "MOVE LEFT"},
+    {-2.4f, ssBindUp, "MOVE UP"},       {-3.24f, ssBindDown, "MOVE DOWN"},
+    {-4.1f, ssBindFire, "FIRE"},        {-4.96f, ssBindHotkey, "MINIMISE"}};
 
 bool held(int code) {
     return iKeyDown(code) != 0;
@@ -258,9 +283,14 @@ void TOptMenu::Apply() {
         edited.VideoSwitch2 != current.VideoSwitch2 ||
         (edited.WindowMode == 0 &&
          (edited.Resolution != current.Resolution || edited.ColourDepth != current.ColourDepth));
+    // In a window a new resolution is the window's new size, at once and at the next start.
+    const bool resized = !displayChanged && edited.WindowMode == 1 && edited.Resolution != current.Resolution;
     G.RestartNeeded = 0;
     G.Settings = G.EditedSettings;
     ApplyFrameCounterSetting();
+    if (resized)
+        platform::setClientSize(platform::findWindow("NovaVanguard"),
+                                WindowClientSize(G.Settings.Resolution));
     if (displayChanged) {
         SetScreenState(ssMainMenu);
         platform::minimizeWindow(platform::findWindow("NovaVanguard"));
@@ -419,12 +449,26 @@ void TOptMenu::UpdatePage1() {
     Fade(Levels[4], Highlight == 6, Buttons[3], step);
 
     iPrintsHide();
+    auto value = [](const std::string& text, float midY) {
+        PrintTextScaled(text, centredX(kValueCentreX, text.size(), kSmallAdvance, kSmallSpacing),
+                        midY + kMidDrop, kSmallX, kSmallY, kSmallSpacing);
+    };
     const std::string resolution = e.Resolution <= 2 ? kResolutions[e.Resolution] : "";
     SetTextColour(Highlight == 2);
-    PrintText(resolution, 4.85f - 0.25f * resolution.size(), -0.95f, 0.25f, 0.1f);
-    const std::string depth = e.ColourDepth ? "32" : "16";
-    SetTextColour(Highlight == 3);
-    PrintText(depth, 4.4f - 0.25f * depth.size(), -2.3f, 0.25f, 0.1f);
+    value(resolution, kResolutionMidY);
+    // A window keeps the desktop's colour depth: the row says so rather than pretend.
+    const bool depthIdle = e.WindowMode == 1;
+    if (depthIdle)
+        iPrintColorSet(0.45f, 0.55f, 0.6f, 1);
+    else
+        SetTextColour(Highlight == 3);
+    value(e.ColourDepth ? "32" : "16", kDepthMidY);
+    if (depthIdle) {
+        const std::string note = "NOT IN A WINDOW";
+        SetTextColour(Highlight == 3);
+        PrintTextScaled(note, centredX(kNoteCentreX, note.size(), kNoteAdvance, kNoteSpacing),
+                        kDepthMidY + kMidDrop, kNoteX, kSmallY, kNoteSpacing);
+    }
 }
 
 void TOptMenu::UpdatePage2() {
@@ -438,6 +482,7 @@ void TOptMenu::UpdatePage2() {
 }
 
 void TOptMenu::UpdatePage3() {
+    if (G.ScreenState == ssOptions) RefusedNote.clear(); // the capture is over
     for (int r = 0; r < 6; ++r)
         ShowMesh(ControlRows[r], Highlight == r + 1);
     ShowMesh(Buttons[1], Highlight == 7);
@@ -447,7 +492,9 @@ void TOptMenu::UpdatePage3() {
     for (int r = 0; r < 6; ++r) {
         const bool capturing = G.ScreenState == kControlLines[r].capture;
         std::string text;
-        if (r < 5)
+        if (capturing && !RefusedNote.empty())
+            text = RefusedNote;
+        else if (r < 5)
             text = capturing ? "?" : keyText(keys[r]);
         else if (capturing)
             text = HotkeyText(0, held(scan::LShift) || held(scan::RShift),
@@ -456,8 +503,24 @@ void TOptMenu::UpdatePage3() {
         else
             text = HotkeyText(s.HotkeyCode, s.HotkeyShift, s.HotkeyAlt, s.HotkeyCtrl);
         SetTextColour(Highlight == r + 1);
-        PrintText(text, 2.8f - 0.24f * text.size(), kControlLines[r].y, 0.4f, 0.1f);
+        PrintTextScaled(text, centredX(kKeyCentreX, text.size(), kKeyAdvance, kKeySpacing),
+                        kControlLines[r].midY + kMidDrop, kKeyX, kKeyY, kKeySpacing);
     }
+}
+
+void TOptMenu::RefuseKey(int code, const std::string& usedBy) {
+    if (!usedBy.empty()) {
+        RefusedNote = "USED: " + usedBy;
+        return;
+    }
+    const std::string name = keyText(static_cast<uint16_t>(code));
+    RefusedNote = name.empty() || name.size() > 5 ? "NOT ALLOWED" : "CAN'T USE " + name;
+}
+
+const char* ControlRowLabel(uint8_t capture) {
+    for (const ControlLine& line : kControlLines)
+        if (line.capture == capture) return line.label;
+    return "";
 }
 
 void TOptMenu::Update() {

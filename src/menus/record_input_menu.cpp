@@ -3,6 +3,7 @@
 #include "game/game_link.h"
 #include "menus/exit_game_menu.h"
 #include "menus/record_entry.h"
+#include "menus/records_menu.h"
 #include "menus/screen_kit.h"
 #include "state/camera_poses.h"
 #include "state/records.h"
@@ -120,6 +121,10 @@ void TRecordInputMenu::Confirm() {
         entry.EntryName.assign(limited(Name));
         entry.EntryScore = GetScore();
         G.HighScores.at(d, n) = entry;
+        // The high-score screen opens on this table with the new entry marked.
+        G.RecordsMenu->NewEntryTable = static_cast<uint8_t>(d);
+        G.RecordsMenu->NewEntryRow = n;
+        G.RecordsMenu->Table = static_cast<uint8_t>(d);
     }
     G.Settings.Country.assign(limited(Country));
     SetScreenState(ssSendOffer);

@@ -134,9 +134,16 @@ void TRecordsMenu::Update() {
     iPrintsHide();
     SetMenuTextColour();
     if (!Shown) return;
+    const int table = Table > 2 ? 0 : Table;
     for (int r = 1; r <= 10; ++r) {
-        const HighScoreEntry& e = G.HighScores.at(Table > 2 ? 0 : Table, r);
-        PrintText(FormatScoreRow(e.EntryName.str(), e.EntryScore), -2.8f, 3.25f - 0.79f * r, 0.3f, 0.2f);
+        const HighScoreEntry& e = G.HighScores.at(table, r);
+        const bool isNew = NewEntryRow == r && NewEntryTable == table;
+        if (isNew) iPrintColorSet(1.0f, 0.78f, 0.3f, 1);
+        // Tall small prints, a glyph as far from the next as the table's columns were laid out for; the
+        // capitals' middle on the middle of the row's strip.
+        PrintTextScaled(FormatScoreRow(e.EntryName.str(), e.EntryScore), -2.8f, 3.4f - 0.79f * r, 0.4f, 0.42f,
+                        0.14f);
+        if (isNew) SetMenuTextColour();
     }
 }
 
@@ -144,6 +151,7 @@ void ClearScores() {
     // The whole table is written atomically over the old file, so a failure never loses the old tables.
     G.HighScores = DefaultHighScores(false);
     SaveHighScores(G.HighScores);
+    G.RecordsMenu->NewEntryRow = 0;
     iPrintsHide();
     G.ExitMenu->Hide();
     SetScreenState(ssRecords);

@@ -43,6 +43,12 @@ void PrintText(const std::string& text, float x, float y, float scale, float spa
     iPrint(text.c_str(), &position, &size, spacing, G.Font1);
 }
 
+void PrintTextScaled(const std::string& text, float x, float y, float scaleX, float scaleY, float spacing) {
+    const iVector2 position{x, y};
+    const iVector2 size{scaleX, scaleY};
+    iPrint(text.c_str(), &position, &size, spacing, G.Font1);
+}
+
 void PlayMoveSound() {
     PlayMenuSound(G.MoveSound);
 }

@@ -1,17 +1,28 @@
 // The web links and the documents of the game folder.
 #include "online/online_link.h"
 
+#include <cstdio>
+
 #include "online/online_settings.h"
 #include "platform/platform.h"
+#include "state/notice.h"
 #include "state/restart.h"
 #include "state/shared_state.h"
 
 namespace {
 
-// Minimise the game and hand the address to the desktop.
-void launch(const std::string& target) {
+// Hand the address to the desktop, then make way for the program that opens it. Without an opener the
+// game stays on view: minimising it would leave the player with nothing at all.
+bool launch(const std::string& target) {
+    if (!platform::openWithDesktop(target)) {
+        std::fprintf(stderr,
+                     "novavanguard: could not open %s: no desktop opener (xdg-open, package xdg-utils)\n",
+                     target.c_str());
+        ShowNotice("Could not open the link (xdg-open missing)");
+        return false;
+    }
     MinimizeGame();
-    platform::openWithDesktop(target);
+    return true;
 }
 
 std::string withoutScheme(const std::string& address) {
@@ -37,16 +48,17 @@ std::string WorldScoresAddress() {
     return CurrentOnlineSettings().scoreServer + "/cgi/version.pl?prg=NovaVanguard&show&type=0";
 }
 
-void OpenHomePage() {
-    launch(HomePageAddress());
+bool OpenHomePage() {
+    return launch(HomePageAddress());
 }
-void OpenSubscribePage() {
-    launch(SubscribeAddress());
+bool OpenSubscribePage() {
+    return launch(SubscribeAddress());
 }
-void OpenMailLink() {
-    launch(MailLinkAddress());
+bool OpenMailLink() {
+    return launch(MailLinkAddress());
 }
-void OpenWorldScores() {
-    launch(WorldScoresAddress());
+bool OpenWorldScores() {
+    if (!launch(WorldScoresAddress())) return false;
     SetScreenState(ssMainMenu);
+    return true;
 }

@@ -33,7 +33,8 @@ public:
 
     virtual bool openWindow(Window& window) = 0; // false: the window system refused it
     virtual void closeWindow(Window& window) = 0;
-    virtual void show(Window& window, Show how) = 0; // the flags are already set
+    virtual void show(Window& window, Show how) = 0;           // the flags are already set
+    virtual void resize(Window& window, Point clientSize) = 0; // shape already updated
     virtual Point clientOrigin(const Window& window) = 0;
     virtual Point clientSize(const Window& window) = 0;
     virtual Point desktopSize() = 0;
@@ -67,6 +68,9 @@ public:
 
 std::unique_ptr<Backend> makeSdlBackend();
 std::unique_ptr<Backend> makeHeadlessBackend();
+
+// Whether the desktop's opener (xdg-open) is an executable file on the PATH.
+bool desktopOpenerFound();
 
 // What the shared part offers the backends.
 namespace shared {

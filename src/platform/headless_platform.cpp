@@ -20,6 +20,7 @@ public:
     bool openWindow(Window&) override { return true; }
     void closeWindow(Window&) override {}
     void show(Window&, Show) override {}
+    void resize(Window&, Point) override {}
 
     // The client area sits inside the outer rectangle the game asked for.
     Point clientOrigin(const Window& window) override {
@@ -50,7 +51,8 @@ public:
     void sleep(uint32_t ms) override { virtualNs_ += static_cast<int64_t>(ms) * kNsPerMs; }
     void frameBegun(int frameMs) override { virtualNs_ += static_cast<int64_t>(frameMs) * kNsPerMs; }
 
-    bool openWithDesktop(const std::string&) override { return true; }
+    // Nothing is started, but a missing opener fails as it would on a desktop.
+    bool openWithDesktop(const std::string&) override { return desktopOpenerFound(); }
     BoxResult messageBox(const std::string& text, const std::string& title, bool yesNo) override {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         return yesNo ? BoxResult::No : BoxResult::Ok;

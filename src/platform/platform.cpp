@@ -3,7 +3,14 @@
 // desktop (sdl_platform.cpp), or headless (headless_platform.cpp: no window, a virtual clock).
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -11,6 +18,8 @@
 
 #include "backend.h"
 #include "script.h"
+
+extern char** environ;
 
 namespace platform {
 
@@ -284,6 +293,16 @@ void minimizeWindow(Window* window) {
     S.backend->show(*window, Show::Minimize);
 }
 
+void setClientSize(Window* window, Point size) {
+    if (!window || size.x <= 0 || size.y <= 0) return;
+    const Point desk = S.backend->desktopSize();
+    window->shape.width = size.x + 2 * kBorder;
+    window->shape.height = size.y + 2 * kBorder + captionHeight();
+    window->shape.left = desk.x / 2 - window->shape.width / 2;
+    window->shape.top = desk.y / 2 - window->shape.height / 2;
+    S.backend->resize(*window, size);
+}
+
 bool windowMinimized(Window* window) {
     return window && window->minimized;
 }
@@ -428,6 +447,55 @@ void sleepMs(uint32_t ms) {
 bool openWithDesktop(const std::string& target) {
     S.opened.push_back(target);
     return S.backend->openWithDesktop(target);
+}
+
+bool desktopOpenerFound() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        const std::string file = dir + "/xdg-open";
+        struct stat st {};
+        if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string picturesFolder() {
+    // xdg-user-dir prints the folder on one line (the home folder when none is set); no shell is involved.
+    std::string folder;
+    int fds[2];
+    if (pipe(fds) == 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"xdg-user-dir", "PICTURES", nullptr};
+        pid_t pid = 0;
+        const bool started = posix_spawnp(&pid, "xdg-user-dir", &actions, nullptr,
+                                          const_cast<char* const*>(argv), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char buffer[512];
+        ssize_t n = 0;
+        while (started && (n = read(fds[0], buffer, sizeof buffer)) > 0)
+            folder.append(buffer, static_cast<size_t>(n));
+        close(fds[0]);
+        if (started) waitpid(pid, nullptr, 0);
+        while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r'))
+            folder.pop_back();
+    }
+    struct stat st {};
+    if (!folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return folder;
+    const char* home = std::getenv("HOME");
+    if (home && *home && stat(home, &st) == 0 && S_ISDIR(st.st_mode)) return home;
+    return ".";
 }
 
 const std::vector<std::string>& openedTargets() {

@@ -101,6 +101,14 @@ public:
         }
     }
 
+    void resize(Window& window, Point size) override {
+        SDL_Window* sdl = sdlOf(window);
+        if (!sdl || (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0) return;
+        SDL_RestoreWindow(sdl); // a maximised window would keep its size
+        SDL_SetWindowSize(sdl, size.x, size.y);
+        SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+
     Point clientOrigin(const Window& window) override {
         Point p;
         SDL_GetWindowPosition(sdlOf(window), &p.x, &p.y);
@@ -174,11 +182,19 @@ public:
 
     bool openWithDesktop(const std::string& target) override {
         // No shell: the target is one argument of the desktop's opener.
+        if (!desktopOpenerFound()) return false;
         const char* argv[] = {"xdg-open", target.c_str(), nullptr};
         pid_t pid = 0;
         if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
             return false;
-        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+        // The opener finds the browser or mail program later; when it finds none, the player learns why
+        // from its complaint and ours on stderr.
+        std::thread([pid, target] {
+            int status = 0;
+            if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                std::fprintf(stderr, "novavanguard: xdg-open could not open %s (status %d)\n", target.c_str(),
+                             WEXITSTATUS(status));
+        }).detach();
         return true;
     }
 

@@ -55,7 +55,7 @@ stop_server() {
 start_postgres() {
     PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
     if [ -z "$PG_BIN" ] || [ ! -x "$PG_BIN/initdb" ]; then
-        echo "SKIP: PostgreSQL is not installed (scripts/setup installs it)"
+        echo "SKIP: PostgreSQL is not installed (scripts/setup --tests installs it)"
         return 77
     fi
     if [ "$(id -u)" -eq 0 ]; then

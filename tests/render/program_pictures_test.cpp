@@ -13,6 +13,15 @@ using scenario::GameFolder;
 
 namespace {
 
+// The program on the real devices (SDL's offscreen driver, Mesa's software OpenGL, no sound) at most 77
+// frames a second, the rhythm the scripts are written for: on a slower machine the menus' timed moves need
+// fewer frames, so a script's margins only grow. The last picture goes to shot.png.
+int runOnDevices(GameFolder& game, int frames, const std::string& script) {
+    game.useRealDevices();
+    game.setEnvironment("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    return game.run(frames, script, {"--max-fps 77", "--screenshot shot.png"});
+}
+
 // Share of the pixels whose colour differs by more than `tolerance` in a channel.
 double differingShare(const Image& a, const Image& b, int tolerance) {
     size_t differing = 0;
@@ -32,7 +41,7 @@ double differingShare(const Image& a, const Image& b, int tolerance) {
 // in front of it, and hid the menus behind a purple wall drawn at a few frames a second).
 TEST(ProgramPictures, MenuAfterAGameAndARestartLooksAsBeforeAnyGame) {
     GameFolder before;
-    ASSERT_EQ(before.runOnDevices(200, "5 mouse 0 -11\n"), 0) << before.read("stderr.txt");
+    ASSERT_EQ(runOnDevices(before, 200, "5 mouse 0 -11\n"), 0) << before.read("stderr.txt");
 
     GameFolder after;
     testsupport::Script s;
@@ -46,7 +55,7 @@ TEST(ProgramPictures, MenuAfterAGameAndARestartLooksAsBeforeAnyGame) {
         .tap(845, scan::Down)
         .tap(850, scan::Down)
         .tap(855, scan::Enter); // switched, then APPLY
-    ASSERT_EQ(after.runOnDevices(1150, s), 0) << after.read("stderr.txt");
+    ASSERT_EQ(runOnDevices(after, 1150, s), 0) << after.read("stderr.txt");
     EXPECT_EQ(scenario::jsonValue(after.read("state.json"), "EngineOpens"), "2");
     EXPECT_EQ(scenario::jsonValue(after.read("state.json"), "ScreenState"), std::to_string(ssMainMenu));
 

@@ -1,5 +1,8 @@
 // The program runs headless from an empty folder and keeps its record files sound.
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "game_folder.h"
 
@@ -82,4 +85,69 @@ TEST(Foundation, PlayUrlOpensOnlyWebAddresses) {
     odd.write("play.url", "[InternetShortcut]\nURL=file:///etc/passwd\n");
     ASSERT_EQ(odd.run(3), 0);
     EXPECT_NE(odd.read("state.json").find("\"Opened\": []"), std::string::npos);
+}
+
+namespace {
+
+// Runs a command; its standard output, and its exit code in `code`.
+std::string commandOutput(const std::string& command, int& code) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        code = -1;
+        return out;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    const int status = pclose(pipe);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+} // namespace
+
+// --help lists every option the README documents and ends at once, as does --version; a wrong option
+// points to --help and fails.
+TEST(Foundation, HelpAndVersionAnswerAndEnd) {
+    int code = -1;
+    const std::string help = commandOutput("'" NV_PROGRAM "' --help", code);
+    EXPECT_EQ(code, 0);
+    for (const char* option : {"--headless", "--frames", "--max-fps", "--script", "--seed", "--trace",
+                               "--dump-state", "--screenshot", "--game-dir", "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const std::string version = commandOutput("'" NV_PROGRAM "' --version", code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(version.rfind("novavanguard ", 0), 0u) << version;
+    EXPECT_GT(version.find_first_of("0123456789"), 0u);
+    commandOutput("'" NV_PROGRAM "' --frobnicate 2>&1", code);
+    EXPECT_EQ(code, 2);
+}
+
+// scripts/run installs what building and playing need and nothing the tests alone need; scripts/test
+// installs both.
+TEST(Foundation, SetupInstallsTestPackagesOnlyForTheTests) {
+    int code = -1;
+    const std::string setup = "sh '" NV_SOURCE_DIR "/scripts/setup' --list";
+    const std::string play = "\n" + commandOutput(setup, code) + "\n";
+    ASSERT_EQ(code, 0);
+    const std::string all = "\n" + commandOutput(setup + " --tests", code) + "\n";
+    ASSERT_EQ(code, 0);
+    for (const char* p : {"libsdl2-dev", "libbullet-dev", "fonts-dejavu-core", "xdg-utils"}) {
+        EXPECT_NE(play.find(std::string("\n") + p + "\n"), std::string::npos) << p;
+        EXPECT_NE(all.find(std::string("\n") + p + "\n"), std::string::npos) << p;
+    }
+    for (const char* p :
+         {"libgtest-dev", "libbenchmark-dev", "xvfb", "postgresql", "clang", "clang-format"}) {
+        EXPECT_EQ(play.find(std::string("\n") + p + "\n"), std::string::npos) << p;
+        EXPECT_NE(all.find(std::string("\n") + p + "\n"), std::string::npos) << p;
+    }
+    // scripts/run asks for the playing set and builds without the tests; scripts/test asks for all.
+    std::ifstream run(NV_SOURCE_DIR "/scripts/run"), test(NV_SOURCE_DIR "/scripts/test");
+    const std::string runText{std::istreambuf_iterator<char>(run), {}};
+    const std::string testText{std::istreambuf_iterator<char>(test), {}};
+    EXPECT_NE(runText.find("scripts/setup\n"), std::string::npos);
+    EXPECT_NE(runText.find("-DNV_BUILD_TESTS=OFF"), std::string::npos);
+    EXPECT_NE(testText.find("scripts/setup --tests\n"), std::string::npos);
 }

@@ -118,6 +118,15 @@ std::string beatableRecords() {
     return bytes;
 }
 
+// From a game under way at `leave` whose score beats the table: leave it ("Exit To Menu?" yes), enter the
+// name as it stands (OK), and decline sending the result; the main menu follows.
+void leaveWithARecordAndDecline(Script& s, int leave) {
+    s.tap(leave, scan::Escape).tap(leave + 20, scan::Enter);   // the name entry
+    s.tap(leave + 40, scan::Down).tap(leave + 45, scan::Down); // to OK
+    s.tap(leave + 50, scan::Enter);                            // entered: the send question
+    s.tap(leave + 70, scan::Escape);                           // declined
+}
+
 std::string fullScreenSettings() {
     const unsigned char bytes[48] = {0,   1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
                                      0,   0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
@@ -434,10 +443,7 @@ TEST(GameFlow, NewGameAfterADeclinedSendShowsNoDialog) {
     Script s;
     const int started = startGame(s, 5, 0);
     const int leave = started + 300;
-    s.tap(leave, scan::Escape).tap(leave + 20, scan::Enter);   // "Exit To Menu?" yes: the name entry
-    s.tap(leave + 40, scan::Down).tap(leave + 45, scan::Down); // to OK
-    s.tap(leave + 50, scan::Enter);                            // the send question
-    s.tap(leave + 70, scan::Escape);                           // declined
+    leaveWithARecordAndDecline(s, leave);
     const int again = startGame(s, leave + 100, 0);
     ASSERT_EQ(game.run(again + 200, s.str()), 0) << game.read("stderr.txt");
     const auto frames = readTrace(game);
@@ -451,4 +457,29 @@ TEST(GameFlow, NewGameAfterADeclinedSendShowsNoDialog) {
         if (f.frame < second->frame) continue;
         EXPECT_FALSE(f.questionShown) << f.frame;
     }
+}
+
+// After a name is entered, the high-score screen opens on that difficulty's table with the new entry in
+// its own colour; the other rows keep the menu colour.
+TEST(GameFlow, TheNewEntryStandsOutInTheHighScoreTable) {
+    GameFolder game;
+    game.write("data/records.dat", beatableRecords());
+    Script s;
+    const int started = startGame(s, 5, 2);
+    const int leave = started + 300;
+    leaveWithARecordAndDecline(s, leave);
+    s.tap(leave + 100, scan::Down).tap(leave + 102, scan::Enter); // the high scores
+    ASSERT_EQ(game.run(leave + 250, s.str()), 0) << game.read("stderr.txt");
+    const auto lines = game.traceLines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(leave + 250));
+    const std::string& last = lines.back();
+    ASSERT_EQ(scenario::jsonValue(last, "state"), "12") << "the high-score screen";
+    // Ten rows; the first (the new entry, place 1 of the hard table) amber, the others teal.
+    const std::string amber = "\"r\":1,\"g\":0.78,\"b\":0.3";
+    const size_t first = last.find(amber);
+    ASSERT_NE(first, std::string::npos) << last;
+    EXPECT_EQ(last.find(amber, first + 1), std::string::npos) << "only one row stands out";
+    const size_t rowStart = last.rfind("{\"text\":", first);
+    EXPECT_NE(last.substr(rowStart, first - rowStart).find("\"y\":2.61"), std::string::npos)
+        << last.substr(rowStart, first - rowStart);
 }

@@ -1,5 +1,6 @@
 // The menus driven through the real program, headless: keys, pointer and clicks in, screen states,
 // settings and tables out.
+#include <filesystem>
 #include <sstream>
 
 #include "game_folder.h"
@@ -147,6 +148,9 @@ TEST(MenusFlow, KeyCaptureAcceptsAndRefusesKeys) {
     EXPECT_EQ(stateAt(s, 131), ssBindRight);
     EXPECT_EQ(stateAt(s, 141), ssOptions);
     EXPECT_EQ(stateAt(s, 166), ssBindLeft) << "a refused key leaves the capture running";
+    const auto lines = game.traceLines();
+    EXPECT_NE(lines[165].find("\"USED: MOVE RIGHT\""), std::string::npos) << "and says why";
+    EXPECT_EQ(lines[176].find("USED:"), std::string::npos) << "the capture's end takes the note away";
     EXPECT_EQ(stateAt(s, 176), ssOptions);
     EXPECT_EQ(stateAt(s, 191), ssBindHotkey);
     EXPECT_EQ(stateAt(s, 203), ssOptions);
@@ -197,4 +201,59 @@ TEST(MenusFlow, HighScoreTabsAndClearing) {
     EXPECT_EQ(records.substr(160, 10), std::string("\x09"
                                                    "Anonymous",
                                                    10)); // no digit after clearing
+}
+
+// A refused key says why on its row: a key of a kind the row does not take, or one another row has.
+TEST(MenusFlow, RefusedKeysSayWhy) {
+    GameFolder game;
+    Script script;
+    script.click(5, -5, 10.4).point(120, 3, 1.5);      // tab 3: the controls page
+    script.tap(125, scan::Down).tap(130, scan::Enter); // row 1: the move-right key
+    script.tap(140, scan::Tab);                        // not a key for moving
+    script.tap(160, scan::Escape);
+    for (int i = 0; i < 4; ++i)
+        script.tap(170 + 2 * i, scan::Down);
+    script.tap(180, scan::Enter); // row 5: fire
+    script.tap(190, scan::Up);    // not a fire key
+    script.tap(200, scan::Escape);
+    script.tap(210, scan::Down).tap(215, scan::Enter); // row 6: the minimise hotkey
+    script.tap(225, scan::Left);                       // not a hotkey either
+    script.tap(235, scan::Space);                      // not a hotkey
+    ASSERT_EQ(game.run(245, script.str()), 0) << game.read("stderr.txt");
+    const auto lines = game.traceLines();
+    const auto s = states(game);
+    EXPECT_EQ(stateAt(s, 141), ssBindRight);
+    EXPECT_NE(lines[140].find("\"CAN'T USE TAB\""), std::string::npos) << lines[140];
+    EXPECT_EQ(stateAt(s, 191), ssBindFire);
+    EXPECT_NE(lines[190].find("\"CAN'T USE UP\""), std::string::npos) << lines[190];
+    EXPECT_EQ(stateAt(s, 226), ssBindHotkey);
+    EXPECT_NE(lines[225].find("\"CAN'T USE LEFT\""), std::string::npos) << lines[225];
+    EXPECT_NE(lines[235].find("\"CAN'T USE SPACE\""), std::string::npos) << lines[235];
+    EXPECT_EQ(dumpInt(game, "KeyRight"), scan::Right);
+    EXPECT_EQ(dumpInt(game, "HotkeyCode"), scan::F12);
+}
+
+// Without the desktop's opener a web link says so, on the screen and on stderr, and the game stays as it
+// was; with one, the address goes to the desktop and nothing is said.
+TEST(MenusFlow, AMissingOpenerIsReportedAndTheGameStays) {
+    auto clickWebsite = [&] { return Script().point(5, -7.6, 8.5).click(40, -7.6, 8.5).str(); };
+    GameFolder bare;
+    bare.write("bin/.keep", "");
+    bare.setEnvironment("PATH='" + (bare / "bin").string() + "'");
+    ASSERT_EQ(bare.run(120, clickWebsite()), 0) << bare.read("stderr.txt");
+    EXPECT_NE(bare.read("stderr.txt").find("could not open"), std::string::npos) << bare.read("stderr.txt");
+    const auto lines = bare.traceLines();
+    ASSERT_GE(lines.size(), 120u);
+    EXPECT_NE(lines[60].find("Could not open the link"), std::string::npos) << lines[60];
+    EXPECT_EQ(stateAt(states(bare), 120), ssMainMenu);
+
+    GameFolder equipped;
+    equipped.write("bin/xdg-open", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(equipped / "bin/xdg-open", std::filesystem::perms::owner_all);
+    equipped.setEnvironment("PATH='" + (equipped / "bin").string() + "'");
+    ASSERT_EQ(equipped.run(120, clickWebsite()), 0) << equipped.read("stderr.txt");
+    EXPECT_EQ(equipped.read("stderr.txt").find("could not open"), std::string::npos);
+    EXPECT_EQ(equipped.read("trace.jsonl").find("Could not open"), std::string::npos);
+    EXPECT_NE(equipped.read("state.json").find("\"Opened\": [\"http"), std::string::npos)
+        << equipped.read("state.json");
 }

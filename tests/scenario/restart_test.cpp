@@ -87,3 +87,26 @@ TEST(Restart, OptionsOpenedAfterARestartOnTheDefaultsRowAnswerTheArrows) {
     EXPECT_NE(lines[400 - 1].find("13.WAV"), std::string::npos)
         << "Down moves the highlight with its sound: " << lines[400 - 1];
 }
+
+// Alt+Enter switches window and full screen through the same restart as the options' APPLY, saves the
+// mode, and its Enter chooses nothing on the screen under it.
+TEST(Restart, AltEnterSwitchesFullScreenThroughARestart) {
+    GameFolder game;
+    testsupport::Script script;
+    script.down(20, scan::LAlt).tap(22, scan::Enter).up(25, scan::LAlt);
+    GameFolder once;
+    ASSERT_EQ(once.run(50, script.str()), 0) << once.read("stderr.txt");
+    std::string state = once.read("state.json");
+    EXPECT_EQ(scenario::jsonValue(state, "WindowMode"), "0");
+    EXPECT_EQ(scenario::jsonValue(state, "EngineOpens"), "2");
+    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), std::to_string(ssMainMenu))
+        << "the main menu's first item was not chosen";
+    EXPECT_EQ(once.read("data/settings.dat")[0], 0);
+
+    script.down(60, scan::RAlt).tap(62, scan::Enter).up(65, scan::RAlt);
+    ASSERT_EQ(game.run(90, script.str()), 0) << game.read("stderr.txt");
+    state = game.read("state.json");
+    EXPECT_EQ(scenario::jsonValue(state, "WindowMode"), "1");
+    EXPECT_EQ(scenario::jsonValue(state, "EngineOpens"), "3");
+    EXPECT_EQ(game.read("data/settings.dat")[0], 1);
+}

@@ -38,19 +38,28 @@ public:
         return ss.str();
     }
 
+    // Extra environment for the runs, as shell assignments ("PATH='/x' LANG=C").
+    void setEnvironment(const std::string& assignments) { environment_ = assignments; }
+    // Runs on the real devices (a window, OpenGL, sound) instead of headless.
+    void useRealDevices() { headless_ = false; }
+
     // Runs the program here (this folder is its game folder); returns its exit code. Extra arguments follow
     // the standard ones.
     int run(int frames, const std::string& script = "", const std::vector<std::string>& extra = {}) const {
-        return launch(true, frames, script, extra);
-    }
-
-    // The same on the real devices: a window under SDL's offscreen driver drawn by Mesa's software
-    // OpenGL, silent sound, at most 77 frames a second (the rhythm the scripts are written for: on a slower
-    // machine the menus' timed moves need fewer frames, so a script's margins only grow), and the last
-    // picture written to shot.png.
-    int runOnDevices(int frames, const std::string& script = "",
-                     const std::vector<std::string>& extra = {}) const {
-        return launch(false, frames, script, extra);
+        // The per-user record folder is the run's own too, never that of whoever runs the tests.
+        std::string cmd = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' " +
+                          environment_ + " '" NV_PROGRAM "' --game-dir ." + (headless_ ? " --headless" : "") +
+                          " --seed 1 --frames " + std::to_string(frames) +
+                          " --trace trace.jsonl --dump-state state.json";
+        if (!script.empty()) {
+            write("script.txt", script);
+            cmd += " --script script.txt";
+        }
+        for (const auto& e : extra)
+            cmd += " " + e;
+        cmd += " 2> stderr.txt";
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
 
     std::vector<std::string> traceLines() const {
@@ -62,25 +71,8 @@ public:
     }
 
 private:
-    int launch(bool headless, int frames, const std::string& script,
-               const std::vector<std::string>& extra) const {
-        // The per-user record folder is the run's own too, never that of whoever runs the tests.
-        std::string cmd = "cd '" + dir_.string() + "' && " +
-                          (headless ? "" : "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
-                          "XDG_DATA_HOME='" + (dir_ / "xdg").string() +
-                          "' '" NV_PROGRAM "' --game-dir . --seed 1 --frames " + std::to_string(frames) +
-                          " --trace trace.jsonl --dump-state state.json" +
-                          (headless ? " --headless" : " --max-fps 77 --screenshot shot.png");
-        if (!script.empty()) {
-            write("script.txt", script);
-            cmd += " --script script.txt";
-        }
-        for (const auto& e : extra)
-            cmd += " " + e;
-        cmd += " 2> stderr.txt";
-        int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
+    std::string environment_;
+    bool headless_ = true;
 
     void linkAssets() const {
         fs::path game = NV_GAME_DIR;

@@ -80,7 +80,7 @@ double textWidth(cairo_t* cr, const std::string& text, const Font& f) {
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(l, &ink, &logical);
     g_object_unref(l);
-    return logical.width;
+    return logical.width * f.narrow;
 }
 
 void drawText(cairo_t* cr, const std::string& text, const Font& f, double x, double y, Align align,
@@ -90,12 +90,15 @@ void drawText(cairo_t* cr, const std::string& text, const Font& f, double x, dou
     pango_layout_get_pixel_extents(l, &ink, &logical);
     double baseline = pango_layout_get_baseline(l) / double(PANGO_SCALE);
     double capHeight = f.px * 0.73;
-    double left = align == Align::Left     ? x
-                  : align == Align::Centre ? x - logical.width / 2.0
-                                           : x - logical.width;
+    const double width = logical.width * f.narrow;
+    double left = align == Align::Left ? x : align == Align::Centre ? x - width / 2.0 : x - width;
     cairo_save(cr);
     setColour(cr, c);
-    cairo_move_to(cr, left, y - baseline + capHeight / 2);
+    // The layout was set under the unscaled transformation; narrowed only when drawn, its advances shrink
+    // with its glyphs.
+    cairo_translate(cr, left, y - baseline + capHeight / 2);
+    cairo_scale(cr, f.narrow, 1);
+    cairo_move_to(cr, 0, 0);
     pango_cairo_show_layout(cr, l);
     cairo_restore(cr);
     g_object_unref(l);

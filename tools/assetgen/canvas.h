@@ -63,6 +63,7 @@ struct Font {
     bool bold = true;
     double px = 20;
     double letterSpacing = 0; // pixels
+    double narrow = 1;        // horizontal scale of the glyphs (and their advances), a condensed face
 };
 void drawText(cairo_t* cr, const std::string& text, const Font& f, double x, double y, Align align,
               const Rgba& c);

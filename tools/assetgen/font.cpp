@@ -1,7 +1,10 @@
 // The print font "data/_fontg/RedadUVO.wid": DejaVu Sans Mono Bold, narrowed into a tall arcade face so
 // that every glyph advances 0.6 print units at print scale 1 while capitals stand about 1.2 units tall.
 // A fixed advance keeps the game's centring and right-alignment formulas (x = c - k * length) exact, and
-// the tall capitals keep small prints (the high-score rows at scale 0.3) readable.
+// the tall capitals keep small prints (the high-score rows, the option values) readable. The digits come
+// from DejaVu Sans Bold, narrowed to the same advance: the monospaced face's zero carries a dot that at
+// small sizes makes it an eight ("9000" read as "9888"); the plain oval and the open shapes of the
+// proportional face keep every digit distinct.
 #include <pango/pangocairo.h>
 
 #include "assets.h"
@@ -35,15 +38,24 @@ Baked bake(uint32_t code) {
     cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
     cairo_font_options_destroy(fo);
-    PangoFontDescription* d = pango_font_description_from_string("DejaVu Sans Mono Bold");
+    const bool digit = code >= '0' && code <= '9';
+    PangoFontDescription* d =
+        pango_font_description_from_string(digit ? "DejaVu Sans Bold" : "DejaVu Sans Mono Bold");
     pango_font_description_set_absolute_size(d, kEmPx * PANGO_SCALE);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
     char text[2] = {char(code), 0};
     pango_layout_set_text(layout, text, 1);
     double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
-    cairo_scale(cr, kNarrow, 1);
-    cairo_move_to(cr, kPenX / kNarrow, kBaseline - baseline);
+    // A digit's own advance (the same for all ten) is narrowed onto the common one.
+    double narrow = kNarrow;
+    if (digit) {
+        PangoRectangle logical{};
+        pango_layout_get_extents(layout, nullptr, &logical);
+        if (logical.width > 0) narrow = kAdvancePx / (logical.width / double(PANGO_SCALE));
+    }
+    cairo_scale(cr, narrow, 1);
+    cairo_move_to(cr, kPenX / narrow, kBaseline - baseline);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);

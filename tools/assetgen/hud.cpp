@@ -66,12 +66,14 @@ void makeGamePictures(Assets& a) {
     // for the bonus icons at the bottom left.
     Image panelImg = paintAt(panel, [&](Canvas& cv, cairo_t* cr) {
         auto box = [&](Box b) { glassPanel(cv, b, 6, 0.7); };
-        box({8, 12, 96, 42});
-        box({8, 56, 96, 88});
+        box({8, 12, 96, 40});
+        box({8, 58, 96, 88});
         box({8, 104, 96, 138});
-        Font f{"DejaVu Sans", true, 8, 1};
-        drawText(cr, "SCORE", f, 52, 48, Align::Centre, pal::amber);
-        drawText(cr, "LEVEL", f, 62, 121, Align::Centre, pal::amber);
+        // The labels' capitals stand 12 pixels tall here (about 10 at 640 x 480), narrowed to fit: SCORE
+        // between the score's frame and the lives', LEVEL right of the level's number.
+        Font f{"DejaVu Sans", true, 16, 1, 0.7};
+        drawText(cr, "SCORE", f, 52, 49, Align::Centre, pal::amber);
+        drawText(cr, "LEVEL", Font{"DejaVu Sans", true, 16, 0.5, 0.62}, 85, 121, Align::Right, pal::amber);
         // a small ship before the lives count
         cairo_move_to(cr, 40, 72);
         cairo_line_to(cr, 20, 66);

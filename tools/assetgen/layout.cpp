@@ -81,16 +81,19 @@ Image Preview::render() const {
         cairo_restore(cr);
         cairo_surface_destroy(s);
     }
-    // texts as the game's font sets them: 0.5 units advance per scale unit plus spacing, top at y
+    // texts as the game's font sets them: 0.6 units advance per scale unit plus spacing, capitals 1.22
+    // units tall per scale unit hanging from y
     for (const Text& t : texts) {
-        double adv = (0.5 * t.scale + t.spacing) * 25, cap = 0.92 * t.scale * 25;
+        double adv = (0.6 * t.scale + t.spacing) * 25, cap = 1.22 * t.scaleY * 25;
         Font f{"DejaVu Sans Mono", true, cap / 0.73, 0};
+        const double narrow = 0.597 * t.scale / t.scaleY; // the font's own narrowing, and the print's
         for (size_t i = 0; i < t.text.size(); ++i) {
             cairo_save(cr);
             double x = printX(t.x) + i * adv, y = printY(t.y);
             cairo_translate(cr, x, y);
-            cairo_scale(cr, 0.657, 1);
-            drawText(cr, std::string(1, t.text[i]), f, 0, cap / 2, Align::Left, t.colour);
+            cairo_scale(cr, narrow, 1);
+            drawText(cr, std::string(1, t.text[i]), f, 0, cap / 2 + 0.03 * t.scaleY * 25, Align::Left,
+                     t.colour);
             cairo_restore(cr);
         }
     }

@@ -64,13 +64,19 @@ struct Preview {
         std::string text;
         double x, y, scale, spacing;
         Rgba colour;
+        double scaleY;
     };
     std::vector<Text> texts;
     void add(const Image& img, const Place& pl, double depth, double alpha = 1) {
         items.push_back({img, pl, depth, alpha});
     }
     void print(const std::string& t, double x, double y, double scale, double spacing, Rgba c = pal::teal) {
-        texts.push_back({t, x, y, scale, spacing, c});
+        texts.push_back({t, x, y, scale, spacing, c, scale});
+    }
+    // A print taller than it is wide (the small prints of the menus).
+    void print(const std::string& t, double x, double y, double scaleX, double scaleY, double spacing,
+               Rgba c) {
+        texts.push_back({t, x, y, scaleX, spacing, c, scaleY});
     }
     Image render() const;
 };

@@ -346,7 +346,9 @@ void makeForms(Art& art) {
             cairo_rectangle(cr, 214, top - 5, 372, 17);
             cairo_set_source_rgba(cr, 0.2, 0.7, 0.9, r % 2 ? 0.09 : 0.04);
             cairo_fill(cr);
-            label(cv, std::to_string(r) + ".", 236, top + 3.5, 10, Align::Right, pal::amber);
+            // the places as tall as the rows' prints (capitals 12 pixels here), narrowed to their column
+            glowText(cv, std::to_string(r) + ".", Font{"DejaVu Sans", true, 16, 0.5, 0.8}, 236, top + 3.5,
+                     Align::Right, pal::amber, 0, 0);
         }
     });
     art.scoresPv.add(hsi, hs, 12.2);
@@ -354,7 +356,7 @@ void makeForms(Art& art) {
     for (int r = 1; r <= 10; ++r) {
         char line[40];
         std::snprintf(line, sizeof line, "%10s   %6d", names[0], 11000 - 1000 * r);
-        art.scoresPv.print(line, -2.8, 3.25 - 0.79 * r, 0.3, 0.2);
+        art.scoresPv.print(line, -2.8, 3.4 - 0.79 * r, 0.4, 0.42, 0.14, pal::teal);
     }
     struct Btn {
         int idx;
@@ -538,10 +540,13 @@ void makeOptions(Art& art) {
             rowLabel(cv, rows[r], cys[r]);
             if (r) divider(cr, (cys[r - 1] + cys[r]) / 2);
         }
-        Font small{"DejaVu Sans", true, 9.5, 0.3};
+        // The values are small prints too: capitals 12 pixels tall here (about 10 at 640 x 480), narrowed
+        // so that the two words of a row fit their markers side by side.
+        Font small{"DejaVu Sans", true, 16, 0.5, 0.64};
         auto word = [&](const char* w, double x, double y) {
             drawText(cr, w, small, x, y, Align::Centre, pal::steelLight.mix(pal::white, 0.5));
         };
+        // each word in the middle of its marker
         word("FULL", 480, 296);
         word("WINDOW", 527, 294);
         word("ON", 478, 388);
@@ -563,11 +568,11 @@ void makeOptions(Art& art) {
         int page;
     };
     const Bar bars[] = {
-        {37, 0.225, 9.95, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.2, -0.3, 0.55), 1},
-        {38, 0.45, 9.32, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.2, -1.7, -0.5), 1},
-        {39, 0.43, 8.67, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.2, -3, -1.9), 1},
-        {40, 0.51, 7.98, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.2, -4, -3.1), 1},
-        {41, 0.03, 7.28, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.2, -5.1, -4.1), 1},
+        {37, 0.225, 9.95, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -0.3, 0.55), 1},
+        {38, 0.45, 9.32, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -1.7, -0.5), 1},
+        {39, 0.43, 8.67, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -3, -1.9), 1},
+        {40, 0.51, 7.98, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -4, -3.1), 1},
+        {41, 0.03, 7.28, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -5.1, -4.1), 1},
         {26, -0.28, 9.18, 11.8, 6.962025, 1.446655, printBox(-6.7, 7.9, -2.2, -0.3), 2},
         {27, -0.3, 7.85, 11.8, 6.962025, 1.446655, printBox(-6.7, 7.9, -4.5, -2.9), 2},
         {29, 1.18, 9.55, 11.7, 7, 1.7, printBox(-4.7, 5.6, -1, -0.23), 3},
@@ -587,7 +592,7 @@ void makeOptions(Art& art) {
     // on/off markers: a lit frame around the word at the marker's place
     Place mr = menuPlace(2.85, 10.14, 11.7, 2.8, 0.8), ml = menuPlace(1.81, 10.09, 11.7, 2.8, 0.8);
     auto marker = [](Canvas& cv, cairo_t* cr, const Place& pl, double halfW) {
-        Box b{pl.cx - halfW, pl.cy - 9, pl.cx + halfW, pl.cy + 9};
+        Box b{pl.cx - halfW, pl.cy - 10, pl.cx + halfW, pl.cy + 10};
         glow(cv, 6, pal::teal.withAlpha(0.9), [&](cairo_t* g) {
             roundedRect(g, b.x0, b.y0, b.w(), b.h(), 5);
             cairo_set_line_width(g, 3);
@@ -600,7 +605,7 @@ void makeOptions(Art& art) {
         setColour(cr, pal::tealBright);
         cairo_stroke(cr);
     };
-    Image mri = art.put(P, N, 20, mr, [&](Canvas& cv, cairo_t* cr) { marker(cv, cr, mr, 27); });
+    Image mri = art.put(P, N, 20, mr, [&](Canvas& cv, cairo_t* cr) { marker(cv, cr, mr, 29); });
     Image mli = art.put(P, N, 22, ml, [&](Canvas& cv, cairo_t* cr) { marker(cv, cr, ml, 19); });
     art.videoPv.add(mri, mr, 11.69);
     art.videoPv.add(mli, menuPlace(1.76, 8.01, 11.7, 2.8, 0.8), 11.69);
@@ -631,8 +636,10 @@ void makeOptions(Art& art) {
         });
         if (b.look == Look::Plain) art.videoPv.add(img, pl, 11.7);
     }
-    art.videoPv.print("800x600", 4.85 - 0.25 * 7, -0.95, 0.25, 0.1, pal::white);
-    art.videoPv.print("32", 4.4 - 0.25 * 2, -2.3, 0.25, 0.1);
+    // the values as the game prints them: centred in their boxes, capitals' middle on the box's
+    const double adv = 0.6 * 0.42 + 0.08;
+    art.videoPv.print("800x600", 4.16 - (adv * 7 - 0.08) / 2, -1.08 + 0.29, 0.42, 0.42, 0.08, pal::white);
+    art.videoPv.print("32", 4.16 - (adv * 2 - 0.08) / 2, -2.44 + 0.29, 0.42, 0.42, 0.08, pal::teal);
 
     // page 2: sound
     Place page2 = menuPlace(0, 8.7, 11.7, 7, 6);
@@ -710,10 +717,11 @@ void makeOptions(Art& art) {
         if (b.look == Look::Plain) art.keysPv.add(img, pl, 11.7);
     }
     const char* keys[] = {"RIGHT", "LEFT", "UP", "DOWN", "SPACE", "F12"};
-    const double ys[] = {-0.57, -1.45, -2.3, -3.15, -4, -4.9};
+    // in the middle of their labels' rows (the labels' y above), centred on a column right of the labels
+    const double mids[] = {-0.6, -1.48, -2.4, -3.24, -4.1, -4.96};
     for (int r = 0; r < 6; ++r)
-        art.keysPv.print(keys[r], 2.8 - 0.24 * double(std::strlen(keys[r])), ys[r], 0.4, 0.1,
-                         r == 0 ? pal::white : pal::teal);
+        art.keysPv.print(keys[r], 2.75 - (0.34 * double(std::strlen(keys[r])) - 0.1) / 2, mids[r] + 0.29, 0.4,
+                         0.42, 0.1, r == 0 ? pal::white : pal::teal);
 }
 
 // ---------------------------------------------------------------- ship selection and game start

@@ -1,12 +1,14 @@
 // The program's command line. With no arguments the game runs as a player expects; the options serve
 // tests and demonstrations: --headless, --frames N, --script FILE, --seed N, --trace FILE,
-// --dump-state FILE, --screenshot FILE, --game-dir DIR.
+// --dump-state FILE, --screenshot FILE, --game-dir DIR; --help and --version answer and end.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 struct RunOptions {
+    bool help = false;    // print the usage and end
+    bool version = false; // print the version and end
     bool headless = false;
     int frames = 0;
     int maxFps = 0; // 0: as many frames as the machine draws
@@ -21,6 +23,8 @@ struct RunOptions {
 
 // Parses argv; on a mistake fills error and returns false.
 bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string* error);
+// What --help prints: the synopsis and one line per option.
+std::string UsageText();
 const RunOptions& CurrentRunOptions();
 void SetRunOptions(const RunOptions& options);
 

@@ -33,6 +33,9 @@ public:
     uint8_t MusicDrag = 0, EffectsDrag = 0;
     long double Levels[5] = {}; // resolution left, right, depth left, right, apply
     iHandle Background = 0;
+    // Why the key just pressed during a capture was refused, shown on the row instead of "?" until the
+    // next key or the end of the capture; empty when there is nothing to say.
+    std::string RefusedNote;
 
     void Init();
     void Build();
@@ -51,6 +54,9 @@ public:
     void FlipDepth(bool forward);
     // Page 3's defaults button.
     void RestoreDefaultKeys();
+    // A capture refused `code`: because `usedBy` (a row's label) has it, or, when that is empty, because
+    // the row does not take such a key.
+    void RefuseKey(int code, const std::string& usedBy);
     // A volume from the pointer's x over a slider.
     static int32_t VolumeAt(long double px);
     void SetMusicVolume(int32_t volume);
@@ -65,5 +71,7 @@ private:
 
 // The minimise hotkey's text: modifier prefixes (CTRL+ALT+SHIFT+ order) and the key's name.
 std::string HotkeyText(uint8_t code, bool shift, bool alt, bool ctrl);
+// The label of the controls row whose key the capture state (ssBindRight ... ssBindHotkey) sets.
+const char* ControlRowLabel(uint8_t capture);
 // Tells the engine whether to print the frame counter (the settings' second video switch).
 void ApplyFrameCounterSetting();

@@ -12,6 +12,10 @@ public:
     iHandle Background = 0;
     uint8_t Table = 0; // table on view, 0..2
     uint8_t Shown = 0;
+    // The entry the player entered last (table 0..2, row 1..10), drawn in its own colour so it is found at
+    // a glance; NewEntryRow 0 when there is none (none yet, or the tables were cleared).
+    uint8_t NewEntryTable = 0;
+    int NewEntryRow = 0;
     iHandle Buttons[4] = {};    // clear plain, clear lit, world plain, world lit
     iHandle Tabs[9] = {};       // per tab: plain, lit, selected
     long double Levels[5] = {}; // clear, world, tabs 1..3

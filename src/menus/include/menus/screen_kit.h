@@ -62,6 +62,9 @@ void SetMenuTextColour();
 void SetSelectedTextColour();
 void SetTextColour(bool selected);
 void PrintText(const std::string& text, float x, float y, float scale, float spacing);
+// The same with a width and a height of their own: the small prints (option values, key names, score
+// rows) are taller than they are wide, so that they stay legible at 640 x 480.
+void PrintTextScaled(const std::string& text, float x, float y, float scaleX, float scaleY, float spacing);
 
 // The two menu sounds at the effects volume.
 void PlayMoveSound();

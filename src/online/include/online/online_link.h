@@ -1,16 +1,17 @@
 // The online services' links: the web site's home page, its subscription page, the recommend-by-mail link
-// and the world high-score page. A link minimises the game and hands the address to the desktop; the input
-// handlers then close the screens that were on view (HideScreensOnView). Addresses come from the online
-// settings (online/online_settings.h).
+// and the world high-score page. A link hands the address to the desktop and minimises the game; the input
+// handlers then close the screens that were on view (HideScreensOnView). When the desktop has no opener
+// the game stays where it is and says so (on screen and on stderr), and the link returns false. Addresses
+// come from the online settings (online/online_settings.h).
 #pragma once
 
 #include <optional>
 #include <string>
 
-void OpenHomePage();
-void OpenSubscribePage();
-void OpenMailLink();
-void OpenWorldScores();
+bool OpenHomePage();
+bool OpenSubscribePage();
+bool OpenMailLink();
+bool OpenWorldScores();
 
 // The addresses the links open.
 std::string HomePageAddress();

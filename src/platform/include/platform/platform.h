@@ -26,6 +26,9 @@ Mode mode();
 
 // ---- Window and messages ---------------------------------------------------------------------------
 struct Window;
+struct Point {
+    int x = 0, y = 0;
+};
 
 struct WindowShape {
     int left = 0, top = 0, width = 806, height = 606; // outer rectangle, as the game computes it
@@ -42,6 +45,8 @@ void* nativeHandle(Window* window);               // what the engine opens on (S
 enum class Show { Hide, Minimize, ShowNormal, Show };
 void showWindow(Window* window, Show how);
 void minimizeWindow(Window* window); // the system command "minimise"
+// Gives a window in a window (not full screen) this client size, centred on the desktop.
+void setClientSize(Window* window, Point size);
 bool windowMinimized(Window* window);
 bool windowFocused(Window* window); // has the keyboard and the pointer
 bool windowIconic(Window* window);  // shown minimised by the window system (not merely asked to be)
@@ -114,9 +119,6 @@ void beginFrame();
 int64_t frameNumber(); // frames begun so far
 
 // ---- Pointer ----------------------------------------------------------------------------------------
-struct Point {
-    int x = 0, y = 0;
-};
 // The picture is 4:3 whatever the window: the largest such rectangle, centred, with bars beside or above
 // and below it. These map a point of the client area (in the window's units) to the picture, 0..1 across
 // and down (outside 0..1 over the bars), and back.
@@ -143,8 +145,11 @@ void sleepMs(uint32_t ms); // costs no real time headless
 
 // ---- Shell and message box ---------------------------------------------------------------------------
 // Opens an http(s) or mailto address, or a local document, with the desktop's handler; no shell is
-// involved and the target is passed as one argument. Returns false when nothing could be started.
+// involved and the target is passed as one argument. Returns false when nothing could be started: the
+// desktop's opener (xdg-open) is not on the PATH. Headless runs look for the opener but start nothing.
 bool openWithDesktop(const std::string& target);
+// The user's pictures folder (xdg-user-dir PICTURES, else the home folder, else the working folder).
+std::string picturesFolder();
 enum class BoxResult { Yes, No, Ok };
 BoxResult messageBox(const std::string& text, const std::string& title, bool yesNo);
 // Every target handed to openWithDesktop so far (headless runs only record them).

@@ -6,5 +6,8 @@
 void RequestRestart();
 // The options changed the display: reopen at once with the new settings instead of waiting minimised.
 void RequestDisplayRestart();
+// Switches between a window and full screen (Alt+Enter): the settings change and are saved as the
+// options' APPLY would, and the engine reopens in the other mode through the same restart.
+void ToggleFullScreen();
 // Minimises the game window; in full screen through a restart that waits minimised.
 void MinimizeGame();
