@@ -30,8 +30,8 @@ bool openEngine() {
     EngineConfig config;
     config.headless = true;
     iEngineConfigure(config);
-    const int32_t block[6] = {0, 0, 480000 * 32, 0, 0, -1};
-    if (!i3ImpactOpen(nullptr, 0) || !i3ImpactSettings(block)) return false;
+    const CoreSettingsBlock block = {0, 0, 480000 * 32, 0, 0, -1};
+    if (!iCoreOpen(nullptr, 0) || !iCoreSettings(block)) return false;
     iSimulationFrqSet(0.013333f);
     G.Camera = iCameraCreate(0, 0, 1, 1);
     const iVector at{0, 100, 0}, target{0, 0, -600};
@@ -96,17 +96,17 @@ void BM_GameUpdateBusiest(benchmark::State& state) {
     game->Hero.ShowShip();
     for (auto _ : state) {
         state.PauseTiming();
-        i3ImpactRunEnd();
-        i3ImpactRunBegin();
+        iCoreRunEnd();
+        iCoreRunBegin();
         fillPools(*game);
         state.ResumeTiming();
         game->Update();
     }
-    i3ImpactRunEnd();
+    iCoreRunEnd();
     state.counters["walls"] = game->Walls.ActiveCount();
     state.counters["enemies"] = game->Enemies.ActiveCount();
     G.Game = nullptr;
-    i3ImpactClose();
+    iCoreClose();
     platform::shutdown();
 }
 

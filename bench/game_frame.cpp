@@ -48,8 +48,8 @@ platform::Window* openEngine() {
     platform::Window* window = platform::createWindow({0, 0, 806, 606, "NovaVanguard", "Nova Vanguard"});
     if (!window) return nullptr;
     iEngineConfigure({});
-    const int32_t block[6] = {0, 0, 480000 * 32, 0, 0, -1};
-    if (!i3ImpactOpen(platform::nativeHandle(window), 0) || !i3ImpactSettings(block)) return nullptr;
+    const CoreSettingsBlock block = {0, 0, 480000 * 32, 0, 0, -1};
+    if (!iCoreOpen(platform::nativeHandle(window), 0) || !iCoreSettings(block)) return nullptr;
     iSimulationFrqSet(0.013333f);
     G.Camera = iCameraCreate(0, 0, 1, 1);
     const iVector at{0, 100, 0}, target{0, 0, -600};
@@ -155,10 +155,10 @@ void BM_BusyGameFrame(benchmark::State& state) {
         fillBusyScene(*game);
         state.ResumeTiming();
         const double cpu0 = processSeconds(), t0 = wallSeconds();
-        i3ImpactRunBegin();
+        iCoreRunBegin();
         game->Update();
         printHud(*game);
-        i3ImpactRunEnd();
+        iCoreRunEnd();
         const double t1 = wallSeconds();
         iRender();
         const double t2 = wallSeconds();
@@ -176,7 +176,7 @@ void BM_BusyGameFrame(benchmark::State& state) {
     state.counters["frames_per_cpu_s"] = n / cpu;
     G.Game = nullptr;
     game.reset();
-    i3ImpactClose();
+    iCoreClose();
     platform::shutdown();
 }
 

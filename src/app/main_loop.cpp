@@ -44,14 +44,14 @@ void GameWindowProc(const platform::Message& m) {
         }
         break;
     case MessageKind::Paint:
-        if (i3ImpactIsReady()) iScreenWipe(0, 0, 0);
+        if (iCoreIsReady()) iScreenWipe(0, 0, 0);
         break;
     case MessageKind::Close:
-        i3ImpactIsRenderingSet(0);
+        iCoreIsRenderingSet(0);
         platform::postQuitMessage(0);
         break;
     case MessageKind::ActivateApp:
-        if (m.active || i3ImpactIsInitializing() || !i3ImpactIsRendering()) break;
+        if (m.active || iCoreIsInitializing() || !iCoreIsRendering()) break;
         // A game in play stops while the player is elsewhere, as the minimise hotkey stops it.
         PauseForLostFocus();
         if (iDisplayMode() > 0) {
@@ -96,7 +96,7 @@ void unregisterFullScreenHotkeys(platform::Window* window) {
 // player brings it back (or closes it), and the frame clock starts again, so no time passed meanwhile.
 void waitWhileMinimised() {
     platform::Message m;
-    while (platform::windowIconic(g_window) && i3ImpactIsRendering() && !G.RestartRequested) {
+    while (platform::windowIconic(g_window) && iCoreIsRendering() && !G.RestartRequested) {
         if (platform::getMessage(g_window, &m) <= 0) break;
         GameWindowProc(m);
     }
@@ -105,56 +105,56 @@ void waitWhileMinimised() {
 
 // One run of the engine on a window: its phases until it stops rendering or a restart is due.
 void runFramePasses(EngineSettings& s) {
-    while (i3ImpactIsRendering()) {
+    while (iCoreIsRendering()) {
         platform::Message m;
         if (platform::peekMessage(&m)) {
             GameWindowProc(m);
             continue;
         }
-        if (platform::windowIconic(g_window) && i3ImpactIsReady() && !i3ImpactIsInitializing()) {
+        if (platform::windowIconic(g_window) && iCoreIsReady() && !iCoreIsInitializing()) {
             waitWhileMinimised();
             continue;
         }
-        if (!(i3ImpactIsActive() && i3ImpactIsReady())) {
+        if (!(iCoreIsActive() && iCoreIsReady())) {
             platform::sleepMs(10); // minimised or not yet ready: wait for the window system
             continue;
         }
-        i3ImpactMain();
-        if (!i3ImpactIsExecuting()) continue;
-        if (i3ImpactIsInitializing()) {
-            i3ImpactInitBegin();
+        iCoreMain();
+        if (!iCoreIsExecuting()) continue;
+        if (iCoreIsInitializing()) {
+            iCoreInitBegin();
             InitScene();
-            i3ImpactInitEnd();
-            if (i3ImpactErrorFlag()) break;
+            iCoreInitEnd();
+            if (iCoreErrorFlag()) break;
         }
-        if (!i3ImpactIsRendering()) break;
-        if (!i3ImpactIsSkippingRunPhase()) {
-            i3ImpactRunBegin();
+        if (!iCoreIsRendering()) break;
+        if (!iCoreIsSkippingRunPhase()) {
+            iCoreRunBegin();
             DispatchFrame();
             s.HotkeyCode = G.Settings.HotkeyCode;
             iKeyClick(s.HotkeyCode);
-            i3ImpactRunEnd();
+            iCoreRunEnd();
             AfterFrame();
-            if (G.RestartRequested || i3ImpactErrorFlag()) break;
+            if (G.RestartRequested || iCoreErrorFlag()) break;
         }
-        if (!i3ImpactIsSkippingRenderPhase()) i3ImpactRender();
+        if (!iCoreIsSkippingRenderPhase()) iCoreRender();
     }
 }
 
 void openAndRun(EngineSettings& s, platform::Window* window) {
-    const int32_t block[6] = {0, 0, s.DisplayProduct, s.VideoFlag, s.FullScreen, s.EngineTail};
+    const CoreSettingsBlock block = {0, 0, s.DisplayProduct, s.VideoFlag, s.FullScreen, s.EngineTail};
     s.EngineTail = -1;
     if (!platform::windowMinimized(window)) platform::showWindow(window, platform::Show::Show);
-    if (i3ImpactOpen(platform::nativeHandle(window), 0) && i3ImpactSettings(block)) {
+    if (iCoreOpen(platform::nativeHandle(window), 0) && iCoreSettings(block)) {
         NoteEngineOpened();
         registerFullScreenHotkeys(window);
         runFramePasses(s);
         if (!G.RestartRequested) BeforeEngineCloses();
-        i3ImpactExitBegin();
-        i3ImpactExitEnd();
+        iCoreExitBegin();
+        iCoreExitEnd();
     }
     unregisterFullScreenHotkeys(window);
-    i3ImpactClose();
+    iCoreClose();
 }
 
 } // namespace
@@ -208,7 +208,7 @@ void RunEngineLoop(EngineSettings& s) {
                 return;
             }
         }
-        i3ImpactErrorFlagSet(0);
+        iCoreErrorFlagSet(0);
         G.ShowMinimized = 0;
         G.WindowProcEnabled = 1;
         openAndRun(s, g_window);

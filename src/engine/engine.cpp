@@ -84,7 +84,7 @@ iHandle addBody(uint32_t physicsId) {
 
 // ---- Lifecycle and phases ------------------------------------------------------------------------------
 
-iBool i3ImpactOpen(void* window, int32_t) {
+iBool iCoreOpen(void* window, int32_t) {
     g_core.reset();
     g_window = window;
     auto render = g_config.headless ? makeHeadlessRenderDevice() : makeGlRenderDevice();
@@ -95,60 +95,60 @@ iBool i3ImpactOpen(void* window, int32_t) {
     return 1;
 }
 
-iBool i3ImpactSettings(const int32_t* block) {
+iBool iCoreSettings(const CoreSettingsBlock block) {
     return core() && core()->applySettings(g_window, block) ? 1 : 0;
 }
 
-void i3ImpactMain() {
+void iCoreMain() {
     if (core()) core()->mainPass();
 }
-iBool i3ImpactIsActive() {
+iBool iCoreIsActive() {
     return core() ? 1 : 0;
 }
-iBool i3ImpactIsReady() {
+iBool iCoreIsReady() {
     return core() && core()->configured() ? 1 : 0;
 }
-iBool i3ImpactIsExecuting() {
+iBool iCoreIsExecuting() {
     return core() && core()->executing() ? 1 : 0;
 }
-iBool i3ImpactIsInitializing() {
+iBool iCoreIsInitializing() {
     return core() && core()->configured() && core()->initializing() ? 1 : 0;
 }
-iBool i3ImpactIsRendering() {
+iBool iCoreIsRendering() {
     return core() && core()->rendering() ? 1 : 0;
 }
-iBool i3ImpactIsSkippingRunPhase() {
+iBool iCoreIsSkippingRunPhase() {
     return core() && core()->skippingRun() ? 1 : 0;
 }
-iBool i3ImpactIsSkippingRenderPhase() {
+iBool iCoreIsSkippingRenderPhase() {
     return core() && core()->skippingRender() ? 1 : 0;
 }
-void i3ImpactInitBegin() {}
-void i3ImpactInitEnd() {
+void iCoreInitBegin() {}
+void iCoreInitEnd() {
     if (core()) core()->initEnd();
 }
-void i3ImpactRunBegin() {
+void iCoreRunBegin() {
     if (core()) core()->runBegin();
 }
-void i3ImpactRunEnd() {
+void iCoreRunEnd() {
     if (core()) core()->runEnd();
 }
-void i3ImpactExitBegin() {}
-void i3ImpactExitEnd() {}
-void i3ImpactRender() {
+void iCoreExitBegin() {}
+void iCoreExitEnd() {}
+void iCoreRender() {
     if (core()) core()->render();
 }
-void i3ImpactClose() {
+void iCoreClose() {
     g_core.reset();
     g_window = nullptr;
 }
-void i3ImpactIsRenderingSet(iBool rendering) {
+void iCoreIsRenderingSet(iBool rendering) {
     if (core()) core()->setRendering(rendering != 0);
 }
-iBool i3ImpactErrorFlag() {
+iBool iCoreErrorFlag() {
     return core() && core()->errorFlag ? 1 : 0;
 }
-void i3ImpactErrorFlagSet(iBool flag) {
+void iCoreErrorFlagSet(iBool flag) {
     if (core()) core()->errorFlag = flag != 0;
 }
 

@@ -46,14 +46,14 @@ protected:
         window_ = platform::createWindow({0, 0, 806, 606, "NovaVanguard", "Nova Vanguard"});
         ASSERT_NE(window_, nullptr);
         iEngineConfigure({});
-        ASSERT_EQ(i3ImpactOpen(platform::nativeHandle(window_), 0), 1);
-        const int32_t block[6] = {0, 0, 480000 * 32, 0, 0, -1};
-        ASSERT_EQ(i3ImpactSettings(block), 1);
+        ASSERT_EQ(iCoreOpen(platform::nativeHandle(window_), 0), 1);
+        const CoreSettingsBlock block = {0, 0, 480000 * 32, 0, 0, -1};
+        ASSERT_EQ(iCoreSettings(block), 1);
         camera_ = iCameraCreate(0, 0, 1, 1);
     }
 
     void TearDown() override {
-        i3ImpactClose();
+        iCoreClose();
         platform::shutdown();
         std::filesystem::current_path(previous_);
     }
@@ -144,11 +144,11 @@ TEST_F(EnginePictureTest, MenuBackdropMeshFillsTheMenuCameraView) {
 TEST_F(EnginePictureTest, PrintedTextShowsAtItsPrintSpacePosition) {
     const iHandle font = iFontCreate("data\\_fontg\\font.wid", camera_);
     ASSERT_NE(font, 0);
-    i3ImpactRunBegin();
+    iCoreRunBegin();
     iPrintColorSet(0, 1, 0, 1);
     const iVector2 at{-8, 6}, scale{1, 1};
     iPrint("A", &at, &scale, 0, font);
-    i3ImpactRunEnd();
+    iCoreRunEnd();
     const Image shot = renderAndShoot();
     // Print units are 25 pixels: the glyph covers x -8..-7 and y 6..5, pixels (200..225, 150..175).
     EXPECT_RGB(shot.at(212, 162), kGreen);

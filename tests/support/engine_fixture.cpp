@@ -120,7 +120,7 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
-    i3ImpactClose();
+    iCoreClose();
     platform::shutdown();
     folder_.reset();
 }
@@ -137,9 +137,9 @@ void EngineTest::open(const std::string& script) {
     EngineConfig config;
     config.headless = true;
     iEngineConfigure(config);
-    ASSERT_EQ(i3ImpactOpen(nullptr, 0), 1);
-    const int32_t block[6] = {0, 0, 480000 * 32, 0, 0, -1};
-    ASSERT_EQ(i3ImpactSettings(block), 1);
+    ASSERT_EQ(iCoreOpen(nullptr, 0), 1);
+    const CoreSettingsBlock block = {0, 0, 480000 * 32, 0, 0, -1};
+    ASSERT_EQ(iCoreSettings(block), 1);
 }
 
 void EngineTest::writeFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) {

@@ -34,9 +34,9 @@ protected:
     void writeFile(const std::string& relativePath, const std::string& text);
     // One run phase: frame begins, body runs, frame ends.
     template <typename F> void frame(F body) {
-        i3ImpactRunBegin();
+        iCoreRunBegin();
         body();
-        i3ImpactRunEnd();
+        iCoreRunEnd();
     }
     void frame() {
         frame([] {});

@@ -66,13 +66,13 @@ TEST_F(Input, EscapeEndsTheLoopOnlyWhenEnabled) {
     open("1 key down 1\n2 key up 1\n3 key down 1\n");
     iEscEnable(0);
     frame();
-    EXPECT_EQ(i3ImpactIsRendering(), 1);
+    EXPECT_EQ(iCoreIsRendering(), 1);
     EXPECT_EQ(iKeyDown(1), 1);
     iEscEnable(1);
     frame();
-    EXPECT_EQ(i3ImpactIsRendering(), 1);
+    EXPECT_EQ(iCoreIsRendering(), 1);
     frame();
-    EXPECT_EQ(i3ImpactIsRendering(), 0);
+    EXPECT_EQ(iCoreIsRendering(), 0);
 }
 
 } // namespace

@@ -15,51 +15,51 @@ std::ostream& operator<<(std::ostream& o, const Phases& p) {
     return o << p.ready << p.executing << p.initializing << p.rendering << p.skipRun << p.skipRender;
 }
 Phases phases() {
-    return {i3ImpactIsReady(),     i3ImpactIsExecuting(),        i3ImpactIsInitializing(),
-            i3ImpactIsRendering(), i3ImpactIsSkippingRunPhase(), i3ImpactIsSkippingRenderPhase()};
+    return {iCoreIsReady(),     iCoreIsExecuting(),        iCoreIsInitializing(),
+            iCoreIsRendering(), iCoreIsSkippingRunPhase(), iCoreIsSkippingRenderPhase()};
 }
 
 TEST_F(Lifecycle, PassesRunInitOnceThenFrames) {
     open();
     EXPECT_EQ(phases(), (Phases{1, 0, 1, 1, 0, 0}));
-    i3ImpactMain();
+    iCoreMain();
     EXPECT_EQ(phases(), (Phases{1, 1, 1, 1, 1, 1})) << "the init pass runs no frame";
-    i3ImpactInitBegin();
-    i3ImpactInitEnd();
-    EXPECT_EQ(i3ImpactIsInitializing(), 0);
-    i3ImpactMain();
+    iCoreInitBegin();
+    iCoreInitEnd();
+    EXPECT_EQ(iCoreIsInitializing(), 0);
+    iCoreMain();
     EXPECT_EQ(phases(), (Phases{1, 1, 0, 1, 0, 0}));
     iRenderingDisable();
     EXPECT_EQ(phases(), (Phases{1, 1, 0, 1, 0, 1})) << "the picture is drawn by iRender alone";
     iExit();
-    i3ImpactMain();
+    iCoreMain();
     EXPECT_EQ(phases(), (Phases{1, 0, 0, 0, 0, 1}));
-    i3ImpactClose();
+    iCoreClose();
     EXPECT_EQ(phases(), (Phases{0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(Lifecycle, RenderingSetAndReopen) {
     open();
-    i3ImpactIsRenderingSet(0);
-    EXPECT_EQ(i3ImpactIsRendering(), 0);
+    iCoreIsRenderingSet(0);
+    EXPECT_EQ(iCoreIsRendering(), 0);
     // A reopened engine starts afresh: rendering, init due, handles from 1 again.
     const iHandle first = iCameraCreate(0, 0, 1, 1);
-    i3ImpactClose();
-    ASSERT_EQ(i3ImpactOpen(nullptr, 0), 1);
-    EXPECT_EQ(i3ImpactIsReady(), 0) << "not configured yet";
-    const int32_t block[6] = {0, 0, 786432 * 16, 2, -1, -1};
-    ASSERT_EQ(i3ImpactSettings(block), 1);
-    EXPECT_EQ(i3ImpactIsRendering(), 1);
+    iCoreClose();
+    ASSERT_EQ(iCoreOpen(nullptr, 0), 1);
+    EXPECT_EQ(iCoreIsReady(), 0) << "not configured yet";
+    const CoreSettingsBlock block = {0, 0, 786432 * 16, 2, -1, -1};
+    ASSERT_EQ(iCoreSettings(block), 1);
+    EXPECT_EQ(iCoreIsRendering(), 1);
     EXPECT_EQ(iCameraCreate(0, 0, 1, 1), first);
     EXPECT_GT(iDisplayMode(), 0) << "full screen was asked for";
-    EXPECT_EQ(i3ImpactSettings(nullptr), 0);
+    EXPECT_EQ(iCoreSettings(nullptr), 0);
 }
 
 TEST_F(Lifecycle, ErrorFlagAndTimer) {
     open();
-    EXPECT_EQ(i3ImpactErrorFlag(), 0);
-    i3ImpactErrorFlagSet(1);
-    EXPECT_EQ(i3ImpactErrorFlag(), 1);
+    EXPECT_EQ(iCoreErrorFlag(), 0);
+    iCoreErrorFlagSet(1);
+    EXPECT_EQ(iCoreErrorFlag(), 1);
     const double before = iSystemTimer();
     platform::sleepMs(250); // virtual time headless
     EXPECT_NEAR(iSystemTimer() - before, 0.25, 1e-6);
@@ -87,8 +87,8 @@ TEST_F(Lifecycle, UnknownHandlesAndClosedEngineDoNothing) {
         iPrint("x", &v2, &v2, 0, h);
         EXPECT_FLOAT_EQ(out.x, 7) << h;
         EXPECT_EQ(iSoundPlaying(h), 0) << h;
-        EXPECT_EQ(iBodyBodyFeedback(h, -1, -1), 0) << h;
-        EXPECT_EQ(iBodyMeshPartCreate("data\\sprite.x", 0, h) != 0, i3ImpactIsReady() != 0) << h;
+        EXPECT_EQ(iBodyBodyFeedback(h, -1, -1, 0, 0, 0, 0, 0, 0), 0) << h;
+        EXPECT_EQ(iBodyMeshPartCreate("data\\sprite.x", 0, h) != 0, iCoreIsReady() != 0) << h;
         EXPECT_EQ(iParticleEmitterCreate(h), 0) << h;
         EXPECT_EQ(iBodyBodyCreate(h, h), 0) << h;
     };

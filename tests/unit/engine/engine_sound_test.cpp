@@ -60,11 +60,11 @@ TEST_F(Sound, LoopingPlaysUntilStopped) {
 TEST_F(Sound, StartsAreTracedUntilTheNextFrameBegins) {
     const iHandle copy = iSoundCreate("SOUND\\Short.wav", 0);
     ASSERT_NE(copy, 0);
-    i3ImpactRunBegin();
+    iCoreRunBegin();
     iSoundVolumeSet(sound_, 2.5f);
     iSoundPlayNow(sound_, 0);
     iSoundPlayNow(copy, 0);
-    i3ImpactRunEnd();
+    iCoreRunEnd();
     const std::vector<std::string> expected{"sound\\short.wav", "SOUND\\Short.wav"};
     EXPECT_EQ(iEngineSoundsStarted(), expected);
     frame();

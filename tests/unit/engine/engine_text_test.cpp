@@ -90,19 +90,19 @@ TEST_F(Text, ColourComesFromTheLastColourSet) {
 // A print stays through any number of pictures until hidden; each frame starts with none, so texts
 // printed anew every frame (the HUD, the level banner) never pile up.
 TEST_F(Text, PrintsLastUntilHiddenOrTheNextFrame) {
-    i3ImpactRunBegin();
+    iCoreRunBegin();
     print("A", 0, 0, 1, 0);
     EXPECT_EQ(render().overlay.size(), 1u);
     EXPECT_EQ(render().overlay.size(), 1u);
     iPrintsHide();
     EXPECT_TRUE(render().overlay.empty());
     print("A A", 0, 0, 1, 0);
-    i3ImpactRunEnd();
+    iCoreRunEnd();
     EXPECT_EQ(iEngineFramePrints().size(), 1u) << "still readable after the frame ends";
-    i3ImpactRunBegin();
+    iCoreRunBegin();
     EXPECT_TRUE(iEngineFramePrints().empty());
     EXPECT_TRUE(render().overlay.empty());
-    i3ImpactRunEnd();
+    iCoreRunEnd();
 }
 
 TEST_F(Text, FrameCounterAppearsInTheTopRightCorner) {

@@ -22,7 +22,7 @@ void EntityWorld::SetUp() {
 }
 
 void EntityWorld::TearDown() {
-    i3ImpactClose();
+    iCoreClose();
     platform::shutdown();
     G.Game = nullptr;
     game_.reset();
@@ -46,9 +46,9 @@ void EntityWorld::open(const std::string& script) {
     EngineConfig config;
     config.headless = true;
     iEngineConfigure(config);
-    ASSERT_EQ(i3ImpactOpen(nullptr, 0), 1);
-    const int32_t block[6] = {0, 0, 480000 * 32, 0, 0, -1};
-    ASSERT_EQ(i3ImpactSettings(block), 1);
+    ASSERT_EQ(iCoreOpen(nullptr, 0), 1);
+    const CoreSettingsBlock block = {0, 0, 480000 * 32, 0, 0, -1};
+    ASSERT_EQ(iCoreSettings(block), 1);
     iSimulationFrqSet(0.013333f);
 
     G.Camera = iCameraCreate(0, 0, 1, 1);

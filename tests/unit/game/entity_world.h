@@ -24,9 +24,9 @@ protected:
     // One engine frame: the body runs inside it and the physics steps at its end, so contacts of the
     // places the body left are reported to the next frame's polls.
     template <typename F> void frame(F body) {
-        i3ImpactRunBegin();
+        iCoreRunBegin();
         body();
-        i3ImpactRunEnd();
+        iCoreRunEnd();
     }
     void frame() {
         frame([] {});

@@ -1,7 +1,7 @@
 // The engine's flat interface: every call the game makes, under the names it uses.
 //
 // Conventions (shared by every caller):
-//  - Handles are 32-bit ints, 0 = none. Nothing is freed one by one; everything dies at i3ImpactClose.
+//  - Handles are 32-bit ints, 0 = none. Nothing is freed one by one; everything dies at iCoreClose.
 //    Every call on handle 0 or an unknown handle is a no-op returning 0.
 //  - Left-handed coordinates, y up. Angles in degrees with an axis-order text ("xyz", "xzy", ...).
 //  - Truth values are int32: non-zero is true. Rates are periods in seconds.
@@ -28,27 +28,29 @@ struct iPlane {
 }; // a*x + b*y + c*z + d = 0
 
 // ---- Lifecycle and phases ------------------------------------------------------------------------
-iBool i3ImpactOpen(void* window, int32_t flags); // open the engine on a platform window (native handle)
-iBool i3ImpactSettings(const int32_t* block); // six words: 0, 0, DisplayProduct, VideoFlag, FullScreen, tail
-void i3ImpactMain();                          // one engine pass: pumps devices, advances the phase machine
-iBool i3ImpactIsActive();                     // window usable (not minimised away)
-iBool i3ImpactIsReady();                      // open and configured
-iBool i3ImpactIsExecuting();                  // the last i3ImpactMain asks for phases to run
-iBool i3ImpactIsInitializing();               // the init phase is due (first pass after open)
-iBool i3ImpactIsRendering();                  // the engine loop goes on (false after iExit / close)
-iBool i3ImpactIsSkippingRunPhase();           // no run phase this pass
-iBool i3ImpactIsSkippingRenderPhase();        // no engine render this pass (after iRenderingDisable)
-void i3ImpactInitBegin();                     // brackets of the init phase
-void i3ImpactInitEnd();
-void i3ImpactRunBegin(); // brackets of a run phase (one game frame)
-void i3ImpactRunEnd();
-void i3ImpactExitBegin(); // brackets of the exit phase
-void i3ImpactExitEnd();
-void i3ImpactRender();                        // the engine's own render phase
-void i3ImpactClose();                         // close devices, drop every handle
-void i3ImpactIsRenderingSet(iBool rendering); // 0 ends the engine loop
-iBool i3ImpactErrorFlag();                    // an error happened inside the engine
-void i3ImpactErrorFlagSet(iBool flag);
+iBool iCoreOpen(void* window, int32_t flags); // open the engine on a platform window (native handle)
+// The six words iCoreSettings reads: 0, 0, DisplayProduct, VideoFlag, FullScreen and a tail word.
+using CoreSettingsBlock = int32_t[6];
+iBool iCoreSettings(const CoreSettingsBlock block); // the display the engine opens
+void iCoreMain();                   // one engine pass: pumps devices, advances the phase machine
+iBool iCoreIsActive();              // window usable (not minimised away)
+iBool iCoreIsReady();               // open and configured
+iBool iCoreIsExecuting();           // the last iCoreMain asks for phases to run
+iBool iCoreIsInitializing();        // the init phase is due (first pass after open)
+iBool iCoreIsRendering();           // the engine loop goes on (false after iExit / close)
+iBool iCoreIsSkippingRunPhase();    // no run phase this pass
+iBool iCoreIsSkippingRenderPhase(); // no engine render this pass (after iRenderingDisable)
+void iCoreInitBegin();              // brackets of the init phase
+void iCoreInitEnd();
+void iCoreRunBegin(); // brackets of a run phase (one game frame)
+void iCoreRunEnd();
+void iCoreExitBegin(); // brackets of the exit phase
+void iCoreExitEnd();
+void iCoreRender();                        // the engine's own render phase
+void iCoreClose();                         // close devices, drop every handle
+void iCoreIsRenderingSet(iBool rendering); // 0 ends the engine loop
+iBool iCoreErrorFlag();                    // an error happened inside the engine
+void iCoreErrorFlagSet(iBool flag);
 
 // ---- System ----------------------------------------------------------------------------------------
 int32_t iDisplayMode();                      // > 0 in full screen, 0 in a window
@@ -73,10 +75,8 @@ void iMeshScaleSet(iHandle mesh, float x, float y, float z);
 void iMeshEulerOrientationSet(iHandle mesh, float a, float b, float c, const char* order);
 void iMeshAlphaSet(iHandle mesh, float alpha);               // 0..1 over the material alpha
 void iMeshRenderPrioritySet(iHandle mesh, int32_t priority); // lower draws first
-void iMeshRenderModeSet(
-    iHandle mesh, int32_t src, int32_t dst, iBool zwrite,
-    iBool ztest); // D3D blend factors
-                  // (5 source alpha, 6 inverse source alpha); flags: depth write, depth test
+// Direct3D blend factors (5 source alpha, 6 inverse source alpha); the flags: depth write, depth test.
+void iMeshRenderModeSet(iHandle mesh, int32_t src, int32_t dst, iBool zwrite, iBool ztest);
 void iMeshZBiasSet(iHandle mesh, float bias); // depth bias, larger is nearer
 void iMeshShow(iHandle mesh);
 void iMeshHide(iHandle mesh);
@@ -84,9 +84,8 @@ void iMeshHide(iHandle mesh);
 // ---- Sprites and text ------------------------------------------------------------------------------
 iHandle iSpriteCreate(const char* file, iHandle camera); // a quad in print space, scale (1, 1), hidden
 void iSpriteTextureSet(iHandle sprite, iHandle texture);
-void iSpriteTextureSwap(
-    iHandle sprite, iHandle texture); // same as set; the old one is kept;
-                                      // the sprite becomes the pointer layer, drawn above texts and sprites
+// As iSpriteTextureSet, the old texture kept; the sprite becomes the pointer layer, above texts and sprites.
+void iSpriteTextureSwap(iHandle sprite, iHandle texture);
 void iSpriteLocationSet(iHandle sprite, const iVector2* position); // centre in print space
 void iSpriteScaleSet(iHandle sprite, const iVector2* scale);       // (20, 15) fills the picture
 void iSpriteShow(iHandle sprite);
@@ -95,7 +94,7 @@ iHandle iFontCreate(const char* file, iHandle camera);   // a .wid bitmap font
 void iPrintColorSet(float r, float g, float b, float a); // colour of the following prints
 // A print's position is the top-left corner of its first line; at scale 1 a glyph advances about 0.5 units
 // and capitals stand about 0.9 units tall; spacing (print units, not scaled) follows every glyph. Prints stay
-// through every picture until iPrintsHide or until the next frame begins (i3ImpactRunBegin).
+// through every picture until iPrintsHide or until the next frame begins (iCoreRunBegin).
 void iPrint(const char* text, const iVector2* position, const iVector2* scale, float spacing, iHandle font);
 void iPrintsHide(); // remove every print so far
 
@@ -127,16 +126,13 @@ void iLightDirectionalSet(const iVector* direction, const iColor* colour); // th
                                                                            // colour alpha = ambient share
 
 // ---- Bodies and pairs ------------------------------------------------------------------------------------
-iHandle iBodySGCreate(const char* file, float mass); // body from a .spg collision model
-iHandle iBodyMeshPartCreate(const char* file, int32_t part,
-                            iHandle body); // mesh of one .x part riding a body
+iHandle iBodySGCreate(const char* file, float mass);                       // body from a .spg collision model
+iHandle iBodyMeshPartCreate(const char* file, int32_t part, iHandle body); // one .x part riding a body
 iHandle iBodySphereCreate(float radius, float mass);
 iHandle iBodyBodyCreate(iHandle bodyA, iHandle bodyB);             // a pair whose contacts are watched
 void iBodyBodyCollisionResponseEnable(iHandle pair, iBool enable); // the engine never pushes bodies apart
 void iBodyBodyFeedbackEnable(iHandle pair, iBool contacts, iBool points, iBool normals);
-iBool iBodyBodyFeedback(iHandle pair, iBool a, iBool b, float p1 = 0, float p2 = 0, float p3 = 0,
-                        float p4 = 0, float p5 = 0,
-                        float p6 = 0); // the pair touched in the last physics step
+iBool iBodyBodyFeedback(iHandle pair, iBool, iBool, float, float, float, float, float, float); // last step
 void iBodyEnable(iHandle body);
 void iBodyDisable(iHandle body); // a disabled body never touches anything
 void iBodyLocationSet(iHandle body, const iVector* position, iBool now);
@@ -150,8 +146,7 @@ void iParticleEmitterLocationSet(iHandle emitter, const iVector* position);
 void iParticleEmitterDirectionSet(iHandle emitter, const iVector* from, const iVector* to); // direction range
 void iParticleEmitterSpeedSet(iHandle emitter, float from, float to);                       // speed range
 void iParticleEmitterScaleSet(iHandle emitter, const iVector2* start, const iVector2* end); // size over life
-void iParticleEmitterEmit(iHandle emitter, float rate,
-                          float period); // rate/s x frame time x period particles
+void iParticleEmitterEmit(iHandle emitter, float rate, float period); // rate/s x frame time x period
 void iParticleGravitySet(iHandle system, const iVector* gravity);
 void iParticleAirResistanceSet(iHandle system, float resistance);
 void iParticleLifeTimeSet(iHandle system, float seconds);

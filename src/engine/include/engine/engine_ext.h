@@ -17,7 +17,7 @@ struct EngineConfig {
     uint64_t randomSeed = 0; // particle scatter; 0 keeps the engine's fixed default
 };
 
-// Call before i3ImpactOpen; the choice holds for every later open.
+// Call before iCoreOpen; the choice holds for every later open.
 void iEngineConfigure(const EngineConfig& config);
 
 // Writes the last presented picture as PNG; false when the device keeps no pictures or writing failed.
@@ -43,7 +43,7 @@ struct EnginePrintTrace {
 };
 // The texts printed since the frame began (empty when the engine is closed).
 std::vector<EnginePrintTrace> iEngineFramePrints();
-// The sound files (as the game named them) started since the last i3ImpactRunBegin.
+// The sound files (as the game named them) started since the last iCoreRunBegin.
 std::vector<std::string> iEngineSoundsStarted();
 // The picture last handed to the render device, or null before the first one and when closed.
 const eng::RenderFrame* iEngineLastFrame();
