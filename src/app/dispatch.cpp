@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr long double kFrameSeconds = 0.013L;
 constexpr iColor kHudColour{217.0f / 255, 141.0f / 255, 57.0f / 255, 1};
 constexpr iColor kHudPausedColour{0.5f, 0.5f, 0.5f, 1};
 
@@ -43,7 +42,7 @@ void printHud() {
 long double FrameScaleOf(int64_t elapsedTicks, long double reciprocal) {
     long double e = static_cast<long double>(elapsedTicks) * reciprocal;
     if (std::fabs(e) > 1.0L || std::fabs(e) < 0.000001L) return 0;
-    return e / kFrameSeconds;
+    return e / kFrameUnitSeconds;
 }
 
 void StartFrameClock() {

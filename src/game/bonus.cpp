@@ -5,10 +5,8 @@
 
 namespace {
 
-constexpr float kShipPlane = -350;
 constexpr float kLeaveX = 400;
 constexpr float kMass = 100;
-constexpr iVector kParked{2000, 50, -150};
 
 // The five prizes are tokens of one shape and share the first prize's hull.
 constexpr BonusKind kKinds[10] = {

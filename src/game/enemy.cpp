@@ -11,14 +11,11 @@
 
 namespace {
 
-constexpr float kEnemyPlane = -200;
 constexpr float kSpawnX = -500;
 constexpr float kLeaveX = 400;       // patterns 1 and 4 leave play beyond the left-hand edge
 constexpr float kExhaustFromZ = -75; // a falling wreck stops trailing fire this near the camera
 constexpr float kWreckGoneZ = 100;
 constexpr float kMass = 100;
-constexpr iVector kParked{2000, 50, -150};
-constexpr iVector kParkedForLevel{2000, 50, -350};
 constexpr iVector kParkedAfterFall{2000, 300, -200};
 
 constexpr EffectSettings kExhaust{{-5000, 0, 0}, 10.5f, {0, 0, 1}, {0, 0, 1}, 0.15f,   {1, -0.1f, 0},
@@ -83,7 +80,7 @@ void TEnemy::makeResources(float debrisLife) {
     MakeParts(Parts, ModelName("Mon#", Kind, ".x"), Body);
     ShowParts(Parts);
     TGame& game = Game();
-    for (int i = 1; i <= 20; ++i)
+    for (int i = 1; i <= kHeroMissiles; ++i)
         HitPairs[i] = WatchPair(game.Hero.Missiles[i].HitBody, Body);
     Exhaust = MakeEffect(kExhaust);
     for (int j = 1; j <= 6; ++j)
@@ -217,7 +214,7 @@ void TEnemy::bob(float climb) {
 // each shot that touches an enemy with its last hit point left is spent on it and scores.
 void TEnemy::takeHits() {
     TGame& game = Game();
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= kHeroMissiles; ++i) {
         THeroMissile& shot = game.Hero.Missiles[i];
         if (!shot.Active || !Touching(HitPairs[i])) continue;
         if (HitPoints > 1) {
@@ -233,7 +230,7 @@ void TEnemy::shotDown(THeroMissile& shot) {
     AddScore(10 * Kind);
     shot.Active = false;
     iBodyDisable(shot.HitBody);
-    PlayEffect(ExplosionSound);
+    PlayAtEffectsVolume(ExplosionSound);
     for (int j = 1; j <= 6; ++j) {
         const int sign = RandomSign();
         Debris[j].Pos = {Pos.x - 10 * (j - 3), static_cast<float>(Pos.y + sign * Random(30) / 10.0L), Pos.z};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/game_types.h"
+#include "game/world.h"
 
 class THeroMissile;
 
@@ -16,7 +17,7 @@ public:
     int32_t Kind = 0;
     bool Active = false;
     iVector Pos{0, 0, 0};
-    Slots<iHandle, 20> HitPairs{}; // Body with hero missile i's HitBody
+    Slots<iHandle, kHeroMissiles> HitPairs{}; // Body with hero missile i's HitBody
     Slots<Ext, 2> TumbleAngles{};
     bool Dying = false;
     iHandle ExplosionSound = 0;

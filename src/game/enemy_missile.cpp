@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr float kShipPlane = -350;
 constexpr float kSpeed = 5;    // units per frame unit, toward +x
 constexpr float kLeaveX = 500; // out of play beyond the left-hand edge
 constexpr float kRadius = 15;

@@ -63,16 +63,11 @@ TGame& Game() {
 }
 
 Ext FrameSeconds() {
-    return G.FrameScale * 0.013L;
+    return G.FrameScale * kFrameUnitSeconds;
 }
 
 Ext FrameScale() {
     return G.FrameScale;
-}
-
-void PlayEffect(iHandle sound) {
-    iSoundVolumeSet(sound, EffectsVolume());
-    iSoundPlayNow(sound, 0);
 }
 
 void AddScore(int32_t points) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "game/game_types.h"
+#include "game/world.h"
 
 class TGame;
 
@@ -44,9 +45,6 @@ Ext FrameScale();
 // Adds points to the score. A sum past the counter's range is dropped like any negative score, as the
 // score's own rule drops it, without the counter wrapping.
 void AddScore(int32_t points);
-
-// Sets the sound's volume by the effects setting and starts it from its beginning.
-void PlayEffect(iHandle sound);
 
 // "data\<prefix><number><suffix>" in a fixed buffer, so naming a model allocates nothing.
 struct ModelName {

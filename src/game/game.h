@@ -46,7 +46,7 @@ public:
     Ext BonusTimer = 0;
     EnemyPool Enemies;
     Ext EnemyTimer = 0;
-    Slots<TEnemyMissile, 20> EnemyMissiles{};
+    Slots<TEnemyMissile, kEnemyMissiles> EnemyMissiles{};
     Slots<iHandle, 4> SpaceMeshes{};
     Slots<iVector, 4> SpacePos{};
     iHandle PauseSprite = 0;

@@ -4,6 +4,7 @@
 #include "game/game_link.h"
 
 #include "engine/engine_ext.h"
+#include "game/entity_kit.h"
 #include "game/game.h"
 #include "state/camera_poses.h"
 #include "state/shared_state.h"
@@ -129,8 +130,7 @@ GameSummary SummarizeGame() {
     s.heroX = hero.Pos.x;
     s.heroY = hero.Pos.y;
     s.heroZ = hero.Pos.z;
-    const int ship = G.SelectedShip >= 1 && G.SelectedShip <= 4 ? G.SelectedShip : 1;
-    s.heroAlpha = iEngineMeshAlpha(hero.Parts[ship][1]);
+    s.heroAlpha = iEngineMeshAlpha(hero.Parts[SelectedShip()][1]);
     s.upgrade = hero.Upgrade;
     s.heroSpeed = hero.Speed;
     s.heroDying = hero.Dying;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr Ext kSecondsPerFrameScale = 0.013L;
 // The level clock runs about 2.5 % faster than real time, as it always has.
 constexpr Ext kLevelClockPerFrameScale = 0.01333L;
 
@@ -48,7 +47,7 @@ GamePhase TGame::Phase() const {
 
 void TGame::Update() {
     const Ext frameScale = G.FrameScale;
-    const Ext seconds = frameScale * kSecondsPerFrameScale;
+    const Ext seconds = frameScale * kFrameUnitSeconds;
     updateHud(seconds);
     scrollScenery(frameScale);
     runSpawners(seconds);
@@ -124,10 +123,7 @@ void TGame::placeProgressShip(Ext share) {
 }
 
 void TGame::normalPlay(Ext frameScale) {
-    if (!iSoundPlaying(AmbientSound)) {
-        iSoundVolumeSet(AmbientSound, EffectsVolume());
-        iSoundPlayNow(AmbientSound, 0);
-    }
+    if (!iSoundPlaying(AmbientSound)) PlayAtEffectsVolume(AmbientSound);
     Hero.Update();
     TimeLeft -= frameScale * kLevelClockPerFrameScale;
     placeProgressShip(TimeLeft / TimeTotal);

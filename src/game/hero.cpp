@@ -12,10 +12,9 @@
 
 namespace {
 
-constexpr float kShipPlane = -350;
 constexpr float kMass = 50;
-constexpr iVector kLevelStart{0, 50, -350};
-constexpr iVector kRespawn{0, 300, -350};
+constexpr iVector kLevelStart{0, 50, kShipPlane};
+constexpr iVector kRespawn{0, 300, kShipPlane};
 constexpr Ext kFireInterval = 0.3L;
 constexpr Ext kRespawnInvulnerability = 4;
 constexpr Ext kMaxBank = 60;
@@ -334,7 +333,7 @@ void THero::Hit() {
     if (game.CompleteBanner.Active) return;
     if (Invulnerable < 0 && !Dying) {
         Dying = true;
-        PlayEffect(ExplosionSound);
+        PlayAtEffectsVolume(ExplosionSound);
         game.SetLives(game.GetLives() - 1);
     }
     // Every touch lays the debris out again in a row along the ship.
@@ -379,8 +378,7 @@ void THero::endFall() {
     HideParts(Parts[SelectedShip()]);
     iSpriteShow(game.GameOverSprite);
     game.GameOver = true;
-    iSoundVolumeSet(game.GameOverSound, EffectsVolume());
-    iSoundPlay(game.GameOverSound, 0);
+    PlayAtEffectsVolume(game.GameOverSound, false);
 }
 
 // The new ship comes in from above, translucent and untouchable; the game flies it down to its place.

@@ -6,6 +6,7 @@
 
 #include "game/game_types.h"
 #include "game/hero_missile.h"
+#include "game/world.h"
 
 class THero {
 public:
@@ -19,7 +20,7 @@ public:
     int8_t TiltDir = 0;
     Slots<Effect, 2> Flames{};
     Slots<DebrisPiece, 6> Debris{};
-    Slots<THeroMissile, 20> Missiles{};
+    Slots<THeroMissile, kHeroMissiles> Missiles{};
     bool Dying = false;
     Ext Invulnerable = 0; // seconds; negative: not invulnerable
     Ext Spin = 0;

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr float kShipPlane = -350;
-constexpr float kEnemyPlane = -200;
 constexpr float kSpeed = 5;     // units per frame unit, toward -x
 constexpr float kLeaveX = -500; // out of play beyond the right-hand edge
 constexpr float kMass = 5;

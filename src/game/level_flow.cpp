@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "game/entity_kit.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "state/camera_poses.h"
@@ -17,17 +18,12 @@ namespace {
 constexpr Ext kTwoTurns = 4 * std::numbers::pi_v<Ext>;
 constexpr Ext kShrinkStep = 0.05L; // a banner always shrinks by this much a frame
 constexpr Ext kGameOverSeconds = 3.0L;
-constexpr float kPhysicsPeriod = 0.013333f;
 
 // The level start shows five loading pictures half a second apart. The wait is cut into slices so
 // that the window keeps answering the window system, and a close asked for meanwhile ends it early.
 constexpr int kLoadingPictures = 5;
 constexpr uint32_t kLoadingPictureMs = 500;
 constexpr uint32_t kWaitSliceMs = 50;
-
-int selectedShip() {
-    return std::clamp<int>(G.SelectedShip, 1, 4);
-}
 
 void showLoading() {
     iSpriteShow(G.LoadingBackground);
@@ -108,7 +104,7 @@ void TGame::StartNewGame() {
 }
 
 void TGame::enableSelectedShipBody() {
-    const int s = selectedShip();
+    const int s = SelectedShip();
     for (int n = 1; n <= 4; ++n)
         n == s ? iBodyEnable(Hero.Bodies[n]) : iBodyDisable(Hero.Bodies[n]);
 }
@@ -192,17 +188,16 @@ void TGame::heroEntry(Ext frameScale) {
 void TGame::startLevelComplete() {
     RaiseBanner(CompleteBanner);
     FlyOutPos = Hero.Pos;
-    iBodyEulerOrientationAdd(Hero.Bodies[selectedShip()], 50, 40, 0, "xyz", -1);
+    iBodyEulerOrientationAdd(Hero.Bodies[SelectedShip()], 50, 40, 0, "xyz", -1);
     Hero.HideGuns();
-    iSoundVolumeSet(LevelCompleteSound, EffectsVolume());
-    iSoundPlay(LevelCompleteSound, 0);
+    PlayAtEffectsVolume(LevelCompleteSound, false);
     Hero.ParkMissiles();
 }
 
 // The ship spins off toward the camera while the banner runs (the banner's steps are per frame here);
 // then the next level starts behind the loading pictures.
 void TGame::levelCompletePhase(Ext frameScale) {
-    const iHandle body = Hero.Bodies[selectedShip()];
+    const iHandle body = Hero.Bodies[SelectedShip()];
     FlyOutPos.x -= static_cast<float>(frameScale);
     FlyOutPos.z += static_cast<float>(2 * frameScale);
     iBodyLocationSet(body, &FlyOutPos, -1);

@@ -1,10 +1,9 @@
 // Pause and resume of a running game.
 #include "game/game_link.h"
+#include "game/world.h"
 #include "state/shared_state.h"
 
-namespace {
-constexpr float kPhysicsPeriod = 0.0133333f; // 1/75 s
-}
+namespace {}
 
 void PauseGame() {
     iSimulationFrqSet(0);

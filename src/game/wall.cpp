@@ -5,11 +5,8 @@
 
 namespace {
 
-constexpr float kShipPlane = -350;
 constexpr float kLeaveX = 350;
 constexpr float kMass = 100;
-constexpr iVector kParked{2000, 50, -150};
-constexpr iVector kParkedForLevel{2000, 50, -350};
 
 // The jets of a kind: how many, their particles, and where each stands relative to the wall (x and z
 // per jet, one height for all).
@@ -71,9 +68,9 @@ void TWall::makeResources() {
     TGame& game = Game();
     for (int n = 1; n <= 4; ++n)
         HeroPairs[n] = WatchPair(game.Hero.Bodies[n], Body);
-    for (int i = 1; i <= 20; ++i)
+    for (int i = 1; i <= kHeroMissiles; ++i)
         MissilePairs[i] = WatchPair(game.Hero.Missiles[i].WallBody, Body);
-    for (int i = 1; i <= 20; ++i)
+    for (int i = 1; i <= kEnemyMissiles; ++i)
         EnemyMissilePairs[i] = WatchPair(game.EnemyMissiles[i].Body, Body);
 }
 
@@ -113,11 +110,11 @@ void TWall::Update() {
     TGame& game = Game();
     // The shield is against enemy shots only: a wall still hits a shielded ship.
     if (Touching(HeroPairs[SelectedShip()])) game.Hero.Hit();
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= kHeroMissiles; ++i) {
         THeroMissile& shot = game.Hero.Missiles[i];
         if (shot.Active && Touching(MissilePairs[i])) shot.Park();
     }
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= kEnemyMissiles; ++i) {
         TEnemyMissile& shot = game.EnemyMissiles[i];
         if (shot.Active && Touching(EnemyMissilePairs[i])) shot.Park();
     }

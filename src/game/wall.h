@@ -3,14 +3,15 @@
 #pragma once
 
 #include "game/game_types.h"
+#include "game/world.h"
 
 class TWall {
 public:
     iHandle Body = 0;
     Slots<iHandle, 10> Parts{};
     Slots<iHandle, 4> HeroPairs{};
-    Slots<iHandle, 20> MissilePairs{};      // hero missile i's WallBody with Body
-    Slots<iHandle, 20> EnemyMissilePairs{}; // enemy missile i's Body with Body
+    Slots<iHandle, kHeroMissiles> MissilePairs{};       // hero missile i's WallBody with Body
+    Slots<iHandle, kEnemyMissiles> EnemyMissilePairs{}; // enemy missile i's Body with Body
     int32_t Kind = 0;
     bool Active = false;
     iVector Pos{0, 0, 0};

@@ -50,10 +50,10 @@ void PrintTextScaled(const std::string& text, float x, float y, float scaleX, fl
 }
 
 void PlayMoveSound() {
-    PlayMenuSound(G.MoveSound);
+    PlayAtEffectsVolume(G.MoveSound);
 }
 void PlaySelectSound() {
-    PlayMenuSound(G.SelectSound);
+    PlayAtEffectsVolume(G.SelectSound);
 }
 
 void ShowMesh(iHandle mesh, bool shown) {

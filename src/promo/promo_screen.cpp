@@ -11,7 +11,6 @@
 namespace {
 
 constexpr const char* kSprite = "data\\Sprite.x";
-constexpr long double kFrameSeconds = 0.013L;
 
 std::unique_ptr<TShareScreen> g_screen;
 
@@ -170,7 +169,7 @@ void TShareScreen::Update() {
     iMeshShow(BackgroundMesh);
     for (TButton& b : Buttons)
         b.Show();
-    if (Countdown > 0) Countdown -= kFrameSeconds * G.FrameScale;
+    if (Countdown > 0) Countdown -= kFrameUnitSeconds * G.FrameScale;
     if (Countdown <= 0) {
         for (TButton& b : Buttons)
             if (b.IsExit()) b.Ready = true;

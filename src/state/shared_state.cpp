@@ -13,7 +13,7 @@ float MusicVolume() {
     return static_cast<float>(G.Settings.MusicVolume / 300.0 + 0.66);
 }
 
-void PlayMenuSound(iHandle sound) {
+void PlayAtEffectsVolume(iHandle sound, bool restart) {
     iSoundVolumeSet(sound, EffectsVolume());
-    iSoundPlayNow(sound, 0);
+    restart ? iSoundPlayNow(sound, 0) : iSoundPlay(sound, 0);
 }

@@ -104,7 +104,7 @@ struct SharedState {
     iHandle SelectSound = 0;
     iHandle MusicTracks[4] = {0, 0, 0, 0}; // [0] menu music, [1..3] game music per landscape
 
-    // Frame clock.
+    // Frame clock: FrameScale is the last frame's length in frame units (kFrameUnitSeconds).
     int64_t ClockFrequency = 0;
     long double ClockReciprocal = 0;
     int64_t ClockPrevious = 0;
@@ -120,11 +120,15 @@ struct SharedState {
 
 extern SharedState G;
 
+// The frame unit: what moves by a step a frame moves that step every 0.013 s (about 77 frames a second).
+inline constexpr long double kFrameUnitSeconds = 0.013L;
+
 // The one writer of G.ScreenState.
 void SetScreenState(uint8_t state);
 
 // Effects and music follow the volume rule: setting / 300 + 0.66, set right before each start.
 float EffectsVolume();
 float MusicVolume();
-// Plays one of the two menu sounds with the effects volume.
-void PlayMenuSound(iHandle sound);
+// Starts a sound at the effects volume: from its beginning, or with `restart` false only when it is not
+// already playing.
+void PlayAtEffectsVolume(iHandle sound, bool restart = true);
