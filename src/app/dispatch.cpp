@@ -76,8 +76,7 @@ void DispatchFrame() {
     if (IsNameEntryState(G.ScreenState)) UpdateNameEntry();
     if (G.ScreenState == ssPlaying) GameUpdate();
     uint8_t s = G.ScreenState;
-    if (s == ssLeaveGameConfirm || s == ssSendOffer || s == ssSending || s == ssSendFailed)
-        UpdateInGameDialogs();
+    if (IsInGameQuestionState(s)) UpdateInGameDialogs();
     s = G.ScreenState;
     if ((s == ssPlaying || s == ssPaused || s == ssLeaveGameConfirm) && !GameIsOver()) printHud();
     HandleScreenshotKey();

@@ -13,19 +13,13 @@
 #include "menus/texture_pack.h"
 #include "promo/promo_screen.h"
 #include "state/camera_poses.h"
+#include "state/loading_screen.h"
 #include "state/shared_state.h"
 
 namespace {
 
 constexpr const char* kSprite = "data\\sprite.x";
 constexpr int32_t kLoadingTag = 1004161;
-
-void progressStep() {
-    ++G.ProgressCounter;
-    if (G.ProgressCounter >= 1 && G.ProgressCounter <= 10)
-        iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[G.ProgressCounter]);
-    iRender();
-}
 
 void setSpriteScale(iHandle sprite, float x, float y) {
     const iVector2 scale{x, y};
@@ -50,8 +44,7 @@ void makeLoadingScreen() {
     for (int i = 1; i <= 10; ++i)
         G.ProgressTextures[i] =
             LoadPackTexture("data\\Loading.dat", static_cast<uint16_t>(i - 1), kLoadingTag + i);
-    G.ProgressCounter = 1;
-    iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[1]);
+    SetLoadingStep(1);
     iSpriteShow(G.ProgressSprite);
     iRender();
 }
@@ -89,13 +82,13 @@ void makeCommonScene() {
     iTextureMipLevelsSet(1);
     CreatePromoScreen();
     makeBackdrops();
-    progressStep();
+    AdvanceLoading();
     makeFonts();
-    progressStep();
+    AdvanceLoading();
 }
 
 void createScreens() {
-    CreateScreens(progressStep);
+    CreateScreens(AdvanceLoading);
     GameScreenHooks hooks;
     hooks.enterRecordIfBeaten = EnterRecordIfBeaten;
     hooks.hideGameQuestions = [] {
@@ -112,8 +105,8 @@ void makeSoundsPointerLight() {
                                        "sound\\Rezivoze Zurizi3.wav", "sound\\Rezivoze Zurizi4.wav"};
     for (int i = 0; i < 4; ++i)
         G.MusicTracks[i] = iSoundCreate(tracks[i], 0);
-    progressStep();
-    progressStep();
+    AdvanceLoading();
+    AdvanceLoading();
 
     G.PointerSprite = iSpriteCreate(kSprite, G.Camera);
     iSpriteTextureSwap(G.PointerSprite, iTextureCreate("data\\cursor.png"));
@@ -135,10 +128,7 @@ void showMenu() {
 // The loading pictures go away, ready for the level start's use.
 void finishLoading() {
     G.SceneBuilt = 1;
-    iSpriteHide(G.LoadingBackground);
-    iSpriteHide(G.ProgressSprite);
-    G.ProgressCounter = 1;
-    iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[1]);
+    HideLoading();
 }
 
 // The game's states, and the wait for the score exchange, which stands over the game scene as well.
@@ -169,16 +159,16 @@ void InitScene() {
     if (firstBuild)
         createScreens();
     else
-        RebuildScreens(progressStep);
+        RebuildScreens(AdvanceLoading);
     makeSoundsPointerLight();
     showMenu();
     if (firstBuild) SetScreenState(ssMainMenu);
-    progressStep();
+    AdvanceLoading();
     if (firstBuild)
         CreateGame();
     else if (GameBuilt())
         GameRebuild();
-    progressStep();
+    AdvanceLoading();
     finishLoading();
     ApplyFrameCounterSetting();
 

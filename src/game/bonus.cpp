@@ -9,18 +9,20 @@ constexpr float kLeaveX = 400;
 constexpr float kMass = 100;
 
 // The five prizes are tokens of one shape and share the first prize's hull.
+// clang-format off
 constexpr BonusKind kKinds[10] = {
-    {"", "", ""},
-    {"Life", "Life_.spg", "sound\\9.wav"},
-    {"Manyo", "Manyo_.spg", "sound\\10.wav"},
-    {"Shild", "Shild_.spg", "sound\\10.wav"},
-    {"UpGrade", "UpGrade_.spg", "sound\\10.wav"},
-    {"Prise10", "Prise10_.spg", "sound\\10.wav"},
-    {"Prise50", "Prise10_.spg", "sound\\10.wav"},
-    {"Prise100", "Prise10_.spg", "sound\\10.wav"},
-    {"Prise500", "Prise10_.spg", "sound\\10.wav"},
-    {"Prise1000", "Prise10_.spg", "sound\\10.wav"},
+    {"",          "",             "",              BonusEffect::Prize,     0},
+    {"Life",      "Life_.spg",    "sound\\9.wav",  BonusEffect::ExtraShip, 0},
+    {"Manyo",     "Manyo_.spg",   "sound\\10.wav", BonusEffect::Speed,     0},
+    {"Shild",     "Shild_.spg",   "sound\\10.wav", BonusEffect::Shield,    0},
+    {"UpGrade",   "UpGrade_.spg", "sound\\10.wav", BonusEffect::Upgrade,   0},
+    {"Prise10",   "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     10},
+    {"Prise50",   "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     50},
+    {"Prise100",  "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     100},
+    {"Prise500",  "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     500},
+    {"Prise1000", "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     1000},
 };
+// clang-format on
 
 } // namespace
 

@@ -29,22 +29,39 @@ EffectSettings debrisSettings(int piece, float lifeTime) {
             {15, 15},     {60, 60}};
 }
 
-// Orientation of a kind's model in flight: the darts turn round, the discs stand on edge.
+// Orientation of a model in degrees about x, y and z.
 struct Attitude {
     float A, B, C;
 };
-constexpr Attitude flightAttitude(int kind) {
-    if (kind <= 3) return {0, 180, 0};
-    if (kind >= 7 && kind <= 9) return {0, 0, -90};
-    return {0, 0, 0};
+
+// What tells the twelve kinds apart besides their models: how the model is turned in flight, whether it
+// trails exhaust fire, whether it is a disc standing on edge (it tumbles about one axis only) and whether
+// its collision hull may be missing from the game folder (then the first dart's serves).
+struct EnemyKind {
+    Attitude Flight;
+    bool Exhaust;
+    bool Disc;
+    bool HullFallback;
+};
+constexpr EnemyKind kDart{{0, 180, 0}, true, false, false};   // kinds 1-3: turned round
+constexpr EnemyKind kFighter{{0, 0, 0}, false, false, false}; // kinds 4-6
+constexpr EnemyKind kDisc{{0, 0, -90}, true, true, false};    // kinds 7-9: on edge
+constexpr EnemyKind kCruiser{{0, 0, 0}, true, false, true};   // kinds 10-12: far wider than a dart
+constexpr EnemyKind kKinds[13] = {kDart, kDart, kDart, kDart,    kFighter, kFighter, kFighter,
+                                  kDisc, kDisc, kDisc, kCruiser, kCruiser, kCruiser};
+
+const EnemyKind& kindOf(int kind) {
+    return kKinds[kind >= 1 && kind <= 12 ? kind : 0];
+}
+
+Attitude flightAttitude(int kind) {
+    return kindOf(kind).Flight;
 }
 
 // The fall turns the wreck about two axes (the discs only about one).
 Attitude fallAttitude(int kind, Ext a1, Ext a2) {
-    const float t1 = static_cast<float>(a1), t2 = static_cast<float>(a2);
-    if (kind <= 3) return {t1, 180, t2};
-    if (kind >= 7 && kind <= 9) return {t1, 0, 90};
-    return {t1, 0, t2};
+    const EnemyKind& k = kindOf(kind);
+    return {static_cast<float>(a1), k.Flight.B, k.Disc ? 90 : static_cast<float>(a2)};
 }
 
 void orient(iHandle body, const Attitude& a) {
@@ -61,7 +78,7 @@ int currentDifficulty() {
 // middle could be hit while their wings stand plainly on screen.
 std::string EnemyCollisionModel(int kind) {
     const std::string own = "data\\Mon#" + std::to_string(kind) + "_.spg";
-    if (kind >= 10 && !iEngineGameFileExists(own.c_str())) return "data\\Mon#1_.spg";
+    if (kindOf(kind).HullFallback && !iEngineGameFileExists(own.c_str())) return "data\\Mon#1_.spg";
     return own;
 }
 
@@ -70,7 +87,7 @@ Ext DrawEnemyFireTimer(int difficulty) {
 }
 
 bool TEnemy::HasExhaust() const {
-    return Kind <= 3 || Kind >= 7;
+    return kindOf(Kind).Exhaust;
 }
 
 void TEnemy::makeResources(float debrisLife) {

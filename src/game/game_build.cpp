@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "state/loading_screen.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -124,8 +125,7 @@ void TGame::makeSounds() {
 
 void TGame::Build() {
     StopMusic();
-    iSpriteShow(G.LoadingBackground);
-    iSpriteShow(G.ProgressSprite);
+    ShowLoading();
     iRender();
 
     makePictures();

@@ -397,31 +397,24 @@ void THero::respawn() {
 // ---- Bonuses --------------------------------------------------------------------------------------------
 
 void THero::TakeBonus(int kind) {
-    // The prizes, kinds 5 to 9.
-    constexpr int kPrize[10] = {0, 0, 0, 0, 0, 10, 50, 100, 500, 1000};
+    const BonusKind& bonus = TBonus::KindOf(kind);
     TGame& game = Game();
-    switch (kind) {
-    case 1:
+    switch (bonus.Effect) {
+    case BonusEffect::ExtraShip:
         game.SetLives(game.GetLives() + 1);
-        break; // no upper limit
-    case 2:    // speed for the rest of the level; the icon for 10 s
+        break;
+    case BonusEffect::Speed:
         Speed = 2;
         game.ManyoTimer = 10;
         break;
-    case 3:
+    case BonusEffect::Shield:
         game.ShieldTimer = 10;
         break;
-    case 4:
+    case BonusEffect::Upgrade:
         if (Upgrade < kMaxUpgrade) ++Upgrade;
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-        AddScore(kPrize[kind]);
-        break;
-    default:
+    case BonusEffect::Prize:
+        AddScore(bonus.Points);
         break;
     }
 }

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "platform/platform.h"
 #include "state/camera_poses.h"
+#include "state/loading_screen.h"
 #include "state/random.h"
 #include "state/shared_state.h"
 
@@ -24,21 +25,6 @@ constexpr Ext kGameOverSeconds = 3.0L;
 constexpr int kLoadingPictures = 5;
 constexpr uint32_t kLoadingPictureMs = 500;
 constexpr uint32_t kWaitSliceMs = 50;
-
-void showLoading() {
-    iSpriteShow(G.LoadingBackground);
-    iSpriteShow(G.ProgressSprite);
-}
-
-void setProgress(int counter) {
-    G.ProgressCounter = counter;
-    if (counter >= 1 && counter <= 10) iSpriteTextureSet(G.ProgressSprite, G.ProgressTextures[counter]);
-}
-
-void nextProgressPicture() {
-    setProgress(G.ProgressCounter + 1);
-    iRender();
-}
 
 void printBanner(const std::string& text, const Banner& b, float x) {
     iPrintColorSet(1, 1, 0, static_cast<float>(b.Alpha));
@@ -87,7 +73,7 @@ bool StepBanner(Banner& b, Ext growStep, Ext pulseStep) {
 // ---------------------------------------------------------------------
 
 void TGame::StartNewGame() {
-    showLoading();
+    ShowLoading();
     iRender();
     if (!Built) Build();
     SetLives(StartLives(G.Difficulty));
@@ -126,7 +112,7 @@ void TGame::loadingWait() {
             platform::sleepMs(kWaitSliceMs);
             closing = platform::pumpMessages();
         }
-        nextProgressPicture();
+        AdvanceLoading();
     }
 }
 
@@ -149,21 +135,19 @@ void TGame::StartLevel() {
     GameOver = false;
     GameOverCountdown = kGameOverSeconds;
 
-    showLoading();
-    setProgress(1);
+    ShowLoading();
+    SetLoadingStep(1);
     iRender();
     Terrain = static_cast<uint8_t>(1 + Random(3));
-    nextProgressPicture();
-    nextProgressPicture();
+    AdvanceLoading();
+    AdvanceLoading();
     TimeLeft = LevelDuration(level);
     TimeTotal = TimeLeft + 0.1L;
     CompleteBanner.Active = false;
     CompleteBanner.Shown = -1;
     RaiseBanner(LevelBanner);
     loadingWait();
-    setProgress(1);
-    iSpriteHide(G.LoadingBackground);
-    iSpriteHide(G.ProgressSprite);
+    HideLoading();
 
     ShowGameScene();
     iMeshLocationSet(ProgressShip, 16, 91, -20);
@@ -208,7 +192,7 @@ void TGame::levelCompletePhase(Ext frameScale) {
         return;
     }
     HideGamePictures();
-    showLoading();
+    ShowLoading();
     iRender();
     StopGameMusic();
     StartLevel();

@@ -15,7 +15,7 @@ public:
     int32_t Kind = 0;
     bool Active = false;
     iVector Pos{0, 0, 0};
-    Ext Speed = 0; // x per frame, not scaled by the frame time
+    Ext Speed = 0; // x per frame unit (0.013 s)
     Slots<Effect, 4> Jets{};
 
     void Init(int kind); // after the hero and the enemy missiles exist
