@@ -35,8 +35,7 @@ void PlayMusic(const std::string& which) {
     if (which == "2" && terrain >= 1 && terrain <= 3) startTrack(G.MusicTracks[terrain]);
 }
 
-// ---- Counters and sounds
-// -----------------------------------------------------------------------------------
+// ---- Counters and sounds ----------------------------------------------------------------------------------
 
 void TGame::StopGameMusic() {
     StopMusic();
@@ -65,8 +64,7 @@ void TGame::PlayShotSound() {
     }
 }
 
-// ---- The scene
-// ---------------------------------------------------------------------------------------------
+// ---- The scene --------------------------------------------------------------------------------------------
 
 void TGame::ShowGameScene() {
     if (G.ScreenState == ssPaused) iSpriteShow(PauseSprite);
@@ -85,8 +83,7 @@ void TGame::HideGamePictures() {
     iSpriteHide(PauseSprite);
 }
 
-// ---- Level rules
-// -------------------------------------------------------------------------------------------
+// ---- Level rules ------------------------------------------------------------------------------------------
 
 Ext LevelSpeed(int level) {
     return 5.0L / (5.0L / static_cast<Ext>(level) + 1.0L);

@@ -53,13 +53,17 @@ struct VolleyRow {
     float Depth;
 };
 
+// clang-format off
 constexpr VolleyRow kVolley[] = {
-    {-1, 15, 0, 25, 25},                     // the two wing guns, turning with the bank
-    {-1, 15, 0, -25, -25}, {1, 20, 5, 0, 0}, // the upper gun
-    {2, 20, -5, 0, 0},                       // the lower gun
-    {3, 15, 0, -25, -25},                    // the outer guns fire along the lower wing gun
-    {3, 15, 0, -25, -25},
+//   upgrade  dx  dy  bank  depth
+    {-1,      15,  0,  25,   25},  // the two wing guns, turning with the bank
+    {-1,      15,  0, -25,  -25},
+    { 1,      20,  5,   0,    0},  // the upper gun
+    { 2,      20, -5,   0,    0},  // the lower gun
+    { 3,      15,  0, -25,  -25},  // the outer guns fire along the lower wing gun
+    { 3,      15,  0, -25,  -25},
 };
+// clang-format on
 
 // Opaque ships write depth; the translucent ship of a respawn is drawn over what is behind it.
 void setPartsLook(const Slots<iHandle, 10>& parts, float alpha, bool translucent) {

@@ -36,8 +36,7 @@ void printBanner(const std::string& text, const Banner& b, float x) {
 
 } // namespace
 
-// ---- Banners
-// -----------------------------------------------------------------------------------------------
+// ---- Banners ----------------------------------------------------------------------------------------------
 
 void RaiseBanner(Banner& b) {
     b.Active = true;
@@ -69,8 +68,7 @@ bool StepBanner(Banner& b, Ext growStep, Ext pulseStep) {
     return false;
 }
 
-// ---- A new game and each level's start
-// ---------------------------------------------------------------------
+// ---- A new game and each level's start --------------------------------------------------------------------
 
 void TGame::StartNewGame() {
     ShowLoading();
@@ -154,8 +152,7 @@ void TGame::StartLevel() {
     PlayMusic("2");
 }
 
-// ---- Phases
-// ------------------------------------------------------------------------------------------------
+// ---- Phases -----------------------------------------------------------------------------------------------
 
 void TGame::levelBannerPhase(Ext frameScale) {
     if (StepBanner(LevelBanner, 0.05L * frameScale, 0.1L * frameScale))

@@ -43,58 +43,35 @@ constexpr KindDraw kFixed(int kind) {
 constexpr KindDraw kAnyWall{1, 6, 0};
 constexpr KindDraw kAnyBonus{1, 9, 0};
 
+// One object of a wave: a wall or a bonus of the kind drawn, at (x, y), its height as given.
+constexpr WaveObject W(KindDraw kind, float x, float y, Height height = Height::Fixed) {
+    return {Object::Wall, kind, x, y, height};
+}
+constexpr WaveObject B(KindDraw kind, float x, float y, Height height = Height::Fixed) {
+    return {Object::Bonus, kind, x, y, height};
+}
+constexpr Height kShared = Height::Shared;
+
 // Patterns 7 to 14, the objects of each in the order they are placed.
 constexpr int kFirstPattern = 7;
+// clang-format off
 constexpr WavePattern kPatterns[] = {
-    {8, false, 1, {{Object::Wall, kAnyWall, -500, 50, Height::Scattered}}},
-    {8,
-     false,
-     2,
-     {{Object::Wall, kAnyWall, -500, -100, Height::Fixed},
-      {Object::Wall, kAnyWall, -500, 100, Height::Fixed}}},
-    {20,
-     false,
-     5,
-     {{Object::Wall, kFixed(8), -500, -150, Height::Fixed},
-      {Object::Wall, kFixed(8), -600, -70, Height::Fixed},
-      {Object::Wall, kFixed(8), -700, 0, Height::Fixed},
-      {Object::Wall, kFixed(2), -550, 200, Height::Fixed},
-      {Object::Bonus, kAnyBonus, -600, -100, Height::Fixed}}},
-    {20,
-     true,
-     4,
-     {{Object::Wall, kFixed(7), -500, -90, Height::Shared},
-      {Object::Wall, kFixed(4), -550, 0, Height::Shared},
-      {Object::Wall, kFixed(7), -500, 120, Height::Shared},
-      {Object::Bonus, kAnyBonus, -460, 0, Height::Shared}}},
-    {20,
-     false,
-     4,
-     {{Object::Wall, kFixed(5), -350, -110, Height::Fixed},
-      {Object::Wall, kFixed(5), -400, 120, Height::Fixed},
-      {Object::Wall, kFixed(5), -550, -100, Height::Fixed},
-      {Object::Wall, kFixed(5), -650, 100, Height::Fixed}}},
-    {20,
-     false,
-     4,
-     {{Object::Wall, kFixed(4), -350, -110, Height::Fixed},
-      {Object::Wall, kFixed(4), -400, 120, Height::Fixed},
-      {Object::Wall, kFixed(4), -550, -90, Height::Fixed},
-      {Object::Wall, kFixed(4), -650, 100, Height::Fixed}}},
-    {20,
-     false,
-     4,
-     {{Object::Wall, kFixed(2), -350, -110, Height::Fixed},
-      {Object::Wall, kFixed(1), -350, 140, Height::Fixed},
-      {Object::Wall, kFixed(3), -500, -50, Height::Fixed},
-      {Object::Wall, kFixed(3), -500, 50, Height::Fixed}}},
-    {20,
-     false,
-     3,
-     {{Object::Wall, {4, 1, 6}, -500, 220, Height::Fixed},
-      {Object::Wall, {7, 2, 0}, -500, 40, Height::Fixed},
-      {Object::Wall, {4, 1, 6}, -350, -130, Height::Fixed}}},
+//   s   shared  n  objects
+    {8,  false,  1, {W(kAnyWall, -500, 50, Height::Scattered)}},
+    {8,  false,  2, {W(kAnyWall, -500, -100), W(kAnyWall, -500, 100)}},
+    {20, false,  5, {W(kFixed(8), -500, -150), W(kFixed(8), -600, -70), W(kFixed(8), -700, 0),
+                     W(kFixed(2), -550, 200), B(kAnyBonus, -600, -100)}},
+    {20, true,   4, {W(kFixed(7), -500, -90, kShared), W(kFixed(4), -550, 0, kShared),
+                     W(kFixed(7), -500, 120, kShared), B(kAnyBonus, -460, 0, kShared)}},
+    {20, false,  4, {W(kFixed(5), -350, -110), W(kFixed(5), -400, 120), W(kFixed(5), -550, -100),
+                     W(kFixed(5), -650, 100)}},
+    {20, false,  4, {W(kFixed(4), -350, -110), W(kFixed(4), -400, 120), W(kFixed(4), -550, -90),
+                     W(kFixed(4), -650, 100)}},
+    {20, false,  4, {W(kFixed(2), -350, -110), W(kFixed(1), -350, 140), W(kFixed(3), -500, -50),
+                     W(kFixed(3), -500, 50)}},
+    {20, false,  3, {W({4, 1, 6}, -500, 220), W({7, 2, 0}, -500, 40), W({4, 1, 6}, -350, -130)}},
 };
+// clang-format on
 constexpr int kPatternCount = static_cast<int>(sizeof kPatterns / sizeof kPatterns[0]);
 static_assert(kPatternCount == 8);
 

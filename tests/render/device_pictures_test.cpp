@@ -213,14 +213,14 @@ TEST_F(DeviceTest, SeeThroughMarginsLeaveThePictureAsDrawnWhole) {
         frame.meshes.back().indexCount = 12;
         const Image drawnWhole = drawAndShoot(frame);
         ASSERT_EQ(cut.rgb.size(), drawnWhole.rgb.size());
-        int differing = 0, art = 0;
+        int differing = 0, artShown = 0;
         for (int y = 0; y < cut.height; ++y)
             for (int x = 0; x < cut.width; ++x) {
                 differing += !near(cut.at(x, y), drawnWhole.at(x, y), 2);
-                art += !near(drawnWhole.at(x, y), kRed, 0);
+                artShown += !near(drawnWhole.at(x, y), kRed, 0);
             }
         EXPECT_EQ(differing, 0) << c.what;
-        EXPECT_GT(art, 0) << c.what << ": the art shows";
+        EXPECT_GT(artShown, 0) << c.what << ": the art shows";
     }
 }
 

@@ -164,7 +164,7 @@ void addLathe(Part& p, int mat, const Xf& xf, const std::vector<std::array<doubl
             for (int k = 0; k <= seg; ++k) {
                 double th = 2 * kPi * k / seg, c = std::cos(th), s = std::sin(th);
                 Vec3 n{-slope, c / ry, s / rz};
-                if (std::abs(xb - xa) < 1e-9) n = Vec3{rb < ra ? 1.0 : -1.0, 0, 0} * (xb >= xa ? 1 : 1);
+                if (std::abs(xb - xa) < 1e-9) n = Vec3{rb < ra ? 1.0 : -1.0, 0, 0};
                 double u = double(k) / seg;
                 ringA.push_back(
                     p.vertex(xf.point({xa, ra * ry * c, ra * rz * s}), xf.normal(n), u, (xa - x0) / span));

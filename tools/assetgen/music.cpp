@@ -236,7 +236,7 @@ std::vector<Track> arrange(const Song& s) {
             const auto& m = ((i / 8) % 2) ? motifB : motifA;
             for (auto& n : m) {
                 double st = t0 + n[0] * b / 4, len = n[1] * b / 4;
-                int pitch = degree(s, c + n[2]) + (s.style == 0 ? 12 : 12);
+                int pitch = degree(s, c + n[2]) + 12;
                 lead.notes.push_back({st, len * 0.92, double(pitch), 0.8});
             }
         }

@@ -78,8 +78,7 @@ TEST(GameRules, LevelDurationSpeedAndStartingLives) {
     EXPECT_EQ(StartLives(2), 2);
 }
 
-// ---- Banners
-// ------------------------------------------------------------------------------------------------
+// ---- Banners ----------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -137,8 +136,7 @@ TEST(GameBanner, PulseKeepsTheTextBetweenFadedAndFull) {
     }
 }
 
-// ---- The end of a game
-// ---------------------------------------------------------------------------------------
+// ---- The end of a game ------------------------------------------------------------------------------------
 
 class GameEnd : public ::testing::Test {
 protected:
@@ -216,8 +214,7 @@ TEST_F(GameEnd, TableOfTheGamesDifficultyDecides) {
     EXPECT_EQ(G.ScreenState, ssMainMenu);
 }
 
-// ---- The level clock's end
-// ---------------------------------------------------------------------------------
+// ---- The level clock's end --------------------------------------------------------------------------------
 
 class LevelClock : public ::testing::Test {
 protected:

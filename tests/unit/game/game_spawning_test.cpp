@@ -72,8 +72,7 @@ TEST(Spawning, TimerFormulas) {
     EXPECT_EQ(bonus.size(), 30u);
 }
 
-// ---- What a wave puts into play
-// ------------------------------------------------------------------------------
+// ---- What a wave puts into play ---------------------------------------------------------------------------
 
 namespace {
 

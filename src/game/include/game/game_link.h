@@ -37,10 +37,9 @@ int GameTerrain();
 bool GameBuilt();
 void GameRebuild();
 
-// ---- Pause and resume
-// --------------------------------------------------------------------------------------- The caller sets the
-// screen state and puts up what covers the game (pause picture or question). The game stands still: the
-// physics step stops and the three game tracks stop.
+// ---- Pause and resume -------------------------------------------------------------------------------------
+// The caller sets the screen state and puts up what covers the game (pause picture or question). The game
+// stands still: the physics step stops and the three game tracks stop.
 void PauseGame();
 // The game runs on: the pause picture goes, the physics steps every 1/75 s, the landscape's music plays.
 void ResumeGame();
@@ -57,8 +56,7 @@ struct GameScreenHooks {
 };
 void SetGameScreenHooks(const GameScreenHooks& hooks);
 
-// ---- What the game looks like now, for state dumps and traces
-// ----------------------------------------------
+// ---- What the game looks like now, for state dumps and traces ---------------------------------------------
 struct GameSummary {
     bool exists = false;        // CreateGame has run
     bool built = false;         // the first game has built the objects
