@@ -213,6 +213,18 @@ bool repairLength(ShortString10& s) {
     return true;
 }
 
+// The country goes into the sent result as it is: "|" would split its field, and the server takes printable
+// ASCII only, so any other character would make the result vanish unseen. Such characters are dropped.
+bool repairCountry(ShortString10& s) {
+    const std::string text = s.str();
+    std::string kept;
+    for (char c : text)
+        if (c >= ' ' && c <= '~' && c != '|') kept += c;
+    if (kept == text) return false;
+    s.assign(kept);
+    return true;
+}
+
 // The game keys can only be bound to keys with a name; any other code (0, 300, 65535) would leave the
 // ship unsteerable until rebound, so it goes back to its default. The minimise hotkey may also be Num
 // Lock, which its capture accepts although the key has no name.
@@ -312,6 +324,7 @@ bool RepairSettings(GameSettings& s) {
     changed |= clampTo(s.EffectsVolume, 0, 100);
     changed |= clampTo(s.MusicVolume, 0, 100);
     changed |= repairLength(s.Country);
+    changed |= repairCountry(s.Country);
     changed |= repairKeys(s);
     return changed;
 }
