@@ -125,12 +125,16 @@ void requestEnds(void* cls, MHD_Connection*, void** context, MHD_RequestTerminat
     server.front->Dropped(request->address, request->target, why);
 }
 
-void libraryLog(void*, const char* format, va_list args) {
+// The HTTP library's own messages, chiefly connections it refused at the limits (it does not name the
+// address there); those are counted too.
+void libraryLog(void* cls, const char* format, va_list args) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
     std::string line = text;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
+    if (line.find("connection limit") != std::string::npos)
+        static_cast<scores::Metrics*>(cls)->CountDropped("connection limit");
     scores::LogLine("http: " + line);
 }
 
@@ -248,16 +252,23 @@ int main(int argc, char** argv) {
     }
     const bool ipv6 = where->ai_family == AF_INET6;
     const int connections = fitConnections(options.connections);
+    // One option and its values a line.
+    // clang-format off
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0),
-        static_cast<uint16_t>(options.port), nullptr, nullptr, &answer, &server, MHD_OPTION_EXTERNAL_LOGGER,
-        &libraryLog, nullptr, MHD_OPTION_SOCK_ADDR, where->ai_addr, MHD_OPTION_THREAD_POOL_SIZE,
-        static_cast<unsigned>(options.threads), MHD_OPTION_CONNECTION_LIMIT,
-        static_cast<unsigned>(connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        static_cast<unsigned>(options.perAddress), MHD_OPTION_CONNECTION_TIMEOUT,
-        static_cast<unsigned>(options.timeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, kBacklog, MHD_OPTION_URI_LOG_CALLBACK, &requestStarts, nullptr,
-        MHD_OPTION_NOTIFY_COMPLETED, &requestEnds, &server, MHD_OPTION_END);
+        static_cast<uint16_t>(options.port), nullptr, nullptr, &answer, &server,
+        MHD_OPTION_EXTERNAL_LOGGER, &libraryLog, &metrics, // first, so that every message goes there
+        MHD_OPTION_SOCK_ADDR, where->ai_addr,
+        MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(connections),
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options.perAddress),
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.timeoutSeconds),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_LISTEN_BACKLOG_SIZE, kBacklog,
+        MHD_OPTION_URI_LOG_CALLBACK, &requestStarts, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &requestEnds, &server,
+        MHD_OPTION_END);
+    // clang-format on
     freeaddrinfo(where);
     const MHD_DaemonInfo* bound = daemon ? MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT) : nullptr;
     if (!bound) {

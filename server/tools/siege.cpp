@@ -3,7 +3,8 @@
 // sampled all along. The hostile connections come from other loopback addresses (127.1.x.y), as from
 // many machines.
 //
-//   nv_scores_siege --port P --pid SERVER_PID --mode slow|flood|hold [--connections N] [--seconds S]
+//   nv_scores_siege --port P --pid SERVER_PID --mode slow|flood|hold|probe [--connections N] [--seconds S]
+//                   [--addresses A]
 //
 // slow:  N connections each send a request line and then one header line a second, never finishing.
 // flood: N connections send header lines as fast as the server takes them; one sends a single line without
@@ -11,6 +12,8 @@
 // hold:  as slow, without the honest exchanges (for stopping the server meanwhile).
 // probe: no hostile connection; honest exchanges back to back, the answers counted by status, until
 //        20 server errors (for storage faults).
+//
+// The hostile connections come from A addresses (default: each from one of its own).
 //
 // Prints the slowest honest exchange and the server's peak resident memory; exits non-zero when an
 // honest exchange failed.
@@ -43,6 +46,7 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kFloodCap = 256u << 20;
 
 int port = 0;
+int addresses = 0; // hostile source addresses; 0: one per connection
 
 int connectFrom(const std::string& from) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -126,6 +130,7 @@ long rssKb(int pid) {
 }
 
 std::string hostileAddress(int i) {
+    if (addresses > 0) i %= addresses;
     return "127.1." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1);
 }
 
@@ -168,7 +173,10 @@ void attack(const std::string& mode, int count, std::atomic<bool>& stop, std::at
             ++open;
             if (mode != "flood") {
                 if (!trickle) continue;
-                if (!sendAll(a.fd, a.pending)) {
+                char b;
+                const ssize_t r = recv(a.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+                const bool ended = r >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK); // closed or answered
+                if (ended || !sendAll(a.fd, a.pending)) {
                     close(a.fd);
                     a.fd = -1;
                 }
@@ -207,6 +215,7 @@ int main(int argc, char** argv) {
         if (arg == "--mode") mode = argv[i + 1];
         if (arg == "--connections") connections = std::atoi(argv[i + 1]);
         if (arg == "--seconds") seconds = std::atof(argv[i + 1]);
+        if (arg == "--addresses") addresses = std::atoi(argv[i + 1]);
     }
     if (port <= 0 || (mode != "slow" && mode != "flood" && mode != "hold" && mode != "probe")) {
         std::fprintf(stderr, "usage: nv_scores_siege --port P --pid PID --mode slow|flood|hold|probe "

@@ -24,13 +24,24 @@ for mode in slow flood; do
         fail "an honest exchange failed among $mode clients: $(cat "$WORK/$mode.txt")"
     cat "$WORK/$mode.txt"
     kill -0 "$SERVER_PID" 2>/dev/null || fail "the server died under $mode clients"
-    awk -v p="$(peak "$WORK/$mode.txt")" -v m=$MAX_RSS_MB 'BEGIN { exit !(p > 0 && p < m) }' ||
-        fail "the server's memory reached $(peak "$WORK/$mode.txt") MB under $mode clients"
+    if [ -z "${NV_SANITIZED:-}" ]; then
+        awk -v p="$(peak "$WORK/$mode.txt")" -v m=$MAX_RSS_MB 'BEGIN { exit !(p > 0 && p < m) }' ||
+            fail "the server's memory reached $(peak "$WORK/$mode.txt") MB under $mode clients"
+    fi
     # Generous against a loaded test machine; the figure itself is printed above.
     awk -v s="$(slowest "$WORK/$mode.txt")" 'BEGIN { exit !(s < 2000) }' ||
         fail "an honest exchange took $(slowest "$WORK/$mode.txt") ms among $mode clients"
 done
 grep -q "dropped 127\.1\.[0-9.]* " "$WORK/server.err" || fail "the dropped hostile requests are not logged with their address"
+
+# One address may hold 32 connections (the default); the rest are refused and counted.
+"$SIEGE" --port "$PORT" --pid "$SERVER_PID" --mode slow --connections 64 --addresses 1 --seconds 2 \
+    >"$WORK/one.txt" || fail "an honest exchange failed beside one greedy address: $(cat "$WORK/one.txt")"
+cat "$WORK/one.txt"
+held=$(sed -n 's/.*: \([0-9]*\) hostile connections open.*/\1/p' "$WORK/one.txt")
+[ "$held" -le 32 ] || fail "one address held $held connections"
+curl -fsS "$SERVER_URL/metrics" | grep -q '^nvscores_dropped_total{why="connection limit"} [1-9]' ||
+    fail "the refused connections are not counted"
 
 # SIGTERM with 1,000 slow connections open.
 "$SIEGE" --port "$PORT" --mode hold --connections 1000 --seconds 8 >"$WORK/hold.txt" &

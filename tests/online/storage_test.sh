@@ -28,7 +28,13 @@ start_server "$SERVER" "sqlite:$DB" --submit-rate 0 --per-address 0
 "$LOAD" --server "$SERVER_URL" --database "sqlite:$DB" --submissions 20000 --clients 32 --server-stops \
     >"$WORK/killed.txt" &
 LOAD_PID=$!
-sleep 1
+# Killed once it has answered a few hundred requests (however slow this machine or build is).
+i=0
+until [ "$(curl -fsS "$SERVER_URL/metrics" | sed -n 's/^nvscores_requests_total{outcome="ok"} //p')" -ge 400 ] 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 200 ] && fail "the load did not get going"
+    sleep 0.05
+done
 kill -KILL "$SERVER_PID"
 wait "$SERVER_PID" 2>/dev/null || true
 SERVER_PID=""
