@@ -214,12 +214,19 @@ bool repairLength(ShortString10& s) {
 }
 
 // The country goes into the sent result as it is: "|" would split its field, and the server takes printable
-// ASCII only, so any other character would make the result vanish unseen. Such characters are dropped.
+// ASCII only, so any other character would make the result vanish unseen. Accented Windows-1252 letters
+// become their plain letter ("\xc9ire" -> "Eire"); anything else the exchange cannot carry is dropped.
 bool repairCountry(ShortString10& s) {
+    // 0xC0..0xFF; 0 drops the character.
+    static constexpr char kPlain[64 + 1] =
+        "AAAAAAACEEEEIIIIDNOOOOO\0OUUUUY\0saaaaaaaceeeeiiiidnooooo\0ouuuuy\0y";
     const std::string text = s.str();
     std::string kept;
-    for (char c : text)
-        if (c >= ' ' && c <= '~' && c != '|') kept += c;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0xC0 && kPlain[b - 0xC0]) kept += kPlain[b - 0xC0];
+        if (b >= ' ' && b <= '~' && b != '|') kept += c;
+    }
     if (kept == text) return false;
     s.assign(kept);
     return true;

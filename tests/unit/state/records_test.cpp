@@ -148,8 +148,8 @@ TEST_F(RecordsTest, DamagedValuesAreRepaired) {
 TEST(RepairSettings, CountryKeepsOnlyWhatTheExchangeCarries) {
     struct Case {
         std::string stored, repaired;
-    } cases[] = {
-        {"Mars", "Mars"}, {"Ma|rs", "Mars"}, {"M\xe4rs", "Mrs"}, {"|\x01\x7f", ""}, {"New Mars", "New Mars"}};
+    } cases[] = {{"Mars", "Mars"},        {"Ma|rs", "Mars"}, {"M\xe4rs", "Mars"},
+                 {"\xc9ire\x80", "Eire"}, {"|\x01\x7f", ""}, {"New Mars", "New Mars"}};
     for (const Case& c : cases) {
         GameSettings s;
         s.Country.assign(c.stored);
