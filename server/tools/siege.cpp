@@ -235,8 +235,11 @@ int main(int argc, char** argv) {
             honestExchange(n);
         auto show = [](const std::map<int, int>& m) {
             std::string text;
-            for (auto [status, count] : m)
-                text += " " + std::to_string(status) + ":" + std::to_string(count);
+            for (auto [status, count] : m) {
+                char item[32];
+                std::snprintf(item, sizeof item, " %d:%d", status, count);
+                text += item;
+            }
             return text;
         };
         std::printf("probe: version answers%s; result answers%s\n", show(versionAnswers).c_str(),
