@@ -6,7 +6,9 @@
 //   nv_scores_siege --port P --pid SERVER_PID --mode slow|flood|hold|probe [--connections N] [--seconds S]
 //                   [--addresses A]
 //
-// slow:  N connections each send a request line and then one header line a second, never finishing.
+// slow:  N connections: half send a request line and then one header line a second, never finishing; the
+//        other half send one whole request for a table page and then stay silent on the kept-alive
+//        connection.
 // flood: N connections send header lines as fast as the server takes them; one sends a single line without
 //        an end, one a chunked body, one a long body; each stops at 256 MB or when the server closes it.
 // hold:  as slow, without the honest exchanges (for stopping the server meanwhile).
@@ -138,6 +140,7 @@ struct Attacker {
     int fd = -1;
     size_t sent = 0;
     std::string pending; // what goes out next
+    bool idle = false;   // one whole request, then silence on the kept-alive connection
 };
 
 // Runs the hostile connections until `stop`.
@@ -156,6 +159,10 @@ void attack(const std::string& mode, int count, std::atomic<bool>& stop, std::at
             a.pending = "POST /cgi/version.pl HTTP/1.1\r\nHost: s\r\nContent-Length: 268435456\r\n\r\n";
         else
             a.pending = "GET /cgi/version.pl?prg=NovaVanguard&show&type=0 HTTP/1.1\r\nHost: s\r\n";
+        if (mode != "flood" && i % 2 == 1) {
+            a.pending += "\r\n";
+            a.idle = true;
+        }
         fcntl(a.fd, F_SETFL, O_NONBLOCK);
         all.push_back(std::move(a));
     }
@@ -173,6 +180,20 @@ void attack(const std::string& mode, int count, std::atomic<bool>& stop, std::at
             ++open;
             if (mode != "flood") {
                 if (!trickle) continue;
+                if (a.idle) {
+                    // The answer is read and dropped; the end of the stream means the server closed.
+                    char buf[4096];
+                    ssize_t r = 1;
+                    while (a.sent > 0 && (r = recv(a.fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+                    }
+                    const bool closed = r == 0 || (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+                    if (closed || (a.sent == 0 && !sendAll(a.fd, a.pending))) {
+                        close(a.fd);
+                        a.fd = -1;
+                    }
+                    a.sent = a.pending.size();
+                    continue;
+                }
                 char b;
                 const ssize_t r = recv(a.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
                 const bool ended = r >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK); // closed or answered

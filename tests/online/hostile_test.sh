@@ -1,6 +1,7 @@
 #!/bin/sh
 # The score server under hostile clients, with an honest game-like exchange every 200 ms all along:
-# 1,000 slow connections from other addresses that never finish their headers, then connections flooding
+# 1,000 slow or idle connections from other addresses (half never finish their headers, half stay silent
+# after one request on a kept-alive connection), then connections flooding
 # header lines, an endless line and unasked-for bodies. Every honest exchange must be answered and the
 # server's memory must stay bounded. Last, SIGTERM while 1,000 slow connections are open stops the server
 # within a few seconds, cleanly.
