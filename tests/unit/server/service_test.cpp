@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "front.h"
@@ -189,6 +190,25 @@ TEST_F(Service, PurgeForgetsOldTokensInBatches) {
     EXPECT_EQ(send(old.front(), "A", 1).refusal, "token not issued");
     EXPECT_EQ(send(old.back(), "A", 1).refusal, "token not issued");
     EXPECT_EQ(send(fresh, "A", 1).status, 200);
+}
+
+// A table read that fails is a storage fault, never an empty table.
+TEST_F(Service, ADamagedTableIsAnErrorNotAnEmptyPage) {
+    for (int i = 0; i < 300; ++i)
+        send(token(), "P" + std::to_string(i), i);
+    store_.reset(); // written back into the file, which passes the start's check
+    store_ = scores::OpenStore("sqlite:" + path_.string());
+    makeService();
+    {
+        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+        const auto size = static_cast<size_t>(fs::file_size(path_));
+        f.seekp(4096); // every page but the first, which holds the schema
+        f << std::string(size - 4096, 'Z');
+    }
+    const scores::Reply r = service_->Handle("prg=NovaVanguard&show&type=0", "x");
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(r.body.find("No results yet"), std::string::npos);
+    EXPECT_NE(r.refusal.find("storage unavailable: sqlite"), std::string::npos) << r.refusal;
 }
 
 TEST(RateLimiter, BoundedForgettingTheLongestUnseen) {
