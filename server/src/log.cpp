@@ -26,6 +26,12 @@ std::FILE* openAppend(const std::string& path, uint64_t& size) {
 } // namespace
 
 void LogToFile(const std::string& path, uint64_t capBytes) {
+    if (path.empty()) {
+        std::lock_guard lock(logMutex);
+        if (logFile) std::fclose(logFile);
+        logFile = nullptr;
+        return;
+    }
     uint64_t size = 0;
     std::FILE* f = openAppend(path, size);
     if (!f) throw std::runtime_error("cannot open the log file " + path);

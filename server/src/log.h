@@ -9,7 +9,7 @@ namespace scores {
 
 // From now on lines go to `path` (appended). When the file would grow beyond `capBytes` it is renamed to
 // `path`.1 (replacing the previous one) and a new file begun, so the two never hold more than twice the cap.
-// Throws std::runtime_error when the file cannot be opened.
+// Throws std::runtime_error when the file cannot be opened. An empty path: standard error again.
 void LogToFile(const std::string& path, uint64_t capBytes);
 // Writes one line; safe from any thread.
 void LogLine(const std::string& text);

@@ -138,6 +138,13 @@ void libraryLog(void* cls, const char* format, va_list args) {
     scores::LogLine("http: " + line);
 }
 
+// A start that fails says why in one log line; with a log file, on standard error too (where a service
+// manager shows it).
+void cannotStart(const std::string& why, bool logFile) {
+    scores::LogLine("cannot start: " + why);
+    if (logFile) std::fprintf(stderr, "novavanguard-scores: cannot start: %s\n", why.c_str());
+}
+
 // Room for the connections asked for: the soft limit of open files raised as far as allowed.
 int fitConnections(int wanted) {
     rlimit r{};
@@ -226,8 +233,7 @@ int main(int argc, char** argv) {
     try {
         store = scores::OpenStore(options.database.empty() ? scores::DefaultDatabase() : options.database);
     } catch (const std::exception& e) {
-        if (!options.logFile.empty()) scores::LogLine(std::string("cannot start: ") + e.what());
-        std::fprintf(stderr, "novavanguard-scores: %s\n", e.what());
+        cannotStart(e.what(), !options.logFile.empty());
         return 1;
     }
     scores::Metrics metrics;
@@ -247,7 +253,7 @@ int main(int argc, char** argv) {
     addrinfo* where = nullptr;
     if (getaddrinfo(options.host.c_str(), std::to_string(options.port).c_str(), &hints, &where) != 0 ||
         !where) {
-        std::fprintf(stderr, "novavanguard-scores: cannot resolve %s\n", options.host.c_str());
+        cannotStart("cannot resolve " + options.host, !options.logFile.empty());
         return 1;
     }
     const bool ipv6 = where->ai_family == AF_INET6;
@@ -272,8 +278,8 @@ int main(int argc, char** argv) {
     freeaddrinfo(where);
     const MHD_DaemonInfo* bound = daemon ? MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT) : nullptr;
     if (!bound) {
-        std::fprintf(stderr, "novavanguard-scores: cannot listen on %s:%d\n", options.host.c_str(),
-                     options.port);
+        cannotStart("cannot listen on " + options.host + ":" + std::to_string(options.port),
+                    !options.logFile.empty());
         if (daemon) MHD_stop_daemon(daemon);
         return 1;
     }

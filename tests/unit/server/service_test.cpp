@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "front.h"
+#include "log.h"
 #include "online/score_code.h"
 #include "options.h"
 #include "service.h"
@@ -289,6 +290,30 @@ TEST_F(Service, MetricsCountOutcomesReasonsAndStoreTime) {
     EXPECT_NE(m.find("nvscores_refusals_total{reason=\"field without '='\"} 2\n"), std::string::npos) << m;
     EXPECT_NE(m.find("nvscores_store_seconds_count 1\n"), std::string::npos) << m;
     EXPECT_NE(m.find("nvscores_store_seconds_bucket{le=\"+Inf\"} 1\n"), std::string::npos) << m;
+}
+
+TEST(Log, OneFormatAndTheFileKeepsItsCap) {
+    const fs::path log = fs::temp_directory_path() / ("nv_scores_log_" + std::to_string(::getpid()));
+    fs::remove(log), fs::remove(log.string() + ".1");
+    scores::LogToFile(log.string(), 1000);
+    for (int i = 0; i < 100; ++i)
+        scores::LogLine("line " + std::to_string(i) + " " + scores::Loggable(std::string("a\nb\x01") + "c"));
+    scores::LogToFile("", 0);
+    EXPECT_LE(fs::file_size(log), 1000u);
+    EXPECT_LE(fs::file_size(log.string() + ".1"), 1000u);
+    std::ifstream in(log);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        // "YYYY-MM-DDTHH:MM:SSZ text", the client's control characters made harmless.
+        ASSERT_GT(line.size(), 21u);
+        EXPECT_EQ(line[10], 'T');
+        EXPECT_EQ(line[20], ' ');
+        EXPECT_EQ(line[19], 'Z');
+        EXPECT_NE(line.find(" a?b?c"), std::string::npos) << line;
+        last = line;
+    }
+    EXPECT_NE(last.find("line 99 "), std::string::npos) << "the newest lines are kept";
+    fs::remove(log), fs::remove(log.string() + ".1");
 }
 
 TEST(ServerOptions, ConfigurationFileThenCommandLine) {
