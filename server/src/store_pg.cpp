@@ -16,7 +16,7 @@ namespace scores {
 
 namespace {
 
-constexpr int kPoolSize = 8;
+constexpr int kPoolSize = 16; // as many as the HTTP worker threads by default: none waits for a lease
 constexpr long kSchemaLock = 86420001; // serialises schema creation between processes
 
 constexpr const char* kSchema[] = {
