@@ -1,64 +1,190 @@
 // The world high-score server: one script path, /cgi/version.pl, answering the game's version and result
-// requests and showing the world tables. SIGTERM or SIGINT stop it cleanly: requests in progress finish,
-// every stored result is committed, the database is closed.
-#include <httplib.h>
+// requests and showing the world tables, with /healthz and /metrics beside it. The HTTP layer is event
+// driven (epoll, a small pool of threads) and bounds what any client can hold: connections in all and per
+// address, memory per connection, time of silence. SIGTERM or SIGINT stop it within a second or two
+// whatever the clients do: no new connection is taken, requests under way get a moment to finish, every
+// stored result is committed, the database is closed.
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netdb.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "front.h"
+#include "log.h"
 #include "options.h"
 #include "service.h"
 
 namespace {
 
-constexpr size_t kMaxTarget = 1100; // request path and query together
-constexpr int kBacklog = 512;
+constexpr size_t kConnectionMemory = 16 * 1024; // request line, headers and answer headers of one connection
+constexpr unsigned kBacklog = 512;
+constexpr auto kGrace = std::chrono::milliseconds(1000); // for requests under way at a stop
 
-void logLine(const std::string& text) {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    std::fprintf(stderr, "%s %s\n", stamp, text.c_str());
+// One request, from its first line to its end.
+struct Request {
+    std::string target;  // path and query as sent (cut beyond what any sound request needs)
+    std::string address; // the client's
+    bool headersSeen = false;
+    bool answered = false;
+};
+
+struct Server {
+    scores::Front* front = nullptr;
+    std::atomic<int> busy{0}; // handlers running
+};
+
+std::string addressOf(const sockaddr* a) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (a && a->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+    else if (a && a->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+    return text;
 }
 
-// Printable, and short: a log line per refused request must not be a way to flood or forge the log.
-std::string loggable(const std::string& text) {
-    std::string out;
-    for (char c : text.substr(0, 160))
-        out += (c >= ' ' && c <= '~') ? c : '?';
-    return out;
+void* requestStarts(void*, const char* uri, MHD_Connection* connection) {
+    auto* r = new Request;
+    r->target.assign(uri, strnlen(uri, scores::kMaxTarget + 1));
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    r->address = addressOf(info ? info->client_addr : nullptr);
+    return r;
 }
 
-std::string queryOf(const httplib::Request& req) {
-    size_t q = req.target.find('?');
-    return q == std::string::npos ? std::string() : req.target.substr(q + 1);
+MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
+                  const char*, size_t* uploadSize, void** context) {
+    auto& server = *static_cast<Server*>(cls);
+    auto* request = static_cast<Request*>(*context);
+    if (!request) return MHD_NO;
+    const char* length =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    const bool body =
+        (length && std::strcmp(length, "0") != 0) ||
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    if (request->answered) { // the rest of a body nobody asked for
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    // The first call comes with the headers. A request without a body is answered on the next call, once
+    // it is whole, so the connection may stay open for the next; one with a body is refused at once (and the
+    // connection closed) without reading the body.
+    if (!request->headersSeen && !body) {
+        request->headersSeen = true;
+        return MHD_YES;
+    }
+    request->answered = true;
+    ++server.busy;
+    const scores::Reply reply = server.front->Serve(method, request->target, request->address, body);
+    MHD_Response* response = MHD_create_response_from_buffer(
+        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+    MHD_Result queued = MHD_NO;
+    if (response) {
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+        if (!reply.allow.empty())
+            MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
+        if (body) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+        queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
+        MHD_destroy_response(response);
+    }
+    --server.busy;
+    return queued;
 }
 
-// Forgets expired tokens once a minute until told to stop.
+void requestEnds(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode how) {
+    auto& server = *static_cast<Server*>(cls);
+    std::unique_ptr<Request> request(static_cast<Request*>(*context));
+    *context = nullptr;
+    if (!request || request->answered || how == MHD_REQUEST_TERMINATED_COMPLETED_OK) return;
+    const char* why = "refused by the HTTP layer (malformed, or beyond the size limits)";
+    switch (how) {
+    case MHD_REQUEST_TERMINATED_TIMEOUT_REACHED:
+        why = "timed out";
+        break;
+    case MHD_REQUEST_TERMINATED_CLIENT_ABORT:
+    case MHD_REQUEST_TERMINATED_READ_ERROR:
+        why = "client went away";
+        break;
+    case MHD_REQUEST_TERMINATED_DAEMON_SHUTDOWN:
+        why = "server stopping";
+        break;
+    default:
+        break;
+    }
+    server.front->Dropped(request->address, request->target, why);
+}
+
+// The HTTP library's own messages, chiefly connections it refused at the limits (it does not name the
+// address there); those are counted too.
+void libraryLog(void* cls, const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.find("connection limit") != std::string::npos)
+        static_cast<scores::Metrics*>(cls)->CountDropped("connection limit");
+    scores::LogLine("http: " + line);
+}
+
+// A start that fails says why in one log line; with a log file, on standard error too (where a service
+// manager shows it).
+void cannotStart(const std::string& why, bool logFile) {
+    scores::LogLine("cannot start: " + why);
+    if (logFile) std::fprintf(stderr, "novavanguard-scores: cannot start: %s\n", why.c_str());
+}
+
+// Room for the connections asked for: the soft limit of open files raised as far as allowed.
+int fitConnections(int wanted) {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0) return wanted;
+    if (r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &r);
+        getrlimit(RLIMIT_NOFILE, &r);
+    }
+    const long room = static_cast<long>(r.rlim_cur) - 64; // the database, the log, the threads' own
+    if (room < wanted) {
+        scores::LogLine("only " + std::to_string(room) + " connections fit the open-file limit");
+        return static_cast<int>(room < 16 ? 16 : room);
+    }
+    return wanted;
+}
+
+// Forgets expired tokens once a minute, a small batch at a time, until told to stop.
 class Purger {
 public:
     Purger(scores::ScoreStore& store, int64_t lifetimeMs)
         : thread_([this, &store, lifetimeMs] {
+              using namespace std::chrono;
               std::unique_lock lock(mutex_);
               do {
+                  const int64_t before =
+                      duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() -
+                      lifetimeMs;
                   try {
-                      using namespace std::chrono;
-                      int64_t now =
-                          duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-                      store.PurgeTokens(now - lifetimeMs);
+                      while (!stop_) {
+                          lock.unlock();
+                          const int forgotten = store.PurgeTokens(before);
+                          lock.lock();
+                          if (forgotten == 0) break;
+                      }
                   } catch (const std::exception& e) {
-                      logLine(std::string("token purge failed: ") + e.what());
+                      if (!lock.owns_lock()) lock.lock();
+                      scores::LogLine(std::string("token purge failed: ") + e.what());
                   }
-              } while (!wake_.wait_for(lock, std::chrono::minutes(1), [this] { return stop_; }));
+              } while (!wake_.wait_for(lock, minutes(1), [this] { return stop_; }));
           }) {}
     ~Purger() {
         {
@@ -92,84 +218,90 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN); // a file-size limit is a write error to report, not the end of the server
+
+    if (!options.logFile.empty()) {
+        try {
+            scores::LogToFile(options.logFile, options.logCapBytes);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "novavanguard-scores: %s\n", e.what());
+            return 1;
+        }
+    }
 
     std::unique_ptr<scores::ScoreStore> store;
     try {
         store = scores::OpenStore(options.database.empty() ? scores::DefaultDatabase() : options.database);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "novavanguard-scores: %s\n", e.what());
+        cannotStart(e.what(), !options.logFile.empty());
         return 1;
     }
+    scores::Metrics metrics;
     scores::ServiceOptions serviceOptions;
     serviceOptions.submitsPerMinute = options.submitsPerMinute;
     serviceOptions.versionsPerMinute = options.submitsPerMinute * 4;
     scores::ScoreService service(*store, serviceOptions);
+    service.metrics = &metrics;
+    scores::Front front(service, *store, metrics);
+    Server server;
+    server.front = &front;
 
-    httplib::Server server;
-    const int threads = options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    server.set_keep_alive_max_count(1000);
-    server.set_tcp_nodelay(
-        true); // small answers go out at once, not after the peer's delayed acknowledgement
-    server.set_read_timeout(5, 0);
-    server.set_payload_max_length(1024);
-    int listenSocket = -1;
-    server.set_socket_options([&listenSocket](socket_t s) {
-        httplib::default_socket_options(s);
-        listenSocket = s;
-    });
-    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (req.target.size() <= kMaxTarget) return httplib::Server::HandlerResponse::Unhandled;
-        res.status = 414;
-        res.set_content("ERROR|request too long|", "text/plain");
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    server.Get("/cgi/version.pl", [&service](const httplib::Request& req, httplib::Response& res) {
-        scores::Reply reply = service.Handle(queryOf(req), req.remote_addr);
-        res.status = reply.status;
-        res.set_content(reply.body, reply.contentType.c_str());
-    });
-
-    // One line for every refused request, whatever refused it: the reason is the answer's "ERROR|why|".
-    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        if (res.status < 400) return;
-        std::string why = res.body.rfind("ERROR|", 0) == 0 ? res.body.substr(6, res.body.find('|', 6) - 6)
-                                                           : "status " + std::to_string(res.status);
-        logLine("refused " + req.remote_addr + " " + loggable(req.method + " " + req.target) + ": " + why);
-    });
-
-    int port = options.port;
-    if (port == 0)
-        port = server.bind_to_any_port(options.host);
-    else if (!server.bind_to_port(options.host, port))
-        port = -1;
-    if (port <= 0) {
-        std::fprintf(stderr, "novavanguard-scores: cannot listen on %s:%d\n", options.host.c_str(),
-                     options.port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* where = nullptr;
+    if (getaddrinfo(options.host.c_str(), std::to_string(options.port).c_str(), &hints, &where) != 0 ||
+        !where) {
+        cannotStart("cannot resolve " + options.host, !options.logFile.empty());
         return 1;
     }
-    if (listenSocket >= 0) ::listen(listenSocket, kBacklog); // a deeper queue than the library's own
-    std::printf("novavanguard-scores: listening on http://%s:%d\n", options.host.c_str(), port);
+    const bool ipv6 = where->ai_family == AF_INET6;
+    const int connections = fitConnections(options.connections);
+    // One option and its values a line.
+    // clang-format off
+    MHD_Daemon* daemon = MHD_start_daemon(
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0),
+        static_cast<uint16_t>(options.port), nullptr, nullptr, &answer, &server,
+        MHD_OPTION_EXTERNAL_LOGGER, &libraryLog, &metrics, // first, so that every message goes there
+        MHD_OPTION_SOCK_ADDR, where->ai_addr,
+        MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(connections),
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options.perAddress),
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.timeoutSeconds),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_LISTEN_BACKLOG_SIZE, kBacklog,
+        MHD_OPTION_URI_LOG_CALLBACK, &requestStarts, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &requestEnds, &server,
+        MHD_OPTION_END);
+    // clang-format on
+    freeaddrinfo(where);
+    const MHD_DaemonInfo* bound = daemon ? MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT) : nullptr;
+    if (!bound) {
+        cannotStart("cannot listen on " + options.host + ":" + std::to_string(options.port),
+                    !options.logFile.empty());
+        if (daemon) MHD_stop_daemon(daemon);
+        return 1;
+    }
+    const std::string shown = ipv6 ? "[" + options.host + "]" : options.host;
+    std::printf("novavanguard-scores: listening on http://%s:%u\n", shown.c_str(), bound->port);
     std::fflush(stdout);
+    scores::LogLine("listening on http://" + shown + ":" + std::to_string(bound->port));
 
-    std::atomic<bool> stopping{false}, listenDone{false};
-    std::thread signalWaiter([&] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        if (!stopping.exchange(true)) logLine(sig == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
-        // A signal right at start-up may come before the server runs; stop it once it does.
-        while (!server.is_running() && !listenDone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        server.stop();
-    });
+    int sig = 0;
     {
         Purger purger(*store, serviceOptions.tokenLifetimeMs);
-        server.listen_after_bind(); // returns once stopped and every request in progress has finished
-        listenDone = true;
+        sigwait(&stopSignals, &sig);
     }
-    if (!stopping.exchange(true)) kill(getpid(), SIGTERM); // listening failed: release the waiter
-    signalWaiter.join();
-    store.reset();
-    logLine("stopped");
+    scores::LogLine(sig == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
+    // No new connection; requests under way get a moment to finish; then every connection is closed.
+    const MHD_socket listening = MHD_quiesce_daemon(daemon);
+    const auto deadline = std::chrono::steady_clock::now() + kGrace;
+    while (server.busy > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    MHD_stop_daemon(daemon);
+    if (listening != MHD_INVALID_SOCKET) close(listening);
+    store.reset(); // commits what is queued, closes the database
+    scores::LogLine("stopped");
     return 0;
 }

@@ -2,18 +2,29 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace scores {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: novavanguard-scores [--listen HOST:PORT] [--database sqlite:PATH | postgresql://...]\n"
-    "                           [--submit-rate N] [--threads N]\n"
+    "usage: novavanguard-scores [--config FILE] [--listen HOST:PORT] [--database sqlite:PATH | "
+    "postgresql://...]\n"
+    "                           [--submit-rate N] [--threads N] [--connections N] [--per-address N]\n"
+    "                           [--timeout S] [--log FILE] [--log-size MB]\n"
+    "  --config       a file of these options, one \"name value\" a line without the dashes (# comments);\n"
+    "                 the command line wins\n"
     "  --listen       address to serve on (default 127.0.0.1:8642; port 0 picks a free one)\n"
     "  --database     storage (default sqlite:$XDG_DATA_HOME/nova-vanguard/scores.sqlite)\n"
     "  --submit-rate  results accepted per address and minute (default 20; 0 no limit)\n"
-    "  --threads      connections served at once (default 64)\n";
+    "  --threads      HTTP worker threads (default 16)\n"
+    "  --connections  open connections at most (default 2000)\n"
+    "  --per-address  open connections per client address at most (default 32; 0 no limit)\n"
+    "  --timeout      seconds of silence after which a connection is closed (default 10)\n"
+    "  --log          log file instead of standard error (default none)\n"
+    "  --log-size     MB the log file may reach before it is moved to FILE.1 (default 16)\n";
 
 bool splitListen(const std::string& text, ServerOptions& o) {
     size_t colon = text.rfind(':');
@@ -28,47 +39,108 @@ bool splitListen(const std::string& text, ServerOptions& o) {
     return true;
 }
 
+bool integer(const std::string& value, long low, long high, int& out) {
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || n < low || n > high) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+// One option and its value; false with a message.
+bool apply(const std::string& name, const std::string& value, ServerOptions& o, std::string& message) {
+    auto range = [&](long low, long high, int& out) {
+        if (integer(value, low, high, out)) return true;
+        message = "--" + name + " takes " + std::to_string(low) + ".." + std::to_string(high) + "\n";
+        return false;
+    };
+    if (name == "listen") {
+        if (splitListen(value, o)) return true;
+        message = "--listen takes HOST:PORT\n";
+        return false;
+    }
+    if (name == "database") {
+        o.database = value;
+        return true;
+    }
+    if (name == "submit-rate") {
+        char* end = nullptr;
+        o.submitsPerMinute = std::strtod(value.c_str(), &end);
+        if (!value.empty() && *end == '\0' && o.submitsPerMinute >= 0) return true;
+        message = "--submit-rate takes a number >= 0\n";
+        return false;
+    }
+    if (name == "threads") return range(1, 256, o.threads);
+    if (name == "connections") return range(16, 100000, o.connections);
+    if (name == "per-address") return range(0, 100000, o.perAddress);
+    if (name == "timeout") return range(1, 3600, o.timeoutSeconds);
+    if (name == "log") {
+        o.logFile = value;
+        return true;
+    }
+    if (name == "log-size") {
+        int mb = 0;
+        if (!range(1, 1 << 20, mb)) return false;
+        o.logCapBytes = static_cast<uint64_t>(mb) << 20;
+        return true;
+    }
+    message = "unknown option --" + name + "\n" + kUsage;
+    return false;
+}
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+bool readConfig(const std::string& path, ServerOptions& o, std::string& message) {
+    std::ifstream in(path);
+    if (!in) {
+        message = "cannot read the configuration file " + path + "\n";
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        line = trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        const size_t gap = line.find_first_of(" \t=");
+        const std::string name = line.substr(0, gap);
+        std::string value = gap == std::string::npos ? "" : trim(line.substr(gap));
+        if (!value.empty() && value[0] == '=') value = trim(value.substr(1));
+        if (name == "config" || !apply(name, value, o, message)) {
+            if (name == "config") message = "a configuration file cannot name another\n";
+            message = path + ":" + std::to_string(number) + ": " + message;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseServerOptions(int argc, char** argv, ServerOptions& o, std::string& message) {
+    std::vector<std::pair<std::string, std::string>> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             message = kUsage;
             return false;
         }
-        if (!hasValue) {
+        if (arg.rfind("--", 0) != 0) {
+            message = "unknown argument " + arg + "\n" + kUsage;
+            return false;
+        }
+        if (i + 1 >= argc) {
             message = "missing value after " + arg + "\n" + kUsage;
             return false;
         }
-        const std::string value = argv[++i];
-        char* end = nullptr;
-        if (arg == "--listen") {
-            if (!splitListen(value, o)) {
-                message = "--listen takes HOST:PORT\n";
-                return false;
-            }
-        } else if (arg == "--database") {
-            o.database = value;
-        } else if (arg == "--submit-rate") {
-            o.submitsPerMinute = std::strtod(value.c_str(), &end);
-            if (*end != '\0' || o.submitsPerMinute < 0) {
-                message = "--submit-rate takes a number >= 0\n";
-                return false;
-            }
-        } else if (arg == "--threads") {
-            long n = std::strtol(value.c_str(), &end, 10);
-            if (*end != '\0' || n < 1 || n > 1024) {
-                message = "--threads takes 1..1024\n";
-                return false;
-            }
-            o.threads = static_cast<int>(n);
-        } else {
-            message = "unknown option " + arg + "\n" + kUsage;
-            return false;
-        }
+        given.emplace_back(arg.substr(2), argv[++i]);
     }
+    for (const auto& [name, value] : given)
+        if (name == "config" && !readConfig(value, o, message)) return false;
+    for (const auto& [name, value] : given)
+        if (name != "config" && !apply(name, value, o, message)) return false;
     return true;
 }
 

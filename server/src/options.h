@@ -1,6 +1,7 @@
-// The score server's command line.
+// The score server's command line, and the configuration file that holds the same options.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace scores {
@@ -10,10 +11,16 @@ struct ServerOptions {
     int port = 8642;              // 0: any free port (the chosen one is printed)
     std::string database;         // empty: the default SQLite file
     double submitsPerMinute = 20; // per address; 0 no limit
-    int threads = 64;             // connections served at once
+    int threads = 16;             // HTTP worker threads
+    int connections = 2000;       // open connections at most, idle ones included
+    int perAddress = 32;          // open connections per client address at most; 0 no limit
+    int timeoutSeconds = 10;      // a connection silent this long is closed
+    std::string logFile;          // empty: standard error
+    uint64_t logCapBytes = 16ull << 20;
 };
 
-// Fills options from argv; false with a message on a mistake or --help.
+// Fills options from a configuration file named by --config (read first) and then from argv, so the
+// command line wins; false with a message on a mistake or --help.
 bool ParseServerOptions(int argc, char** argv, ServerOptions& options, std::string& message);
 // sqlite:$XDG_DATA_HOME/nova-vanguard/scores.sqlite (or under ~/.local/share), the folder made.
 std::string DefaultDatabase();

@@ -100,7 +100,20 @@ ScoreService::ScoreService(ScoreStore& store, const ServiceOptions& options)
     : now(wallClockMs), store_(store), options_(options), submits_(options.submitsPerMinute),
       versions_(options.versionsPerMinute) {}
 
-Reply ScoreService::Handle(const std::string& query, const std::string& address) {
+template <typename F> auto ScoreService::timed(F&& f) -> decltype(f()) {
+    if (!metrics) return f();
+    const auto start = std::chrono::steady_clock::now();
+    struct Observe {
+        Metrics* m;
+        std::chrono::steady_clock::time_point start;
+        ~Observe() {
+            m->ObserveStore(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    } observe{metrics, start};
+    return f();
+}
+
+Reply ScoreService::Handle(const std::string& query, const std::string& address, bool mayWrite) {
     if (query.size() > options_.maxQuery) return refused(414, "query too long");
     const std::vector<QueryParam> params = ParseQuery(query);
     const QueryParam* prg = single(params, "prg");
@@ -109,6 +122,7 @@ Reply ScoreService::Handle(const std::string& query, const std::string& address)
     const bool isResult = single(params, "hs") != nullptr;
     const bool isShow = single(params, "show") != nullptr;
     if (isVersion + isResult + isShow != 1) return refused(400, "not one of version, hs, show");
+    if (!isShow && !mayWrite) return refused(405, "only GET issues tokens and stores results");
     try {
         if (isVersion) return version(address);
         if (isResult) {
@@ -121,14 +135,16 @@ Reply ScoreService::Handle(const std::string& query, const std::string& address)
             return refused(400, "type not 0..2");
         return show(type->value[0] - '0');
     } catch (const std::exception& e) {
-        return refused(503, std::string("storage: ") + e.what());
+        Reply r = refused(503, "storage unavailable");
+        r.refusal += std::string(": ") + e.what(); // the log names the fault; the client is not told
+        return r;
     }
 }
 
 Reply ScoreService::version(const std::string& address) {
     if (!versions_.Allow(address, now())) return refused(429, "too many version requests");
     const std::string token = NewToken();
-    store_.IssueToken(token, now());
+    timed([&] { store_.IssueToken(token, now()); });
     Reply r;
     r.body = std::string("OK|") + kProgram + "|1|scores|" + token + "|";
     return r;
@@ -138,7 +154,8 @@ Reply ScoreService::submit(const std::string& inf, const std::string& address) {
     if (!submits_.Allow(address, now())) return refused(429, "too many results");
     Decoded d = DecodeSubmission(inf);
     if (!d.ok) return refused(400, d.refusal);
-    StoreVerdict v = store_.Submit(d.submission, address, now(), options_.tokenLifetimeMs);
+    StoreVerdict v =
+        timed([&] { return store_.Submit(d.submission, address, now(), options_.tokenLifetimeMs); });
     if (v != StoreVerdict::Stored) return refused(400, VerdictText(v));
     Reply r;
     r.body = "OK|stored|";
@@ -146,7 +163,7 @@ Reply ScoreService::submit(const std::string& inf, const std::string& address) {
 }
 
 Reply ScoreService::show(int type) {
-    const std::vector<ScoreRow> rows = store_.Top(type, options_.tableSize);
+    const std::vector<ScoreRow> rows = timed([&] { return store_.Top(type, options_.tableSize); });
     std::string h = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                     "<title>Nova Vanguard - World high scores - ";
     h += kDifficulties[type];

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "metrics.h"
 #include "rate_limit.h"
 #include "store.h"
 
@@ -24,20 +25,25 @@ struct Reply {
     std::string contentType = "text/plain; charset=utf-8";
     std::string body;
     std::string refusal; // non-empty: the request was refused, and why (for the log)
+    std::string allow;   // the methods an answer 405 names
 };
 
 class ScoreService {
 public:
     ScoreService(ScoreStore& store, const ServiceOptions& options);
-    // A GET of /cgi/version.pl with this query from this address.
-    Reply Handle(const std::string& query, const std::string& address);
+    // A GET of /cgi/version.pl with this query from this address. Without mayWrite (a HEAD request) only
+    // the table pages are answered: a version or result request is refused before it changes anything.
+    Reply Handle(const std::string& query, const std::string& address, bool mayWrite = true);
     // The time source (tests move it).
     std::function<int64_t()> now;
+    // Where the time of each storage call is counted; none by default.
+    Metrics* metrics = nullptr;
 
 private:
     Reply version(const std::string& address);
     Reply submit(const std::string& inf, const std::string& address);
     Reply show(int type);
+    template <typename F> auto timed(F&& f) -> decltype(f());
 
     ScoreStore& store_;
     ServiceOptions options_;

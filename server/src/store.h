@@ -1,6 +1,8 @@
 // Where tokens and results live. Two implementations: SQLite (one machine, the default) and PostgreSQL
 // (several server processes sharing one database). Every statement is a prepared statement with bound
-// values. All operations are safe to call from many threads at once.
+// values. All operations are safe to call from many threads at once. A storage fault (I/O error, full
+// disk, damaged or unreachable database) throws std::runtime_error naming it; a verdict is only ever
+// the token's own state, and a returned Stored is durable (committed and on disk).
 #pragma once
 
 #include <cstdint>
@@ -38,14 +40,17 @@ public:
                                 int64_t lifetimeMs) = 0;
     // The best `limit` results of one difficulty, ties by time (earlier first).
     virtual std::vector<ScoreRow> Top(int type, int limit) = 0;
-    // Forgets tokens issued before `beforeMs`.
-    virtual void PurgeTokens(int64_t beforeMs) = 0;
+    // Forgets a small batch of the tokens issued before `beforeMs` (one short transaction, so requests never
+    // wait long behind it); returns how many. Called again until it returns 0.
+    virtual int PurgeTokens(int64_t beforeMs) = 0;
+    // Throws when the database does not answer a read.
+    virtual void Ping() = 0;
     // How many results carry this token (tests: exactly once).
     virtual int CountWithToken(const std::string& token) = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Throws std::runtime_error on a bad
-// description or a database that cannot be opened.
+// description or a database that cannot be opened, is damaged or cannot be written.
 std::unique_ptr<ScoreStore> OpenStore(const std::string& description);
 std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path);
 std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& conninfo);

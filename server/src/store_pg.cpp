@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,7 @@ namespace scores {
 
 namespace {
 
-constexpr int kPoolSize = 8;
+constexpr int kPoolSize = 16; // as many as the HTTP worker threads by default: none waits for a lease
 constexpr long kSchemaLock = 86420001; // serialises schema creation between processes
 
 constexpr const char* kSchema[] = {
@@ -24,6 +25,7 @@ constexpr const char* kSchema[] = {
     "score BIGINT NOT NULL, country TEXT NOT NULL, address TEXT NOT NULL, created_ms BIGINT NOT NULL, "
     "token TEXT NOT NULL UNIQUE)",
     "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (type, score DESC, created_ms, id)",
+    "CREATE INDEX IF NOT EXISTS tokens_by_issue ON tokens (issued_ms)",
 };
 
 struct Prepared {
@@ -48,7 +50,10 @@ constexpr Prepared kStatements[] = {
      "SELECT name, score, country, created_ms FROM scores WHERE type = $1::integer "
      "ORDER BY score DESC, created_ms, id LIMIT $2::integer",
      2},
-    {"purge", "DELETE FROM tokens WHERE issued_ms < $1::bigint", 1},
+    {"purge",
+     "DELETE FROM tokens WHERE token IN (SELECT token FROM tokens WHERE issued_ms < $1::bigint LIMIT 500)",
+     1},
+    {"ping", "SELECT 1", 0},
     {"count", "SELECT COUNT(*) FROM scores WHERE token = $1", 1},
 };
 
@@ -106,9 +111,15 @@ public:
         return rows;
     }
 
-    void PurgeTokens(int64_t beforeMs) override {
+    int PurgeTokens(int64_t beforeMs) override {
         Lease c(*this);
-        run(c.conn, "purge", {std::to_string(beforeMs)}, PGRES_COMMAND_OK);
+        Result r = run(c.conn, "purge", {std::to_string(beforeMs)}, PGRES_COMMAND_OK);
+        return std::atoi(PQcmdTuples(r.get()));
+    }
+
+    void Ping() override {
+        Lease c(*this);
+        run(c.conn, "ping", {}, PGRES_TUPLES_OK);
     }
 
     int CountWithToken(const std::string& token) override {

@@ -74,7 +74,7 @@ std::optional<std::string> FindGameFile(const std::string& gamePath) {
     return onDisk.string();
 }
 
-std::optional<std::string> SafeDocument(const std::string& gamePath) {
+std::optional<std::string> GameFolderFile(const std::string& gamePath) {
     if (gamePath.empty() || absoluteForm(gamePath)) return std::nullopt;
     for (const std::string& segment : segmentsOf(gamePath))
         if (segment == "..") return std::nullopt;
@@ -87,8 +87,15 @@ std::optional<std::string> SafeDocument(const std::string& gamePath) {
     if (ec || !isInside(real, folder)) return std::nullopt;
     struct stat st {};
     if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return std::nullopt;
     return real.string();
+}
+
+std::optional<std::string> SafeDocument(const std::string& gamePath) {
+    std::optional<std::string> real = GameFolderFile(gamePath);
+    struct stat st {};
+    if (!real || ::stat(real->c_str(), &st) != 0) return std::nullopt;
+    if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return std::nullopt;
+    return real;
 }
 
 bool OpenDocument(const std::string& gamePath) {

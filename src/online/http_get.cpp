@@ -17,7 +17,8 @@ struct Curl {
     decltype(&curl_easy_cleanup) cleanup = nullptr;
     decltype(&curl_easy_setopt) setopt = nullptr;
     decltype(&curl_easy_perform) perform = nullptr;
-    bool loaded() const { return globalInit && init && cleanup && setopt && perform; }
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    bool loaded() const { return globalInit && init && cleanup && setopt && perform && getinfo; }
 };
 Curl g_curl; // filled once by HttpInitOnce on the main thread, before any worker reads it
 
@@ -30,6 +31,7 @@ Curl loadCurl() {
     c.cleanup = reinterpret_cast<decltype(c.cleanup)>(dlsym(library, "curl_easy_cleanup"));
     c.setopt = reinterpret_cast<decltype(c.setopt)>(dlsym(library, "curl_easy_setopt"));
     c.perform = reinterpret_cast<decltype(c.perform)>(dlsym(library, "curl_easy_perform"));
+    c.getinfo = reinterpret_cast<decltype(c.getinfo)>(dlsym(library, "curl_easy_getinfo"));
     return c.loaded() ? c : Curl{}; // the library stays loaded for the rest of the run
 }
 
@@ -83,5 +85,9 @@ std::optional<std::string> HttpGet(const std::string& url, const std::atomic<boo
     g_curl.setopt(c, CURLOPT_XFERINFODATA, &t);
     g_curl.setopt(c, CURLOPT_NOPROGRESS, 0L);
     if (g_curl.perform(c) != CURLE_OK) return std::nullopt;
+    // Only a 200 carries the answer: a redirect (not followed) or any other status is a failure, whatever
+    // its body says.
+    long status = 0;
+    if (g_curl.getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200) return std::nullopt;
     return std::move(t.body);
 }

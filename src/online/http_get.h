@@ -1,5 +1,5 @@
-// One HTTP GET for the score exchange: the body as text, or nothing on any failure (no connection, an
-// error status, a timeout, an over-long answer, a cancel).
+// One HTTP GET for the score exchange: the body of a 200 answer as text, or nothing on any failure (no
+// connection, any other status, redirects included, a timeout, an over-long answer, a cancel).
 #pragma once
 
 #include <atomic>

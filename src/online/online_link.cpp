@@ -2,6 +2,7 @@
 #include "online/online_link.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "online/online_settings.h"
 #include "platform/platform.h"
@@ -30,6 +31,25 @@ std::string withoutScheme(const std::string& address) {
     return at == std::string::npos ? address : address.substr(at + 3);
 }
 
+// A setting's text inside the mail link: everything but letters, digits, "-._~" and the address's own
+// "/" and ":" percent-encoded, so the text can add no header ("&attach=...") to the message.
+std::string mailText(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           (c != 0 && std::strchr("-._~/:", c));
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string HomePageAddress() {
@@ -39,10 +59,13 @@ std::string SubscribeAddress() {
     return CurrentOnlineSettings().site + "/subscribe";
 }
 std::string MailLinkAddress() {
+    return MailLinkFor(CurrentOnlineSettings().site);
+}
+std::string MailLinkFor(const std::string& site) {
     // The subject's dash is an en dash; the desktop takes the address as UTF-8.
     return "mailto:?subject=%20The%20Best%20Free%20Games%20%E2%80%93%20Try%20it%20now!"
            "&body=Hello,%20take%20a%20look%20at%20the%20real%20free%20games:%20" +
-           withoutScheme(CurrentOnlineSettings().site);
+           mailText(withoutScheme(site));
 }
 std::string WorldScoresAddress() {
     return CurrentOnlineSettings().scoreServer + "/cgi/version.pl?prg=NovaVanguard&show&type=0";

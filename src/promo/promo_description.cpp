@@ -36,8 +36,15 @@ public:
 
     int32_t number() { return numbers(1)[0]; }
 
+    // A rectangle within kMaxPromoCoordinate of the picture every way, so placing it and testing the pointer
+    // against it never overflow.
     PromoRect rect() {
         std::vector<int32_t> v = numbers(4);
+        for (int32_t x : v)
+            if (x < -kMaxPromoCoordinate || x > kMaxPromoCoordinate) {
+                enabled = false;
+                return {};
+            }
         return {v[0], v[1], v[2], v[3]};
     }
 
@@ -50,18 +57,38 @@ public:
         return line;
     }
 
-    // A text line naming an existing file.
+    // A text line naming an existing file; empty when it names none (nothing else is ever loaded).
     std::string path() {
         std::string p = text();
-        if (p.empty() || !exists_(p)) enabled = false;
+        if (p.empty() || !exists_(p)) {
+            enabled = false;
+            return {};
+        }
         return p;
     }
 
 private:
     // The next line without its leading spaces and its line end; false when the file has ended or a fault
     // came before.
+    // A line longer than kMaxPromoLineBytes, or one that takes the file beyond kMaxPromoFileBytes, is a
+    // fault: the file is not read further.
     bool nextLine(std::string& line) {
-        if (!enabled || !std::getline(in_, line)) return false;
+        if (!enabled) return false;
+        line.clear();
+        int c = in_.get();
+        if (c == std::char_traits<char>::eof()) return false;
+        for (; c != std::char_traits<char>::eof() && c != '\n'; c = in_.get()) {
+            if (line.size() >= kMaxPromoLineBytes) {
+                enabled = false;
+                return false;
+            }
+            line += static_cast<char>(c);
+        }
+        read_ += line.size() + 1;
+        if (read_ > kMaxPromoFileBytes) {
+            enabled = false;
+            return false;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
                                                                        : line.find_first_not_of(' '));
@@ -78,6 +105,7 @@ private:
 
     std::istream& in_;
     const std::function<bool(const std::string&)>& exists_;
+    size_t read_ = 0;
 };
 
 } // namespace

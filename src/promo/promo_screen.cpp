@@ -2,6 +2,7 @@
 #include "promo/promo_screen.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "online/online_link.h"
@@ -14,18 +15,24 @@ constexpr const char* kSprite = "data\\Sprite.x";
 
 std::unique_ptr<TShareScreen> g_screen;
 
+bool fileExists(const std::string& path) {
+    return FindGameFile(path).has_value();
+}
+
+// The screen's pictures come from the game folder only: one elsewhere (an absolute path, "..", a link
+// leading out) is not loaded and turns the screen off.
+bool pictureAllowed(const std::string& path) {
+    return GameFolderFile(path).has_value();
+}
+
 iHandle makePicture(const std::string& path, const PromoRect& r, int32_t priority) {
     iHandle mesh = iMeshCreate(kSprite);
-    iMeshTextureSet(mesh, iTextureCreate(path.c_str()));
+    if (pictureAllowed(path)) iMeshTextureSet(mesh, iTextureCreate(path.c_str()));
     const PromoPlacement p = PlaceRect(r);
     iMeshLocationSet(mesh, p.x, p.y, 6);
     iMeshScaleSet(mesh, p.scaleX, p.scaleY, 0);
     iMeshRenderPrioritySet(mesh, priority);
     return mesh;
-}
-
-bool fileExists(const std::string& path) {
-    return FindGameFile(path).has_value();
 }
 
 struct Pointer {
@@ -117,16 +124,21 @@ void TButton::Show() {
 void TShareScreen::Load(const std::string& file) {
     const std::optional<std::string> path = FindGameFile(file);
     std::ifstream in;
-    if (path) in.open(*path);
+    std::error_code ec;
+    if (path && std::filesystem::file_size(*path, ec) <= kMaxPromoFileBytes && !ec) in.open(*path);
     if (!path || !in) {
         Enabled = false;
         return;
     }
-    const PromoDescription d = ReadPromoDescription(in, fileExists);
+    PromoDescription d = ReadPromoDescription(in, fileExists);
+    for (const PromoButtonSpec& b : d.buttons)
+        for (const std::string* picture : {&b.normalImage, &b.hoverImage, &b.waitImage})
+            if (!picture->empty() && !pictureAllowed(*picture)) d.enabled = false;
+    if (!d.background.empty() && !pictureAllowed(d.background)) d.enabled = false;
     ButtonCount = d.buttonCount;
     Background = d.background;
     BackgroundMesh = iMeshCreate(kSprite);
-    iMeshTextureSet(BackgroundMesh, iTextureCreate(Background.c_str()));
+    if (pictureAllowed(Background)) iMeshTextureSet(BackgroundMesh, iTextureCreate(Background.c_str()));
     iMeshLocationSet(BackgroundMesh, 0, 10, 6);
     iMeshScaleSet(BackgroundMesh, 5.77f, 4.3275f, 0);
     iMeshRenderPrioritySet(BackgroundMesh, 2);

@@ -213,6 +213,25 @@ bool repairLength(ShortString10& s) {
     return true;
 }
 
+// The country goes into the sent result as it is: "|" would split its field, and the server takes printable
+// ASCII only, so any other character would make the result vanish unseen. Accented Windows-1252 letters
+// become their plain letter ("\xc9ire" -> "Eire"); anything else the exchange cannot carry is dropped.
+bool repairCountry(ShortString10& s) {
+    // 0xC0..0xFF; 0 drops the character.
+    static constexpr char kPlain[64 + 1] =
+        "AAAAAAACEEEEIIIIDNOOOOO\0OUUUUY\0saaaaaaaceeeeiiiidnooooo\0ouuuuy\0y";
+    const std::string text = s.str();
+    std::string kept;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0xC0 && kPlain[b - 0xC0]) kept += kPlain[b - 0xC0];
+        if (b >= ' ' && b <= '~' && b != '|') kept += c;
+    }
+    if (kept == text) return false;
+    s.assign(kept);
+    return true;
+}
+
 // The game keys can only be bound to keys with a name; any other code (0, 300, 65535) would leave the
 // ship unsteerable until rebound, so it goes back to its default. The minimise hotkey may also be Num
 // Lock, which its capture accepts although the key has no name.
@@ -312,6 +331,7 @@ bool RepairSettings(GameSettings& s) {
     changed |= clampTo(s.EffectsVolume, 0, 100);
     changed |= clampTo(s.MusicVolume, 0, 100);
     changed |= repairLength(s.Country);
+    changed |= repairCountry(s.Country);
     changed |= repairKeys(s);
     return changed;
 }

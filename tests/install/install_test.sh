@@ -52,9 +52,39 @@ if command -v appstreamcli >/dev/null 2>&1; then
         fail "metainfo not valid: $(cat "$WORK/appstream.log")"
 fi
 if command -v groff >/dev/null 2>&1; then
-    warnings=$(groff -t -man -ww -z -Tutf8 "$PREFIX/share/man/man6/novavanguard.6" 2>&1)
-    [ -z "$warnings" ] || fail "manual page: $warnings"
+    for page in man6/novavanguard.6 man8/novavanguard-scores.8; do
+        warnings=$(groff -t -man -ww -z -Tutf8 "$PREFIX/share/man/$page" 2>&1)
+        [ -z "$warnings" ] || fail "manual page $page: $warnings"
+    done
 fi
+
+# The score server's unit runs the installed program with the installed configuration, sandboxed.
+UNIT="$PREFIX/lib/systemd/system/novavanguard-scores.service"
+for line in "ExecStart=/.*/bin/novavanguard-scores --config /.*/novavanguard-scores.conf$" "DynamicUser=yes" \
+    "StateDirectory=novavanguard-scores" "ProtectSystem=strict" "NoNewPrivileges=yes" \
+    "PrivateTmp=yes"; do
+    grep -q "^$line" "$UNIT" || fail "the unit lacks $line"
+done
+if command -v systemd-analyze >/dev/null 2>&1; then
+    systemd-analyze verify "$UNIT" >"$WORK/unit.log" 2>&1 || true
+    grep -i "unknown\|invalid" "$WORK/unit.log" && fail "the unit: $(cat "$WORK/unit.log")"
+fi
+# The installed server with the installed sample configuration (only the database moved) answers.
+"$PREFIX/bin/novavanguard-scores" --config "$PREFIX/etc/novavanguard-scores.conf" --listen 127.0.0.1:0 \
+    --database "sqlite:$WORK/scores.sqlite" >"$WORK/scores.out" 2>"$WORK/scores.err" &
+SCORES_PID=$!
+i=0
+while ! grep -q "listening on" "$WORK/scores.out" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 50 ] && fail "the installed score server did not start: $(cat "$WORK/scores.err")"
+    sleep 0.1
+done
+SCORES_URL=$(sed -n 's/.*listening on \(http:[^ ]*\).*/\1/p' "$WORK/scores.out")
+if command -v curl >/dev/null 2>&1; then
+    [ "$(curl -fsS "$SCORES_URL/healthz")" = OK ] || fail "the installed score server is not healthy"
+fi
+kill -TERM "$SCORES_PID"
+wait "$SCORES_PID" || fail "the installed score server did not stop cleanly"
 
 # The run: from a folder of its own, as a user who cannot write the prefix (nobody when run as root, who
 # may write anywhere; otherwise the prefix is made read-only).

@@ -11,7 +11,7 @@ LOAD=$3
 if [ "$ENGINE" = postgresql ]; then start_postgres || exit $?; fi
 DB=$(database_for "$ENGINE")
 
-start_server "$SERVER" "$DB" --submit-rate 0
+start_server "$SERVER" "$DB" --submit-rate 0 --per-address 0
 "$LOAD" --server "$SERVER_URL" --database "$DB" --submissions 20000 --clients 32 || fail "load checks"
 stop_server
 # One log line per refused request: every tenth result had a wrong key, every tenth other one came twice.
@@ -20,7 +20,7 @@ stop_server
 [ "$(grep -c ': token already used$' "$WORK/server.err")" = 2000 ] || fail "not one log line per reused token"
 
 # A stop while results are on their way.
-start_server "$SERVER" "$DB" --submit-rate 0
+start_server "$SERVER" "$DB" --submit-rate 0 --per-address 0
 "$LOAD" --server "$SERVER_URL" --database "$DB" --submissions 20000 --clients 32 --server-stops >"$WORK/stopped.txt" &
 LOAD_PID=$!
 sleep 1

@@ -45,8 +45,9 @@ TEST(Foundation, ShortSettingsFileIsSetAsideNotFatal) {
     EXPECT_NE(game.read("stderr.txt").find("settings"), std::string::npos);
 }
 
-// Names and countries are Windows-1252 bytes; the state dump writes them as JSON escapes of their
-// characters, so it stays valid JSON (plain ASCII) whatever the player typed.
+// Names are Windows-1252 bytes; the state dump writes them as JSON escapes of their characters, so it
+// stays valid JSON (plain ASCII) whatever the player typed. A country keeps only what the score exchange
+// carries: accented letters become plain ones on loading, other bytes are dropped.
 TEST(Foundation, StateDumpEscapesWindowsTextAsJson) {
     GameFolder game(false);
     std::string settings(48, '\0');
@@ -64,7 +65,7 @@ TEST(Foundation, StateDumpEscapesWindowsTextAsJson) {
     std::string dump = game.read("state.json");
     for (unsigned char c : dump)
         ASSERT_LT(c, 0x80) << "a raw byte in the dump";
-    EXPECT_NE(dump.find(R"("Country": "\u00c9ire\u20ac\"")"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(R"("Country": "Eire\"")"), std::string::npos) << dump;
     EXPECT_NE(dump.find(R"("name": "Ren\u00e9\u0153")"), std::string::npos) << dump;
 }
 

@@ -78,6 +78,19 @@ TEST(PromoFlow, AFaultyDescriptionEndsAtOnce) {
     EXPECT_EQ(frames(game).size(), 31u);
 }
 
+TEST(PromoFlow, APictureFromOutsideTheGameFolderEndsAtOnce) {
+    GameFolder game;
+    copyExample(game);
+    const fs::path outside = game.path().parent_path() / (game.path().filename().string() + "-outside.png");
+    fs::copy_file(game / "wdata" / "about.png", outside);
+    fs::remove(game / "wdata" / "about.png");
+    fs::create_symlink(outside, game / "wdata" / "about.png");
+    Script s;
+    ASSERT_EQ(game.run(300, quit(s).str()), 0) << game.read("stderr.txt");
+    EXPECT_EQ(frames(game).size(), 31u) << "the screen is off: the program ends on quitting";
+    fs::remove(outside);
+}
+
 TEST(PromoFlow, ALinkToAFileOutsideTheGameFolderIsNotOpened) {
     GameFolder game;
     copyExample(game);

@@ -59,6 +59,19 @@ TEST_F(GameFolderDocuments, OnlyPlainFilesOfTheGameFolder) {
     EXPECT_FALSE(SafeDocument(absolute)) << "absolute paths are not documents of the game";
     EXPECT_TRUE(FindGameFile(absolute)) << "but they are files";
     EXPECT_FALSE(OpenDocument("WData/tool.sh"));
+    EXPECT_TRUE(GameFolderFile("WData/tool.sh")) << "a file of the game folder, though no document";
+    EXPECT_FALSE(GameFolderFile("WData/link.txt"));
+    EXPECT_FALSE(GameFolderFile(absolute));
+}
+
+TEST(MailLink, TheSiteIsPercentEncoded) {
+    const std::string plain = MailLinkFor("https://games.example.org/free");
+    EXPECT_EQ(plain.substr(plain.find("&body=")),
+              "&body=Hello,%20take%20a%20look%20at%20the%20real%20free%20games:%20games.example.org/free");
+    const std::string hostile = MailLinkFor("https://x.example.org/?a=1&attach=/etc/passwd#b%");
+    EXPECT_EQ(hostile.substr(hostile.find("games:%20")),
+              "games:%20x.example.org/%3Fa%3D1%26attach%3D/etc/passwd%23b%25");
+    EXPECT_EQ(hostile.find("&attach"), std::string::npos);
 }
 
 } // namespace

@@ -168,8 +168,8 @@ TEST_F(ScoreExchange, TokenEchoedInTheResult) {
 }
 
 TEST_F(ScoreExchange, RefusedOrFailedVersionSendsNothing) {
-    for (auto [status, body] :
-         {std::pair{200, "NO|busy|"}, std::pair{500, "OK|a|b|c|t|"}, std::pair{200, ""}}) {
+    for (auto [status, body] : {std::pair{200, "NO|busy|"}, std::pair{500, "OK|a|b|c|t|"}, std::pair{200, ""},
+                                std::pair{302, "OK|a|b|c|t|"}, std::pair{204, "OK|a|b|c|t|"}}) {
         server().clear();
         server().reply(status, body);
         StartScoreExchange(ann());

@@ -23,6 +23,14 @@ std::string file(const std::string& tail = "100 200\n5\n255 128 0\nTRUE\n30\n",
            "500 400 200 60\n510 410 180 50\n520 420 160 40\nne.png\nhe.png\nwe.png\n" + tail;
 }
 
+// The sound file with `spaces` leading spaces on every line.
+std::string padded(size_t spaces) {
+    std::string out;
+    for (char c : file())
+        out += c == '\n' ? "\n" + std::string(spaces, ' ') : std::string(1, c);
+    return std::string(spaces, ' ') + out;
+}
+
 TEST(PromoDescription, ASoundFile) {
     const PromoDescription d = read(file());
     ASSERT_TRUE(d.enabled);
@@ -57,6 +65,7 @@ TEST(PromoDescription, LenientWhereTheFormatAllows) {
         {file("  100 200\n   5\n+1 -0 3\nTRUE\n30\n"), "leading spaces and signs"},
         {file("100 200\r\n5\r\n1 2 3\r\nTRUE\r\n30\r\n"), "Windows line ends"},
         {file("100 200\n-4\n1 2 3\nx\n"), "a negative count is an exit ready at once"},
+        {padded(3000), "long lines within the bounds"},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(read(c.text).enabled) << c.what;
@@ -94,6 +103,11 @@ TEST(PromoDescription, EveryFaultDisables) {
         {"2\n\n", "an empty background line"},
         {file().replace(file().find("doc.html"), 8, "gone.html"), "a document that is no file"},
         {file().replace(file().find("we.png"), 6, "      "), "an empty wait picture"},
+        {file().replace(file().find("10 20 30 40"), 11, "10 20 2147483647 40"),
+         "a rectangle beyond the bounds"},
+        {file().replace(file().find("500 400"), 7, "-10001 400"), "a rectangle far off the picture"},
+        {file().replace(file().find("bg.png"), 6, std::string(5000, 'b')), "an endless line"},
+        {padded(3900), "a file beyond the size bound"},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(read(c.text).enabled) << c.what;
@@ -109,6 +123,7 @@ TEST(PromoDescription, AfterAFaultEveryValueIsZeroOrEmpty) {
     EXPECT_EQ(d.buttons[0].normalRect.left, 0) << "later lines are not";
     EXPECT_EQ(d.buttons[0].normalImage, "");
     EXPECT_EQ(d.countdown, 0);
+    EXPECT_EQ(read("2\nelsewhere.png\n").background, "") << "a path that names no file is never kept";
 }
 
 TEST(PromoScreen, PlacementAndHoverBounds) {

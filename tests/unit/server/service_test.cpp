@@ -1,10 +1,17 @@
-// The service's answers over a real SQLite database: tokens, storage, refusals, limits and the table page.
+// The service's answers over a real SQLite database: tokens, storage, refusals, limits and the table page;
+// the HTTP-facing answers around it (methods, paths, health, metrics); the options.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
+#include "front.h"
+#include "log.h"
 #include "online/score_code.h"
+#include "options.h"
 #include "service.h"
 
 namespace {
@@ -22,6 +29,7 @@ protected:
         makeService();
     }
     void TearDown() override {
+        front_.reset();
         service_.reset();
         store_.reset();
         removeDb();
@@ -33,6 +41,11 @@ protected:
     void makeService() {
         service_ = std::make_unique<scores::ScoreService>(*store_, options_);
         service_->now = [this] { return clock_; };
+        service_->metrics = &metrics_;
+        front_ = std::make_unique<scores::Front>(*service_, *store_, metrics_);
+    }
+    scores::Reply serve(const std::string& method, const std::string& target, bool body = false) {
+        return front_->Serve(method, target, "192.0.2.7", body);
     }
 
     std::string token(const std::string& address = "10.0.0.1") {
@@ -60,7 +73,9 @@ protected:
     int64_t clock_ = 1'000'000'000;
     scores::ServiceOptions options_;
     std::unique_ptr<scores::ScoreStore> store_;
+    scores::Metrics metrics_;
     std::unique_ptr<scores::ScoreService> service_;
+    std::unique_ptr<scores::Front> front_;
 };
 
 TEST_F(Service, ATokenCarriesExactlyOneResult) {
@@ -86,7 +101,8 @@ TEST_F(Service, UnknownAndExpiredTokensStoreNothing) {
     const std::string fresh = token();
     clock_ += options_.tokenLifetimeMs; // the last moment still counts
     EXPECT_EQ(send(fresh, "Bo", 5).status, 200);
-    store_->PurgeTokens(clock_ + 1);
+    while (store_->PurgeTokens(clock_ + 1) > 0) {
+    }
     EXPECT_EQ(send(token(), "Cy", 5).status, 200) << "purging leaves newer tokens";
 }
 
@@ -126,6 +142,91 @@ TEST_F(Service, SubmissionsAreLimitedPerAddress) {
     EXPECT_EQ(send(t, "A", 9).status, 200) << "the refused result did not use its token";
 }
 
+TEST_F(Service, HeadChangesNothing) {
+    scores::Reply r = service_->Handle("version&prg=NovaVanguard", "10.0.0.1", false);
+    EXPECT_EQ(r.status, 405);
+    EXPECT_EQ(r.body.find("OK"), std::string::npos) << "no token handed out";
+    const std::string t = token();
+    EXPECT_EQ(service_->Handle("hs&prg=NovaVanguard&inf=QQQQQQQQ", "10.0.0.1", false).status, 405);
+    EXPECT_EQ(service_->Handle("prg=NovaVanguard&show&type=0", "x", false).status, 200);
+    EXPECT_EQ(send(t, "Ann", 5).status, 200);
+}
+
+// Many threads at once: each result is committed with others in shared transactions, every one answered
+// as stored is there exactly once, and a used token stays used.
+TEST_F(Service, ConcurrentResultsShareCommitsAndEachLandsOnce) {
+    constexpr int kThreads = 8, kEach = 25;
+    std::vector<std::vector<std::string>> tokens(kThreads);
+    for (auto& list : tokens)
+        for (int i = 0; i < kEach; ++i)
+            list.push_back(token());
+    std::vector<std::thread> threads;
+    std::atomic<int> stored{0}, twice{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                if (send(tokens[t][i], "T" + std::to_string(t), i).status == 200) ++stored;
+                if (send(tokens[t][i], "T" + std::to_string(t), i).status == 200) ++twice;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(stored, kThreads * kEach);
+    EXPECT_EQ(twice, 0);
+    for (auto& list : tokens)
+        for (const std::string& tok : list)
+            EXPECT_EQ(store_->CountWithToken(tok), 1);
+}
+
+TEST_F(Service, PurgeForgetsOldTokensInBatches) {
+    std::vector<std::string> old;
+    for (int i = 0; i < 1200; ++i) // more than one batch
+        old.push_back(token());
+    clock_ += 1000;
+    const std::string fresh = token();
+    int batches = 0;
+    for (int n; (n = store_->PurgeTokens(clock_)) > 0; ++batches)
+        EXPECT_LE(n, 500) << "one small transaction at a time";
+    EXPECT_GE(batches, 3);
+    EXPECT_EQ(send(old.front(), "A", 1).refusal, "token not issued");
+    EXPECT_EQ(send(old.back(), "A", 1).refusal, "token not issued");
+    EXPECT_EQ(send(fresh, "A", 1).status, 200);
+}
+
+// A table read that fails is a storage fault, never an empty table.
+TEST_F(Service, ADamagedTableIsAnErrorNotAnEmptyPage) {
+    for (int i = 0; i < 300; ++i)
+        send(token(), "P" + std::to_string(i), i);
+    store_.reset(); // written back into the file, which passes the start's check
+    store_ = scores::OpenStore("sqlite:" + path_.string());
+    makeService();
+    {
+        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+        const auto size = static_cast<size_t>(fs::file_size(path_));
+        f.seekp(4096); // every page but the first, which holds the schema
+        f << std::string(size - 4096, 'Z');
+    }
+    const scores::Reply r = service_->Handle("prg=NovaVanguard&show&type=0", "x");
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(r.body.find("No results yet"), std::string::npos);
+    EXPECT_NE(r.refusal.find("storage unavailable: sqlite"), std::string::npos) << r.refusal;
+}
+
+TEST(RateLimiter, BoundedForgettingTheLongestUnseen) {
+    scores::RateLimiter limiter(1, 3);
+    EXPECT_TRUE(limiter.Allow("a", 0));
+    EXPECT_FALSE(limiter.Allow("a", 0));
+    EXPECT_TRUE(limiter.Allow("b", 0));
+    EXPECT_TRUE(limiter.Allow("c", 0));
+    EXPECT_FALSE(limiter.Allow("a", 1)) << "seen again: now the most recent";
+    EXPECT_TRUE(limiter.Allow("d", 1)) << "b, the longest unseen, is forgotten";
+    EXPECT_EQ(limiter.Size(), 3u);
+    EXPECT_FALSE(limiter.Allow("a", 2)) << "a was kept";
+    EXPECT_FALSE(limiter.Allow("c", 2)) << "c was kept";
+    EXPECT_TRUE(limiter.Allow("b", 2)) << "b starts afresh";
+    EXPECT_TRUE(limiter.Allow("a", 60'002)) << "a minute refills one";
+}
+
 TEST_F(Service, TablePageBestFirstTiesByTimeEscaped) {
     send(token(), "Early", 700);
     clock_ += 1000;
@@ -150,6 +251,100 @@ TEST_F(Service, TableShowsTheBestHundred) {
     const std::string p = page(0);
     EXPECT_NE(p.find(">P2<"), std::string::npos);
     EXPECT_EQ(p.find(">P1<"), std::string::npos);
+}
+
+TEST_F(Service, MethodsPathsAndBodies) {
+    struct Case {
+        const char* method;
+        std::string target;
+        bool body;
+        int status;
+        const char* allow;
+    } cases[] = {
+        {"GET", "/cgi/version.pl?version&prg=NovaVanguard", false, 200, ""},
+        {"HEAD", "/cgi/version.pl?version&prg=NovaVanguard", false, 405, "GET"},
+        {"HEAD", "/cgi/version.pl?prg=NovaVanguard&show&type=1", false, 200, ""},
+        {"POST", "/cgi/version.pl?version&prg=NovaVanguard", false, 405, "GET, HEAD"},
+        {"DELETE", "/", false, 405, "GET, HEAD"},
+        {"GET", "/cgi/version.pl?prg=NovaVanguard&show&type=0", true, 400, ""},
+        {"GET", "/other", false, 404, ""},
+        {"GET", "/cgi/version.pl?version&prg=NovaVanguard&pad=" + std::string(1200, 'a'), false, 414, ""},
+        {"GET", "/healthz", false, 200, ""},
+    };
+    for (const Case& c : cases) {
+        scores::Reply r = serve(c.method, c.target, c.body);
+        EXPECT_EQ(r.status, c.status) << c.method << " " << c.target.substr(0, 60);
+        EXPECT_EQ(r.allow, c.allow) << c.method << " " << c.target.substr(0, 60);
+    }
+}
+
+TEST_F(Service, MetricsCountOutcomesReasonsAndStoreTime) {
+    serve("GET", "/cgi/version.pl?version&prg=NovaVanguard");
+    serve("GET", "/cgi/version.pl?hs&prg=NovaVanguard&inf=QQQQQQQQ");
+    serve("GET", "/cgi/version.pl?hs&prg=NovaVanguard&inf=QQQQQQQQ");
+    serve("PUT", "/");
+    const std::string m = serve("GET", "/metrics").body;
+    EXPECT_NE(m.find("nvscores_requests_total{outcome=\"ok\"} 1\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("nvscores_requests_total{outcome=\"refused\"} 3\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("nvscores_refusals_total{reason=\"method not allowed\"} 1\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("nvscores_refusals_total{reason=\"field without '='\"} 2\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("nvscores_store_seconds_count 1\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("nvscores_store_seconds_bucket{le=\"+Inf\"} 1\n"), std::string::npos) << m;
+}
+
+TEST(Log, OneFormatAndTheFileKeepsItsCap) {
+    const fs::path log = fs::temp_directory_path() / ("nv_scores_log_" + std::to_string(::getpid()));
+    fs::remove(log), fs::remove(log.string() + ".1");
+    scores::LogToFile(log.string(), 1000);
+    for (int i = 0; i < 100; ++i)
+        scores::LogLine("line " + std::to_string(i) + " " + scores::Loggable(std::string("a\nb\x01") + "c"));
+    scores::LogToFile("", 0);
+    EXPECT_LE(fs::file_size(log), 1000u);
+    EXPECT_LE(fs::file_size(log.string() + ".1"), 1000u);
+    std::ifstream in(log);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        // "YYYY-MM-DDTHH:MM:SSZ text", the client's control characters made harmless.
+        ASSERT_GT(line.size(), 21u);
+        EXPECT_EQ(line[10], 'T');
+        EXPECT_EQ(line[20], ' ');
+        EXPECT_EQ(line[19], 'Z');
+        EXPECT_NE(line.find(" a?b?c"), std::string::npos) << line;
+        last = line;
+    }
+    EXPECT_NE(last.find("line 99 "), std::string::npos) << "the newest lines are kept";
+    fs::remove(log), fs::remove(log.string() + ".1");
+}
+
+TEST(ServerOptions, ConfigurationFileThenCommandLine) {
+    const fs::path conf = fs::temp_directory_path() / ("nv_scores_conf_" + std::to_string(::getpid()));
+    {
+        std::FILE* f = std::fopen(conf.c_str(), "w");
+        std::fputs("# sample\nlisten = 0.0.0.0:9000\ndatabase sqlite:/var/lib/x.sqlite\nthreads 4  # few\n"
+                   "\nsubmit-rate 5\n",
+                   f);
+        std::fclose(f);
+    }
+    const std::string confArg = conf.string();
+    const char* argv[] = {"novavanguard-scores", "--config", confArg.c_str(), "--threads", "8"};
+    scores::ServerOptions o;
+    std::string message;
+    ASSERT_TRUE(scores::ParseServerOptions(5, const_cast<char**>(argv), o, message)) << message;
+    EXPECT_EQ(o.host, "0.0.0.0");
+    EXPECT_EQ(o.port, 9000);
+    EXPECT_EQ(o.database, "sqlite:/var/lib/x.sqlite");
+    EXPECT_EQ(o.threads, 8) << "the command line wins";
+    EXPECT_EQ(o.submitsPerMinute, 5);
+
+    {
+        std::FILE* f = std::fopen(conf.c_str(), "w");
+        std::fputs("threads 4\nconnections lots\n", f);
+        std::fclose(f);
+    }
+    scores::ServerOptions bad;
+    EXPECT_FALSE(scores::ParseServerOptions(3, const_cast<char**>(argv), bad, message));
+    EXPECT_NE(message.find(":2: --connections takes"), std::string::npos) << message;
+    fs::remove(conf);
 }
 
 } // namespace

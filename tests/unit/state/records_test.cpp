@@ -126,6 +126,7 @@ TEST_F(RecordsTest, DamagedValuesAreRepaired) {
     bad.ColourDepth = 3;
     bad.EffectsVolume = 250;
     bad.MusicVolume = -4;
+    bad.Country.assign("Marsopolis");
     bad.Country.Length = 200;
     bad.HotkeyAlt = 5;
     write("data/settings.dat", std::string(reinterpret_cast<const char*>(&bad), 48));
@@ -142,6 +143,19 @@ TEST_F(RecordsTest, DamagedValuesAreRepaired) {
     EXPECT_EQ(G.Settings.HotkeyAlt, 1);
     EXPECT_EQ(G.HighScores.at(2, 4).EntryName.Length, 10);
     EXPECT_EQ(G.HighScores.at(2, 4).EntryName.str().size(), 10u);
+}
+
+TEST(RepairSettings, CountryKeepsOnlyWhatTheExchangeCarries) {
+    struct Case {
+        std::string stored, repaired;
+    } cases[] = {{"Mars", "Mars"},        {"Ma|rs", "Mars"}, {"M\xe4rs", "Mars"},
+                 {"\xc9ire\x80", "Eire"}, {"|\x01\x7f", ""}, {"New Mars", "New Mars"}};
+    for (const Case& c : cases) {
+        GameSettings s;
+        s.Country.assign(c.stored);
+        EXPECT_EQ(RepairSettings(s), c.stored != c.repaired) << c.stored;
+        EXPECT_EQ(s.Country.str(), c.repaired) << c.stored;
+    }
 }
 
 TEST_F(RecordsTest, ShortFilesAreKeptAsideAndReplaced) {

@@ -9,10 +9,12 @@
 //   then                  text x and y; countdown seconds; red green blue (0..255 each);
 //                         "TRUE" when a last line with the text size follows (anything else: none)
 //
-// A rectangle line is "left top width height" in pixels of the 800 x 600 picture. Numbers are separated by
-// exactly one space; numbers beyond those a line needs are ignored. Any fault (the file ends early, an empty
-// number line, a token that is not a number, an empty path or one that names no file, N out of range, a
-// colour out of range) disables the screen, and every value read after the first fault is 0 or empty.
+// A rectangle line is "left top width height" in pixels of the 800 x 600 picture, each within
+// +-kMaxPromoCoordinate. Numbers are separated by exactly one space; numbers beyond those a line needs are
+// ignored. Any fault (the file ends early, an empty number line, a token that is not a number, an empty path
+// or one that names no file, N out of range, a colour or a rectangle out of range, a line longer than
+// kMaxPromoLineBytes, a file longer than kMaxPromoFileBytes) disables the screen, and every value read
+// after the first fault is 0 or empty, as is a path that names no file.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@
 
 // Each button is three textured meshes; a screen of more than this many buttons is a broken file.
 inline constexpr int32_t kMaxPromoButtons = 32;
+inline constexpr int32_t kMaxPromoCoordinate = 10000; // pixels, far beyond the 800 x 600 picture
+inline constexpr size_t kMaxPromoLineBytes = 4096;
+inline constexpr size_t kMaxPromoFileBytes = 64 * 1024;
 
 struct PromoRect {
     int32_t left = 0, top = 0, width = 0, height = 0;

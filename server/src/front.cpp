@@ -1,0 +1,74 @@
+#include "front.h"
+
+#include "log.h"
+
+namespace scores {
+
+namespace {
+
+Reply refusal(int status, const std::string& why) {
+    Reply r;
+    r.status = status;
+    r.body = "ERROR|" + why + "|";
+    r.refusal = why;
+    return r;
+}
+
+Reply route(const std::string& method, const std::string& target, const std::string& address, bool withBody,
+            ScoreService& service, ScoreStore& store, Metrics& metrics) {
+    const bool head = method == "HEAD";
+    if (method != "GET" && !head) {
+        Reply r = refusal(405, "method not allowed");
+        r.allow = "GET, HEAD";
+        return r;
+    }
+    if (withBody) return refusal(400, "request body not allowed");
+    if (target.size() > kMaxTarget) return refusal(414, "request too long");
+    const size_t q = target.find('?');
+    const std::string path = target.substr(0, q);
+    const std::string query = q == std::string::npos ? std::string() : target.substr(q + 1);
+    if (path == "/cgi/version.pl") {
+        Reply r = service.Handle(query, address, !head);
+        if (r.status == 405) r.allow = "GET";
+        return r;
+    }
+    if (path == "/healthz") {
+        try {
+            store.Ping();
+        } catch (const std::exception& e) {
+            Reply r = refusal(503, "storage unavailable");
+            r.refusal += std::string(": ") + e.what();
+            return r;
+        }
+        Reply r;
+        r.body = "OK\n";
+        return r;
+    }
+    if (path == "/metrics") {
+        Reply r;
+        r.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        r.body = metrics.Render();
+        return r;
+    }
+    return refusal(404, "not found");
+}
+
+} // namespace
+
+Reply Front::Serve(const std::string& method, const std::string& target, const std::string& address,
+                   bool withBody) {
+    Reply r = route(method, target, address, withBody, service_, store_, metrics_);
+    metrics_.CountRequest(r.status);
+    if (!r.refusal.empty()) {
+        metrics_.CountRefusal(r.refusal.substr(0, r.refusal.find(':')));
+        LogLine("refused " + address + " " + Loggable(method + " " + target) + ": " + r.refusal);
+    }
+    return r;
+}
+
+void Front::Dropped(const std::string& address, const std::string& target, const std::string& why) {
+    metrics_.CountDropped(why);
+    LogLine("dropped " + address + " " + Loggable(target) + ": " + why);
+}
+
+} // namespace scores

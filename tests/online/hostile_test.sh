@@ -1,0 +1,64 @@
+#!/bin/sh
+# The score server under hostile clients, with an honest game-like exchange every 200 ms all along:
+# 1,000 slow or idle connections from other addresses (half never finish their headers, half stay silent
+# after one request on a kept-alive connection), then connections flooding
+# header lines, an endless line and unasked-for bodies. Every honest exchange must be answered and the
+# server's memory must stay bounded. Last, SIGTERM while 1,000 slow connections are open stops the server
+# within a few seconds, cleanly.
+#   hostile_test.sh SERVER_PROGRAM SIEGE_PROGRAM
+SERVER=$1
+SIEGE=$2
+. "$(dirname "$0")/common.sh"
+
+MAX_RSS_MB=64
+start_server "$SERVER" "sqlite:$WORK/scores.sqlite" --submit-rate 0
+PORT=${SERVER_URL##*:}
+
+# field N of the siege's summary line: slowest exchange (ms) and peak memory (MB)
+slowest() { sed -n 's/.*slowest \([0-9.]*\) ms.*/\1/p' "$1"; }
+peak() { sed -n 's/.*peak RSS \([0-9.]*\) MB.*/\1/p' "$1"; }
+
+for mode in slow flood; do
+    connections=1000
+    [ $mode = flood ] && connections=48
+    "$SIEGE" --port "$PORT" --pid "$SERVER_PID" --mode $mode --connections $connections --seconds 4 >"$WORK/$mode.txt" ||
+        fail "an honest exchange failed among $mode clients: $(cat "$WORK/$mode.txt")"
+    cat "$WORK/$mode.txt"
+    kill -0 "$SERVER_PID" 2>/dev/null || fail "the server died under $mode clients"
+    if [ -z "${NV_SANITIZED:-}" ]; then
+        awk -v p="$(peak "$WORK/$mode.txt")" -v m=$MAX_RSS_MB 'BEGIN { exit !(p > 0 && p < m) }' ||
+            fail "the server's memory reached $(peak "$WORK/$mode.txt") MB under $mode clients"
+    fi
+    # Generous against a loaded test machine; the figure itself is printed above.
+    awk -v s="$(slowest "$WORK/$mode.txt")" 'BEGIN { exit !(s < 2000) }' ||
+        fail "an honest exchange took $(slowest "$WORK/$mode.txt") ms among $mode clients"
+done
+grep -q "dropped 127\.1\.[0-9.]* " "$WORK/server.err" || fail "the dropped hostile requests are not logged with their address"
+
+# One address may hold 32 connections (the default); the rest are refused and counted.
+"$SIEGE" --port "$PORT" --pid "$SERVER_PID" --mode slow --connections 64 --addresses 1 --seconds 2 \
+    >"$WORK/one.txt" || fail "an honest exchange failed beside one greedy address: $(cat "$WORK/one.txt")"
+cat "$WORK/one.txt"
+held=$(sed -n 's/.*: \([0-9]*\) hostile connections open.*/\1/p' "$WORK/one.txt")
+[ "$held" -le 32 ] || fail "one address held $held connections"
+curl -fsS "$SERVER_URL/metrics" | grep -q '^nvscores_dropped_total{why="connection limit"} [1-9]' ||
+    fail "the refused connections are not counted"
+
+# SIGTERM with 1,000 slow connections open.
+"$SIEGE" --port "$PORT" --mode hold --connections 1000 --seconds 8 >"$WORK/hold.txt" &
+SIEGE_PID=$!
+sleep 2
+start=$(date +%s%N)
+kill -TERM "$SERVER_PID"
+i=0
+while kill -0 "$SERVER_PID" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the server still runs 10 s after SIGTERM with slow clients connected"
+    sleep 0.1
+done
+wait "$SERVER_PID" || fail "the server exited with an error"
+SERVER_PID=""
+echo "SIGTERM with 1,000 slow connections: stopped in $((($(date +%s%N) - start) / 1000000)) ms"
+grep -q "stopped" "$WORK/server.err" || fail "the server did not stop cleanly"
+kill "$SIEGE_PID" 2>/dev/null || true
+wait "$SIEGE_PID" 2>/dev/null || true
