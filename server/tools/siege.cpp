@@ -196,7 +196,8 @@ void attack(const std::string& mode, int count, std::atomic<bool>& stop, std::at
                 }
                 char b;
                 const ssize_t r = recv(a.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
-                const bool ended = r >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK); // closed or answered
+                const bool ended =
+                    r >= 0 || errno != EAGAIN; // closed or answered (EWOULDBLOCK is EAGAIN here)
                 if (ended || !sendAll(a.fd, a.pending)) {
                     close(a.fd);
                     a.fd = -1;
