@@ -641,6 +641,15 @@ bool iEngineSpriteShown(iHandle h) {
     return s && s->visible;
 }
 
+bool iEngineParticlesShown(iHandle h) {
+    const ParticleSystem* s = particles(h);
+    return s && s->visible;
+}
+
+void iEngineParticlesShow(iHandle h, bool shown) {
+    if (ParticleSystem* s = particles(h)) s->visible = shown;
+}
+
 bool iEngineGameFileExists(const char* gamePath) {
     return gamePath && resolvePath(gamePath).has_value();
 }

@@ -51,6 +51,9 @@ const eng::RenderFrame* iEngineLastFrame();
 bool iEngineMeshShown(iHandle mesh);
 float iEngineMeshAlpha(iHandle mesh);
 bool iEngineSpriteShown(iHandle sprite);
+// Shows or hides a particle system (the game only ever shows them; a benchmark leaves some out).
+bool iEngineParticlesShown(iHandle system);
+void iEngineParticlesShow(iHandle system, bool shown);
 // Whether the game folder holds the file a game path names ("data\Mon#10_.spg"), found the way every
 // engine call finds its files (backslashes as slashes, each segment without regard to case).
 bool iEngineGameFileExists(const char* gamePath);
