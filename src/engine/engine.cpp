@@ -92,6 +92,7 @@ iBool i3ImpactOpen(void* window, int32_t) {
     if (!render || !audio) return 0;
     g_core = std::make_unique<EngineCore>(std::move(render), std::move(audio), g_config.randomSeed);
     g_core->showFrameCounter = g_showFrameCounter;
+    g_core->unpaced = g_config.unpaced;
     return 1;
 }
 

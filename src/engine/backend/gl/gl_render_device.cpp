@@ -304,6 +304,7 @@ public:
     void wipe(float r, float g, float b) override;
     bool screenshot(const std::string& pngPath) override;
     int displayMode() const override { return context_ && fullScreen_ ? 1 : 0; }
+    double syncPeriod() const override;
 
 private:
     bool makeWindow(void* nativeWindow);
@@ -1446,6 +1447,16 @@ void GlRenderDevice::present(bool direct) {
                       to.y + to.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+}
+
+// The refresh rate of the window's display (60 Hz when the display does not say).
+double GlRenderDevice::syncPeriod() const {
+    if (!context_ || !settings_.vsync) return 0;
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const int rate =
+        SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return 1.0 / rate;
 }
 
 void GlRenderDevice::wipe(float r, float g, float b) {

@@ -15,6 +15,9 @@ struct RenderFrame;
 struct EngineConfig {
     bool headless = false;   // no window, GPU or sound card: the headless devices
     uint64_t randomSeed = 0; // particle scatter; 0 keeps the engine's fixed default
+    // Frames are not held to the display's refresh where vertical sync is asked for but the swap does not
+    // wait for it (benchmarks that measure how fast frames can be drawn).
+    bool unpaced = false;
 };
 
 // Call before i3ImpactOpen; the choice holds for every later open.
