@@ -313,7 +313,7 @@ Rgba landColour(int set, double h, double slope, double u, double d, const Land&
 }
 
 Model landscape(int set, const Land& L, Assets& a) {
-    const int nx = 96, nz = 64;
+    const int nx = 64, nz = 40; // the texture carries the detail: the grid only has to follow the hills
     std::string tex = std::string("terra") + std::to_string(set) + ".png";
     auto H = [&](double x, double z) { return landHeight(set, x, z, L); };
     auto worldX = [&](int i) { return -kTileLength / 2 + kTileLength * i / nx; };
