@@ -258,8 +258,10 @@ constexpr uint32_t kMostPrepassTriangles = 512;
 
 // Resident textures that can be decoded again may take this much memory before the least recently drawn
 // are let go. The busiest screens (a level: landscape, space backdrop, models, particle copies, HUD; the
-// options pages) draw from about 12 to 16 MB of them; the one being drawn is never let go.
-constexpr size_t kReloadableTextureBudget = size_t(16) << 20;
+// options pages) draw from about 12 to 16 MB of them; the one being drawn is never let go, nor one drawn
+// recently (kRecentPictures), so a busy screen goes over the budget rather than decode its own textures
+// again, and what earlier screens left goes first.
+constexpr size_t kReloadableTextureBudget = size_t(12) << 20;
 // A texture drawn within this many pictures stays even past the budget: a busy level draws some textures
 // only every other picture or so (explosions, bonuses), and decoding them again each time costs more than
 // the memory they take.
