@@ -130,6 +130,13 @@ fs::path privateGameFolder(const fs::path& game) {
     return dir;
 }
 
+// Whether the program's file holds the text (an option it knows).
+bool programKnows(const std::string& program, const std::string& text) {
+    std::ifstream in(program, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.find(text) != std::string::npos;
+}
+
 struct Run {
     std::vector<Sample> samples;
     long maxRssKb = 0;
@@ -144,6 +151,9 @@ Run runGame(const fs::path& folder, long frames, const std::string& script, int 
                                      "--trace", trace};
     if (!script.empty()) args.insert(args.end(), {"--script", script});
     if (maxFps > 0) args.insert(args.end(), {"--max-fps", std::to_string(maxFps)});
+    // Where the display does not wait for vertical sync (Xvfb) the game holds its frames to the refresh
+    // rate; measured unpaced, it draws as many as it can. Older builds (--game-dir) had no such option.
+    if (maxFps == 0 && programKnows(args[0], "--unpaced")) args.emplace_back("--unpaced");
     args.insert(args.end(), {"--seed", "1"}); // the same landscape and waves every run
     const double start = now();
     const pid_t pid = fork();

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     SetRunOptions(options);
     EngineConfig config;
     config.headless = options.headless;
+    config.unpaced = options.unpaced;
     if (options.seedGiven) config.randomSeed = options.seed;
     // Without --seed every run plays differently; with it, runs repeat exactly.
     SeedRandom(options.seedGiven ? options.seed : static_cast<uint32_t>(std::random_device{}()));

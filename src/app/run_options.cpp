@@ -113,6 +113,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
             ok = value(v) && parseInt(v.c_str(), 1, 100000000, n), o.frames = static_cast<int>(n);
         else if (a == "--max-fps")
             ok = value(v) && parseInt(v.c_str(), 1, 1000, n), o.maxFps = static_cast<int>(n);
+        else if (a == "--unpaced")
+            o.unpaced = true;
         else if (a == "--seed")
             ok = value(v) && parseInt(v.c_str(), 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n),
             o.seedGiven = true;

@@ -92,6 +92,7 @@ iBool iCoreOpen(void* window, int32_t) {
     if (!render || !audio) return 0;
     g_core = std::make_unique<EngineCore>(std::move(render), std::move(audio), g_config.randomSeed);
     g_core->showFrameCounter = g_showFrameCounter;
+    g_core->unpaced = g_config.unpaced;
     return 1;
 }
 
@@ -637,6 +638,15 @@ float iEngineMeshAlpha(iHandle h) {
 bool iEngineSpriteShown(iHandle h) {
     const Sprite* s = sprite(h);
     return s && s->visible;
+}
+
+bool iEngineParticlesShown(iHandle h) {
+    const ParticleSystem* s = particles(h);
+    return s && s->visible;
+}
+
+void iEngineParticlesShow(iHandle h, bool shown) {
+    if (ParticleSystem* s = particles(h)) s->visible = shown;
 }
 
 bool iEngineGameFileExists(const char* gamePath) {

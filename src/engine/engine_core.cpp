@@ -85,9 +85,11 @@ void EngineCore::mainPass() {
 // there the loop never waits: frames are as long as the platform says.
 void EngineCore::pace() {
     const int64_t frequency = std::max<int64_t>(1, platform::performanceFrequency());
-    const double period = framePeriod > 0 ? framePeriod : kDefaultFramePeriod;
     if (platform::mode() != platform::Mode::Headless && lastPass_ != 0) {
         const double elapsed = double(platform::performanceCounter() - lastPass_) / double(frequency);
+        const double refresh = unpaced ? 0 : renderDevice->syncPeriod();
+        const double period =
+            refreshPacing_.period(framePeriod > 0 ? framePeriod : kDefaultFramePeriod, refresh, elapsed);
         if (elapsed < period) platform::sleepMs(uint32_t((period - elapsed) * 1000));
     }
     lastPass_ = platform::performanceCounter();

@@ -11,6 +11,7 @@
 #include "devices/device.h"
 #include "input/input_state.h"
 #include "physics/physics.h"
+#include "refresh_pacing.h"
 #include "resources/resources.h"
 #include "scene/particles.h"
 #include "scene/scene.h"
@@ -91,6 +92,7 @@ public:
     float physicsAccuracy = 1;
     int mipLevels = 0;
     bool showFrameCounter = false;
+    bool unpaced = false; // not held to the display's refresh (see RefreshPacing)
     std::vector<std::string> soundsStarted;
     RenderFrame lastFrame;
     bool framePresented = false;
@@ -110,6 +112,7 @@ private:
     int64_t openedAt_ = 0;
     int64_t lastRunBegin_ = 0;
     int64_t lastPass_ = 0;
+    RefreshPacing refreshPacing_;
     bool firstRun_ = true;
     float frameSeconds_ = 0;
     int64_t counterSince_ = 0;

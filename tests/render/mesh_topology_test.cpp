@@ -1,6 +1,7 @@
 // Which models count as closed, and which way their outward faces are wound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -127,6 +128,48 @@ TEST(MeshTopology, TheTransformDecidesWhichScreenWindingIsFront) {
             EXPECT_EQ(choice.frontCcw, c.frontCcw) << int(&c - cases);
         }
     }
+}
+
+// A strip of n x 1 squares along x (two triangles each) splits into slices along x that together hold
+// every triangle once, in their first order within a slice; a small range stays whole.
+TEST(MeshTopology, LargeRangesSplitIntoSlicesAlongTheirLongestSide) {
+    constexpr uint32_t kSquares = 10;
+    std::vector<float> vertices;
+    for (uint32_t i = 0; i <= kSquares; ++i)
+        for (float y : {0.0f, 1.0f})
+            vertices.insert(vertices.end(), {float(i), y, 0, 0, 0, 1, 0, 0});
+    std::vector<uint32_t> indices;
+    for (uint32_t i = kSquares; i-- > 0;) // far end first, so that slicing has to reorder
+        indices.insert(indices.end(), {2 * i, 2 * i + 2, 2 * i + 3, 2 * i, 2 * i + 3, 2 * i + 1});
+
+    std::vector<uint32_t> out = {7, 7, 7}; // slices go after what is already there
+    const auto slices = eng::gl::sliceTriangles(vertices.data(), 8, indices.data(), indices.size(), 4, out);
+    ASSERT_EQ(slices.size(), 5u); // 20 triangles, at most about 4 a slice
+    ASSERT_EQ(out.size(), 3 + indices.size());
+    uint32_t next = 0;
+    float lastX = -1;
+    for (const eng::gl::Slice& slice : slices) {
+        EXPECT_EQ(slice.first, next);
+        next += slice.count;
+        float lo = 1e9f, hi = -1e9f;
+        for (uint32_t k = slice.first; k < slice.first + slice.count; ++k) {
+            lo = std::min(lo, vertices[size_t(out[3 + k]) * 8]);
+            hi = std::max(hi, vertices[size_t(out[3 + k]) * 8]);
+        }
+        EXPECT_GE(lo, lastX) << "slices follow one another along x";
+        EXPECT_LE(hi - lo, 2.0f);
+        lastX = hi;
+    }
+    EXPECT_EQ(next, indices.size());
+    std::vector<uint32_t> sortedIn(indices), sortedOut(out.begin() + 3, out.end());
+    std::sort(sortedIn.begin(), sortedIn.end());
+    std::sort(sortedOut.begin(), sortedOut.end());
+    EXPECT_EQ(sortedIn, sortedOut);
+
+    std::vector<uint32_t> whole;
+    const auto one = eng::gl::sliceTriangles(vertices.data(), 8, indices.data(), indices.size(), 20, whole);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(whole, indices);
 }
 
 } // namespace

@@ -158,4 +158,17 @@ TEST(TextureLevel, OverlayQuadsShrinkingTheirTextureKeepMipmaps) {
     }
 }
 
+// Scenery samples the level its texture shows at its centre: the first while magnified, a smaller one as
+// it goes further away, never past the last.
+TEST(TextureLevel, SceneryTakesTheLevelAtItsCentre) {
+    const std::vector<float> v = square(1, 1);
+    const eng::gl::RangeShape shape = eng::gl::measureRange(v.data(), 8, 6, kSquareIndices.data(), 6);
+    const Eye eye = perspectiveEye();
+    // 512 texels over a 2-unit square scaled by 100: at a distance of 100 about 0.5 texels a pixel.
+    EXPECT_EQ(eng::gl::sceneryLevel(shape, placed(100, -100), eye, 512, 512, 10), 0);
+    EXPECT_EQ(eng::gl::sceneryLevel(shape, placed(100, -800), eye, 512, 512, 10), 2);
+    EXPECT_EQ(eng::gl::sceneryLevel(shape, placed(100, -100000), eye, 512, 512, 10), 9);
+    EXPECT_EQ(eng::gl::sceneryLevel(shape, placed(100, -800), eye, 512, 512, 1), 0); // no levels to choose
+}
+
 } // namespace

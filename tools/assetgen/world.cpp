@@ -313,7 +313,7 @@ Rgba landColour(int set, double h, double slope, double u, double d, const Land&
 }
 
 Model landscape(int set, const Land& L, Assets& a) {
-    const int nx = 96, nz = 64;
+    const int nx = 64, nz = 40; // the texture carries the detail: the grid only has to follow the hills
     std::string tex = std::string("terra") + std::to_string(set) + ".png";
     auto H = [&](double x, double z) { return landHeight(set, x, z, L); };
     auto worldX = [&](int i) { return -kTileLength / 2 + kTileLength * i / nx; };
@@ -371,8 +371,8 @@ Model landscape(int set, const Land& L, Assets& a) {
     return m;
 }
 
-// The starfield: a wide band of star and nebula tiles, bowed toward the viewer at its ends so that the
-// four overlapping copies the game scrolls never lie in one plane.
+// The starfield: a band of star and nebula tiles, bowed toward the viewer at its ends so that the
+// overlapping copies the game scrolls never lie in one plane where they overlap.
 Model space(Assets& a) {
     const int S = 1024;
     Rng rng(777);
@@ -405,25 +405,25 @@ Model space(Assets& a) {
     p.collide = false;
     Material mt = glowMat("space.png", pal::white);
     int mi = p.material(mt);
-    const double cell = 4000, halfW = 10000, bottom = -4000; // 5 x 2 cells: 20 000 x 8 000 units
+    // The game scrolls the copies 4010 units apart, so a copy 5200 units wide overlaps its neighbours by
+    // some 1200 units on each side: always more than the picture's width at the copies' depth (about
+    // 4200 units, the dying ship's camera shake included) is covered, and nearly every pixel of the sky
+    // lies on one copy alone. The texture repeats every 4000 units, as it did on the old 20 000-unit band.
+    const double cell = 4000, halfW = 2600, bottom = -4000, column = halfW / 4;
     for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 8; ++i) {
             auto P = [&](double x, double y) {
-                double bow = 700 * std::pow(x / halfW, 2); // the ends come forward (toward -z here)
+                double bow = 700 * std::pow(x / 10000, 2); // the ends come forward (toward -z here)
                 return Vec3{x, y, -bow};
             };
-            // each cell is split in two columns so the bow is followed closely
-            for (int h = 0; h < 2; ++h) {
-                double x0 = -halfW + i * cell + h * cell / 2, x1 = x0 + cell / 2, y0 = bottom + j * cell,
-                       y1 = y0 + cell;
-                Vec3 n{0, 0, -1};
-                uint32_t a0 = p.vertex(P(x0, y1), n, h * 0.5, 0),
-                         a1 = p.vertex(P(x1, y1), n, h * 0.5 + 0.5, 0),
-                         a2 = p.vertex(P(x1, y0), n, h * 0.5 + 0.5, 1),
-                         a3 = p.vertex(P(x0, y0), n, h * 0.5, 1);
-                p.tri(a0, a1, a2, mi);
-                p.tri(a0, a2, a3, mi);
-            }
+            auto U = [&](double x) { return (x + 10000) / cell; }; // repeating: the sampler wraps
+            // narrow columns, so the bow is followed closely
+            double x0 = -halfW + i * column, x1 = x0 + column, y0 = bottom + j * cell, y1 = y0 + cell;
+            Vec3 n{0, 0, -1};
+            uint32_t a0 = p.vertex(P(x0, y1), n, U(x0), 0), a1 = p.vertex(P(x1, y1), n, U(x1), 0),
+                     a2 = p.vertex(P(x1, y0), n, U(x1), 1), a3 = p.vertex(P(x0, y0), n, U(x0), 1);
+            p.tri(a0, a1, a2, mi);
+            p.tri(a0, a2, a3, mi);
         }
     return m;
 }

@@ -107,6 +107,8 @@ public:
     virtual void wipe(float r, float g, float b) = 0;
     virtual bool screenshot(const std::string& pngPath) = 0; // the last presented picture
     virtual int displayMode() const = 0;                     // > 0 in full screen
+    // The display's refresh period in seconds while vertical sync is asked for, 0 otherwise.
+    virtual double syncPeriod() const { return 0; }
 };
 
 class AudioDevice {

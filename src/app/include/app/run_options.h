@@ -1,6 +1,7 @@
 // The program's command line. With no arguments the game runs as a player expects; the options serve
-// tests and demonstrations: --headless, --frames N, --script FILE, --seed N, --trace FILE,
-// --dump-state FILE, --screenshot FILE, --game-dir DIR; --help and --version answer and end.
+// tests, benchmarks and demonstrations: --headless, --frames N, --max-fps N, --unpaced, --script FILE,
+// --seed N, --trace FILE, --dump-state FILE, --screenshot FILE, --game-dir DIR; --help and --version answer
+// and end.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@ struct RunOptions {
     bool version = false; // print the version and end
     bool headless = false;
     int frames = 0;
-    int maxFps = 0; // 0: as many frames as the machine draws
+    int maxFps = 0;       // 0: as many frames as the machine draws
+    bool unpaced = false; // not held to the display's refresh where vertical sync goes unhonoured
     std::string script;
     uint32_t seed = 0;
     bool seedGiven = false;

@@ -37,6 +37,9 @@ void main() {
 }
 )";
 
+// The discarding version leaves fully see-through pixels neither colour nor depth. Draws whose every
+// pixel is opaque take the other: without a discard the rasteriser tests and writes depth before it
+// shades, and shades nothing of what is already hidden.
 constexpr const char* kFragmentSource = R"(#version 330 core
 in vec2 vTexCoord;
 in vec4 vColor;
@@ -44,8 +47,9 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     fragColor = texture(uTexture, vTexCoord) * vColor;
-    // Fully see-through pixels leave neither colour nor depth behind them.
+#ifdef DISCARDS
     if (fragColor.a < 0.004) discard;
+#endif
 }
 )";
 
@@ -136,9 +140,11 @@ GLuint link(const char* vertexSource, const char* fragmentSource, std::string& e
 
 } // namespace
 
-bool buildProgram(Program& program, std::string& error) {
+bool buildProgram(Program& program, bool opaque, std::string& error) {
     program = Program{};
-    program.id = link(kVertexSource, kFragmentSource, error);
+    std::string fragment = kFragmentSource;
+    if (!opaque) fragment.insert(fragment.find('\n') + 1, "#define DISCARDS\n");
+    program.id = link(kVertexSource, fragment.c_str(), error);
     if (!program.id) return false;
     program.mvp = glGetUniformLocation(program.id, "uMvp");
     program.normal = glGetUniformLocation(program.id, "uNormal");

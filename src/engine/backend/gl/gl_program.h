@@ -38,8 +38,9 @@ struct DepthProgram {
     GLint mvp = -1; // mat4: clip from model
 };
 
-// Compile and link the programs; false with a message in error on failure.
-bool buildProgram(Program& program, std::string& error);
+// Compile and link the programs; false with a message in error on failure. An opaque mesh program never
+// discards a pixel: for draws whose pixels are all opaque.
+bool buildProgram(Program& program, bool opaque, std::string& error);
 bool buildProgram(StreamProgram& program, std::string& error);
 bool buildProgram(DepthProgram& program, std::string& error);
 void destroyProgram(Program& program);

@@ -194,7 +194,18 @@ struct RangeInfo {
     gl::Winding winding;
     gl::RangeShape shape;
     std::optional<gl::FlatQuad> quad; // when the range is one flat quad, which may be drawn cut down
+    // A large range's slices (see sliceTriangles), their indices after the geometry's own: drawn slice
+    // by slice, those off the screen left out. Empty for a range drawn whole.
+    struct Slice {
+        uint32_t first, count; // in the geometry's index buffer
+        gl::RangeShape shape;
+    };
+    std::vector<Slice> slices;
+    bool sliced = false;
 };
+
+// Ranges of more triangles than this are drawn in slices of about this many.
+constexpr size_t kSliceTriangles = 2048;
 
 struct Geometry {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -203,15 +214,17 @@ struct Geometry {
     std::vector<uint32_t> indices;
     std::deque<RangeInfo> ranges; // a deque, so that planned draws may point at ranges while more are added
 
-    const RangeInfo& range(uint32_t first, uint32_t count) {
-        for (const RangeInfo& r : ranges)
+    RangeInfo& range(uint32_t first, uint32_t count) {
+        for (RangeInfo& r : ranges)
             if (r.first == first && r.count == count) return r;
         const size_t vertexCount = vertices.size() / kVertexFloats;
         const uint32_t* triangles = indices.data() + first;
-        ranges.push_back({first, count,
+        ranges.push_back({first,
+                          count,
                           gl::closedWinding(vertices.data(), vertexCount, kVertexFloats, triangles, count),
                           gl::measureRange(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
-                          gl::flatQuad(vertices.data(), kVertexFloats, kUvOffset, triangles, count)});
+                          gl::flatQuad(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
+                          {}});
         return ranges.back();
     }
 };
@@ -231,10 +244,12 @@ struct PlannedMesh {
     const RangeInfo* range;
     GLuint texture, sampler;
     bool blend;
-    bool solid;      // opaque, depth-tested and depth-writing: may be drawn in any order
-    float nearDepth; // of its bounds, for drawing solid meshes roughly front to back
-    bool prepass;    // its depth is laid down before any mesh is drawn in colour
-    int32_t cutDown; // the first of its corners among the cut-down quads, or -1 when drawn whole
+    bool solid;       // opaque, depth-tested and depth-writing: may be drawn in any order
+    float nearDepth;  // of its bounds, for drawing solid meshes roughly front to back
+    float groupDepth; // the nearest of its group's (solid meshes of one texture and sampler)
+    bool prepass;     // its depth is laid down before any mesh is drawn in colour
+    bool opaque;      // not blended, and every pixel it draws is opaque: drawn without discarding any
+    int32_t cutDown;  // the first of its corners among the cut-down quads, or -1 when drawn whole
 };
 
 // Solid models of at most this many triangles that may cover much of the picture lay down their depth
@@ -243,8 +258,10 @@ constexpr uint32_t kMostPrepassTriangles = 512;
 
 // Resident textures that can be decoded again may take this much memory before the least recently drawn
 // are let go. The busiest screens (a level: landscape, space backdrop, models, particle copies, HUD; the
-// options pages) draw from about 12 to 16 MB of them; the one being drawn is never let go.
-constexpr size_t kReloadableTextureBudget = size_t(16) << 20;
+// options pages) draw from about 12 to 16 MB of them; the one being drawn is never let go, nor one drawn
+// recently (kRecentPictures), so a busy screen goes over the budget rather than decode its own textures
+// again, and what earlier screens left goes first.
+constexpr size_t kReloadableTextureBudget = size_t(12) << 20;
 // A texture drawn within this many pictures stays even past the budget: a busy level draws some textures
 // only every other picture or so (explosions, bonuses), and decoding them again each time costs more than
 // the memory they take.
@@ -289,6 +306,7 @@ public:
     void wipe(float r, float g, float b) override;
     bool screenshot(const std::string& pngPath) override;
     int displayMode() const override { return context_ && fullScreen_ ? 1 : 0; }
+    double syncPeriod() const override;
 
 private:
     bool makeWindow(void* nativeWindow);
@@ -309,9 +327,11 @@ private:
     const RangeInfo* rangeInView(const DrawMesh& mesh, const Mat4& viewProjection);
     bool cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void uploadCutDownQuads();
-    void layDepth(const RenderFrame& frame, const Mat4& viewProjection);
+    void layDepth(const RenderFrame& frame, const Mat4& viewProjection, size_t first, size_t end);
     void drawStream(const RenderFrame& frame);
     void ensureQuadIndices(size_t quads);
+    void sliceRange(Geometry& geo, RangeInfo& range);
+    void drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void present(bool direct);
     GLuint textureId(uint32_t handle) const;
     void prepareTextures(const RenderFrame& frame);
@@ -333,7 +353,8 @@ private:
     bool fullScreen_ = false;
     bool compressedTextures_ = false;
 
-    gl::Program program_;
+    gl::Program program_;       // discards see-through pixels
+    gl::Program opaqueProgram_; // for draws whose every pixel is opaque: never discards
     gl::StreamProgram streamProgram_;
     gl::DepthProgram depthProgram_;
     StateCache state_;
@@ -516,8 +537,8 @@ bool GlRenderDevice::makeContext() {
 
 bool GlRenderDevice::makeResources() {
     std::string error;
-    if (!gl::buildProgram(program_, error) || !gl::buildProgram(streamProgram_, error) ||
-        !gl::buildProgram(depthProgram_, error)) {
+    if (!gl::buildProgram(program_, false, error) || !gl::buildProgram(opaqueProgram_, true, error) ||
+        !gl::buildProgram(streamProgram_, error) || !gl::buildProgram(depthProgram_, error)) {
         std::fprintf(stderr, "render: %s\n", error.c_str());
         return false;
     }
@@ -604,6 +625,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteRenderbuffers(1, &target_.color);
     glDeleteRenderbuffers(1, &target_.depth);
     gl::destroyProgram(program_);
+    gl::destroyProgram(opaqueProgram_);
     gl::destroyProgram(streamProgram_);
     gl::destroyProgram(depthProgram_);
 }
@@ -1024,8 +1046,9 @@ const RangeInfo* GlRenderDevice::rangeInView(const DrawMesh& mesh, const Mat4& v
     if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) return nullptr;
     Geometry& geo = geometries_[mesh.geometry - 1];
     if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) return nullptr;
-    const RangeInfo& range =
+    RangeInfo& range =
         geo.range(mesh.firstIndex, std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex));
+    if (!range.sliced) sliceRange(geo, range);
     return gl::outsideView(range.shape, mesh.world, viewProjection) ? nullptr : &range;
 }
 
@@ -1058,9 +1081,15 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.sampler = levelSampler_;
         if (mesh.texture >= 1 && mesh.texture <= levels_.size() && levels_[mesh.texture - 1].ids[0]) {
             LevelSet& set = levels_[mesh.texture - 1];
-            const int level = gl::fixedLevel(item.range->shape, mesh.world, camera, set.info.width,
-                                             set.info.height, set.info.levels);
-            if (level == gl::kPerPixelLevel || level == gl::kMagnifiedLevel) {
+            int level = gl::fixedLevel(item.range->shape, mesh.world, camera, set.info.width, set.info.height,
+                                       set.info.levels);
+            if (level == gl::kPerPixelLevel && gl::coversMuchOfView(item.range->shape, mesh.world, camera)) {
+                // Scenery: one level, filtered.
+                level = gl::sceneryLevel(item.range->shape, mesh.world, camera, set.info.width,
+                                         set.info.height, set.info.levels);
+                item.texture = level == 0 ? set.ids[0] : levelTexture(set, level, mesh.texture);
+                item.sampler = magnifiedSampler_;
+            } else if (level == gl::kPerPixelLevel || level == gl::kMagnifiedLevel) {
                 item.texture = set.ids[0];
                 item.sampler = level == gl::kMagnifiedLevel ? magnifiedSampler_ : repeatSampler_;
             } else {
@@ -1075,6 +1104,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.solid = !item.blend && mesh.depthTest && mesh.depthWrite;
         // Its pixels are never discarded, so that its depth alone is the depth its colour draw leaves.
         const bool opaque = mesh.texture < 1 || mesh.texture > opaque_.size() || opaque_[mesh.texture - 1];
+        item.opaque = !item.blend && opaque && mesh.diffuse[3] >= 0.004f;
         item.prepass = item.solid && opaque && item.count / 3 <= kMostPrepassTriangles &&
                        gl::coversMuchOfView(item.range->shape, mesh.world, camera);
         if (!cutDown(item, mesh, camera.viewProjection)) continue; // not one of its pixels can show
@@ -1109,11 +1139,13 @@ void GlRenderDevice::groupSolidMeshes(const RenderFrame& frame, std::vector<Plan
         while (end != last && end->sampler == group->sampler && end->texture == group->texture)
             nearest = std::min(nearest, (end++)->nearDepth);
         for (auto it = group; it != end; ++it)
-            it->nearDepth = nearest;
+            it->groupDepth = nearest;
         group = end;
     }
-    std::stable_sort(first, last,
-                     [](const PlannedMesh& a, const PlannedMesh& b) { return a.nearDepth < b.nearDepth; });
+    std::stable_sort(first, last, [](const PlannedMesh& a, const PlannedMesh& b) {
+        return std::tie(a.groupDepth, a.sampler, a.texture, a.nearDepth) <
+               std::tie(b.groupDepth, b.sampler, b.texture, b.nearDepth);
+    });
 }
 
 // A flat quad whose texture is see-through around a visible part is drawn as the smaller quad that spans
@@ -1150,25 +1182,49 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     for (float& d : dir)
         d = length > 0 ? d / length : 0;
     const float* light = frame.lightColor;
-    glUniform3fv(program_.lightDir, 1, dir);
-    glUniform3fv(program_.lightColor, 1, light);
-    glUniform3f(program_.ambient, light[0] * light[3], light[1] * light[3], light[2] * light[3]);
-    glUniform1i(program_.lit, 1);
-    bool lit = true;
+    struct Current {
+        const gl::Program* program;
+        bool lit;
+    };
+    Current programs[2] = {{&program_, true}, {&opaqueProgram_, true}};
+    for (const Current& c : programs) {
+        glUseProgram(c.program->id);
+        glUniform3fv(c.program->lightDir, 1, dir);
+        glUniform3fv(c.program->lightColor, 1, light);
+        glUniform3f(c.program->ambient, light[0] * light[3], light[1] * light[3], light[2] * light[3]);
+        glUniform1i(c.program->lit, 1);
+    }
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
-    layDepth(frame, viewProjection);
+    size_t using_ = 2; // none yet
 
-    for (const PlannedMesh& item : plan_) {
+    for (size_t i = 0; i < plan_.size(); ++i) {
+        const PlannedMesh& item = plan_[i];
         const DrawMesh& mesh = frame.meshes[item.mesh];
+        if (item.prepass && (i == 0 || !plan_[i - 1].prepass)) {
+            // The depth of a run of large models goes down just before the run is drawn, after what
+            // lies in front of them, whose pixels the rasteriser then need not test again.
+            size_t end = i;
+            while (end < plan_.size() && plan_[end].prepass)
+                ++end;
+            layDepth(frame, viewProjection, i, end);
+            using_ = 2;
+        }
+        const size_t wanted = item.opaque ? 1 : 0;
+        if (wanted != using_) {
+            glUseProgram(programs[wanted].program->id);
+            using_ = wanted;
+        }
+        const gl::Program& program = *programs[using_].program;
+        bool& lit = programs[using_].lit;
         const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
-        glUniformMatrix4fv(program_.mvp, 1, GL_FALSE, mvp.m);
-        if (mesh.lit) glUniformMatrix3fv(program_.normal, 1, GL_FALSE, gl::normalMatrix(mesh.world).data());
+        glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.m);
+        if (mesh.lit) glUniformMatrix3fv(program.normal, 1, GL_FALSE, gl::normalMatrix(mesh.world).data());
         if (mesh.lit != lit) {
-            glUniform1i(program_.lit, mesh.lit ? 1 : 0);
+            glUniform1i(program.lit, mesh.lit ? 1 : 0);
             lit = mesh.lit;
         }
-        glUniform3fv(program_.emissive, 1, mesh.emissive);
-        glUniform4fv(program_.diffuse, 1, mesh.diffuse);
+        glUniform3fv(program.emissive, 1, mesh.emissive);
+        glUniform4fv(program.diffuse, 1, mesh.diffuse);
         state_.blend(item.blend, blendMode(mesh.srcBlend, mesh.dstBlend));
         state_.depth(mesh.depthTest, mesh.depthWrite);
         // The far side of an opaque closed model always hides behind its near side.
@@ -1182,37 +1238,79 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
             continue;
         }
         state_.vertexArray(geometries_[mesh.geometry - 1].vao);
-        glDrawElements(GL_TRIANGLES, GLsizei(item.count), GL_UNSIGNED_INT,
-                       (void*)(size_t(mesh.firstIndex) * 4));
+        drawRange(item, mesh, viewProjection);
     }
     state_.bias(0);
     state_.cull({});
 }
 
-// Lays down the depth of the meshes planned for it, before anything is drawn in colour. Each is solid: it
+// Lays down the depth of the planned meshes [first, end) before they are drawn in colour. Each is solid: it
 // would have covered whatever lies behind it whenever that was drawn, so nothing it hides ever shows.
-void GlRenderDevice::layDepth(const RenderFrame& frame, const Mat4& viewProjection) {
-    bool started = false;
-    for (const PlannedMesh& item : plan_) {
-        if (!item.prepass) continue;
-        if (!started) {
-            glUseProgram(depthProgram_.id);
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            state_.depth(true, true);
-            started = true;
-        }
+void GlRenderDevice::layDepth(const RenderFrame& frame, const Mat4& viewProjection, size_t first,
+                              size_t end) {
+    glUseProgram(depthProgram_.id);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    state_.depth(true, true);
+    for (size_t i = first; i < end; ++i) {
+        const PlannedMesh& item = plan_[i];
         const DrawMesh& mesh = frame.meshes[item.mesh];
         const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
         glUniformMatrix4fv(depthProgram_.mvp, 1, GL_FALSE, mvp.m);
         state_.cull(gl::cullChoice(item.range->winding, mvp.m));
         state_.bias(mesh.zBias);
         state_.vertexArray(geometries_[mesh.geometry - 1].vao);
+        drawRange(item, mesh, viewProjection);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// Splits a large range into slices whose indices go after the geometry's own in its index buffer.
+void GlRenderDevice::sliceRange(Geometry& geo, RangeInfo& range) {
+    range.sliced = true;
+    if (range.count / 3 <= kSliceTriangles) return;
+    std::vector<uint32_t> reordered;
+    const std::vector<gl::Slice> slices =
+        gl::sliceTriangles(geo.vertices.data(), kVertexFloats, geo.indices.data() + range.first, range.count,
+                           kSliceTriangles, reordered);
+    const auto base = uint32_t(geo.indices.size());
+    geo.indices.insert(geo.indices.end(), reordered.begin(), reordered.end());
+    for (const gl::Slice& slice : slices)
+        range.slices.push_back({base + slice.first, slice.count,
+                                gl::measureRange(geo.vertices.data(), kVertexFloats, kUvOffset,
+                                                 geo.indices.data() + base + slice.first, slice.count)});
+    state_.vertexArray(geo.vao);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(geo.indices.size() * sizeof(uint32_t)),
+                 geo.indices.data(), GL_STATIC_DRAW);
+}
+
+// Draws a planned mesh's range: whole, or the slices of it that can show, consecutive ones in one draw.
+void GlRenderDevice::drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection) {
+    const RangeInfo& range = *item.range;
+    if (range.slices.empty()) {
         glDrawElements(GL_TRIANGLES, GLsizei(item.count), GL_UNSIGNED_INT,
                        (void*)(size_t(mesh.firstIndex) * 4));
+        return;
     }
-    if (!started) return;
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(program_.id);
+    uint32_t first = 0, count = 0;
+    const auto flush = [&] {
+        if (count > 0)
+            glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(size_t(first) * 4));
+        count = 0;
+    };
+    for (const RangeInfo::Slice& slice : range.slices) {
+        if (gl::outsideView(slice.shape, mesh.world, viewProjection)) {
+            flush();
+            continue;
+        }
+        if (count > 0 && first + count == slice.first) {
+            count += slice.count;
+        } else {
+            flush();
+            first = slice.first;
+            count = slice.count;
+        }
+    }
+    flush();
 }
 
 void GlRenderDevice::ensureQuadIndices(size_t quads) {
@@ -1351,6 +1449,16 @@ void GlRenderDevice::present(bool direct) {
                       to.y + to.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+}
+
+// The refresh rate of the window's display (60 Hz when the display does not say).
+double GlRenderDevice::syncPeriod() const {
+    if (!context_ || !settings_.vsync) return 0;
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const int rate =
+        SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return 1.0 / rate;
 }
 
 void GlRenderDevice::wipe(float r, float g, float b) {

@@ -150,4 +150,41 @@ CullChoice cullChoice(Winding winding, const float (&m)[16]) {
     return {true, (winding == Winding::OutwardCcw) == (det < 0)};
 }
 
+std::vector<Slice> sliceTriangles(const float* vertices, size_t stride, const uint32_t* indices, size_t count,
+                                  size_t trianglesPerSlice, std::vector<uint32_t>& out) {
+    const size_t triangles = count / 3;
+    const size_t base = out.size();
+    if (triangles <= trianglesPerSlice || trianglesPerSlice == 0) {
+        out.insert(out.end(), indices, indices + triangles * 3);
+        return {{0, uint32_t(triangles * 3)}};
+    }
+    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (size_t i = 0; i < triangles * 3; ++i)
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], vertices[size_t(indices[i]) * stride + size_t(c)]);
+            hi[c] = std::max(hi[c], vertices[size_t(indices[i]) * stride + size_t(c)]);
+        }
+    int axis = 0;
+    for (int c = 1; c < 3; ++c)
+        if (hi[c] - lo[c] > hi[axis] - lo[axis]) axis = c;
+    const size_t slices = (triangles + trianglesPerSlice - 1) / trianglesPerSlice;
+    const float extent = hi[axis] - lo[axis];
+    const auto sliceOf = [&](size_t t) {
+        float centre = 0;
+        for (size_t k = 0; k < 3; ++k)
+            centre += vertices[size_t(indices[t * 3 + k]) * stride + size_t(axis)];
+        const float at = extent > 0 ? (centre / 3 - lo[axis]) / extent : 0;
+        return std::min(slices - 1, size_t(std::max(0.0f, at) * float(slices)));
+    };
+    std::vector<Slice> result;
+    for (size_t s = 0; s < slices; ++s) {
+        Slice slice{uint32_t(out.size() - base), 0};
+        for (size_t t = 0; t < triangles; ++t)
+            if (sliceOf(t) == s) out.insert(out.end(), indices + t * 3, indices + t * 3 + 3);
+        slice.count = uint32_t(out.size() - base) - slice.first;
+        if (slice.count > 0) result.push_back(slice);
+    }
+    return result;
+}
+
 } // namespace eng::gl

@@ -109,6 +109,18 @@ int fixedLevel(const RangeShape& shape, const Mat4& world, const Eye& eye, int w
     return std::clamp(int(std::floor(std::log2(texels * depth) + 0.5f)), 0, levels - 1);
 }
 
+int sceneryLevel(const RangeShape& shape, const Mat4& world, const Eye& eye, int width, int height,
+                 int levels) {
+    const float perUnit = pixelsPerUnit(eye);
+    const float scale = largestScale(world);
+    if (shape.uvPerUnit <= 0 || width <= 0 || height <= 0 || levels <= 1 || !(perUnit > 0) || !(scale > 0))
+        return 0;
+    const float depth = clipW(worldSphere(shape, world).centre, eye.viewProjection);
+    const float texels = shape.uvPerUnit * std::sqrt(float(width) * float(height)) / scale / perUnit;
+    if (!(texels * depth > 1.0f)) return 0;
+    return std::clamp(int(std::floor(std::log2(texels * depth) + 0.5f)), 0, levels - 1);
+}
+
 bool outsideView(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection) {
     const Sphere sphere = worldSphere(shape, world);
     const float* m = viewProjection.m;

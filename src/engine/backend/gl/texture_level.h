@@ -41,6 +41,13 @@ constexpr int kMagnifiedLevel = -2;
 // screen to vary much.
 int fixedLevel(const RangeShape& shape, const Mat4& world, const Eye& eye, int width, int height, int levels);
 
+// The one level a large model seen across much of the picture (a landscape, a sky) samples, filtered:
+// the level its texture shows at the model's centre, at least the first. Such scenery is seen at a
+// nearly fixed scale, and choosing a level for every pixel costs the rasteriser more than the rest of
+// the pixel.
+int sceneryLevel(const RangeShape& shape, const Mat4& world, const Eye& eye, int width, int height,
+                 int levels);
+
 // Whether the range drawn with this world matrix lies wholly outside the view of clip matrix
 // viewProjection, so that drawing it leaves no pixel.
 bool outsideView(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection);

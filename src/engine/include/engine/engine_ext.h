@@ -15,6 +15,9 @@ struct RenderFrame;
 struct EngineConfig {
     bool headless = false;   // no window, GPU or sound card: the headless devices
     uint64_t randomSeed = 0; // particle scatter; 0 keeps the engine's fixed default
+    // Frames are not held to the display's refresh where vertical sync is asked for but the swap does not
+    // wait for it (benchmarks that measure how fast frames can be drawn).
+    bool unpaced = false;
 };
 
 // Call before iCoreOpen; the choice holds for every later open.
@@ -51,6 +54,9 @@ const eng::RenderFrame* iEngineLastFrame();
 bool iEngineMeshShown(iHandle mesh);
 float iEngineMeshAlpha(iHandle mesh);
 bool iEngineSpriteShown(iHandle sprite);
+// Shows or hides a particle system (the game only ever shows them; a benchmark leaves some out).
+bool iEngineParticlesShown(iHandle system);
+void iEngineParticlesShow(iHandle system, bool shown);
 // Whether the game folder holds the file a game path names ("data\Mon#10_.spg"), found the way every
 // engine call finds its files (backslashes as slashes, each segment without regard to case).
 bool iEngineGameFileExists(const char* gamePath);
