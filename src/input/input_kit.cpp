@@ -1,3 +1,4 @@
+// The keyboard as the screens read it, and the game's stop under the pause picture or the leave question.
 #include "input/input_kit.h"
 
 #include "engine/engine.h"
