@@ -16,7 +16,7 @@ void HoverItems(const PointerPos& p);
 void ClickItems(const PointerPos& p);
 } // namespace main_menu
 
-// The game in play and paused: no pointer handling (the ship steers by the mouse itself).
+// The game in play and paused: keys only; the hero reads the mouse and the fire button itself.
 namespace game {
 void PlayingKeys();
 void PausedKeys();

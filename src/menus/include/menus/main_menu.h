@@ -30,7 +30,7 @@ public:
     void Update();
 
     enum class ChoiceSound { Select, Move };
-    // Starts the passage to target 36, 6, 12, 8 or 11 (quit).
+    // Starts the passage to ssSelectShip, ssOptions, ssRecords, ssHelp or ssQuitConfirm.
     void ChooseItem(uint8_t target, ChoiceSound sound = ChoiceSound::Select);
     // Leaves a sub-screen framed by the side panels; the caller hides that screen.
     void BackToMenu();
