@@ -1,37 +1,25 @@
+// The pointer, once per frame: where it is in print space (the pointer sprite follows it), the spinning
+// 3D cursor, and, when it has moved, the hover of the main menu's items and of the screen on view.
 #include "input/pointer.h"
 
 #include <cmath>
 
 #include "input/handlers.h"
-#include "menus/exit_game_menu.h"
-#include "menus/exit_menu.h"
-#include "menus/help_menu.h"
-#include "menus/main_menu.h"
-#include "menus/opt_menu.h"
-#include "menus/record_input_menu.h"
-#include "menus/records_menu.h"
-#include "menus/screen_kit.h"
-#include "menus/select_ship_menu.h"
-#include "menus/start_game_menu.h"
+#include "input/screen_table.h"
+#include "input/screens/screens.h"
 #include "platform/platform.h"
 #include "state/camera_poses.h"
 #include "state/shared_state.h"
 
 namespace {
 
-using R = ScreenRegion;
-
 void placeSprite(const PointerPos& p) {
     const iVector2 at{static_cast<float>(p.x), static_cast<float>(p.y)};
     iSpriteLocationSet(G.PointerSprite, &at);
 }
 
-// Moves a screen's highlight to `item`, with the move sound when it was elsewhere.
-template <typename T> void point(T& highlight, int item) {
-    if (highlight != item) PlayMoveSound();
-    highlight = static_cast<T>(item);
-}
-
+// The 3D cursor turns beside the pointer, in front of the menu camera or of the game camera (where the
+// in-game questions stand); over a game in play or paused it is hidden.
 void spinCursor(const PointerPos& p) {
     const bool gameCamera = GameCameraOn();
     if (gameCamera && (G.ScreenState == ssPlaying || G.ScreenState == ssPaused)) {
@@ -53,152 +41,12 @@ void spinCursor(const PointerPos& p) {
         iMeshEulerOrientationSet(G.Cursor3D, angle, 0, 150, "xyz");
 }
 
-void hoverStartGame(const PointerPos& p) {
-    TStartGameMenu& m = *G.StartGameMenu;
-    if (InRegion(R::StartBack, p)) point(m.Highlight, 1);
-    if (InRegion(R::StartStart, p)) point(m.Highlight, 2);
-    constexpr R levels[3] = {R::Difficulty0, R::Difficulty1, R::Difficulty2};
-    for (int k = 0; k < 3; ++k) {
-        if (!InRegion(levels[k], p)) continue;
-        point(m.Highlight, 3 + k);
-        m.ChooseDifficulty(k);
-    }
-}
-
-void dragVolumes(const PointerPos& p) {
-    TOptMenu& m = *G.OptMenu;
-    if (m.MusicDrag) m.SetMusicVolume(TOptMenu::VolumeAt(p.x));
-    if (m.EffectsDrag) G.Settings.EffectsVolume = TOptMenu::VolumeAt(p.x);
-}
-
-void hoverOptions(const PointerPos& p) {
-    TOptMenu& m = *G.OptMenu;
-    if (!iMouseButtonDown(0)) {
-        if (m.MusicDrag) {
-            m.SaveCurrent();
-            m.MusicDrag = 0;
-        }
-        if (m.EffectsDrag) {
-            m.SaveCurrent();
-            m.EffectsDrag = 0;
-        }
-    }
-    constexpr R tabs[3] = {R::OptTab1, R::OptTab2, R::OptTab3};
-    for (int t = 1; t <= 3; ++t) {
-        if (!InRegion(tabs[t - 1], p)) continue;
-        point(m.TabHighlight, t);
-        m.Page = static_cast<uint8_t>(t);
-        m.Highlight = TOptMenu::kTabRow;
-        m.ShowPage();
-    }
-    struct Row {
-        R region;
-        int item;
-        int resolutionUp, depthUp; // -1: unchanged
-    };
-    auto hover = [&](const Row& row) {
-        if (!InRegion(row.region, p)) return;
-        point(m.Highlight, row.item);
-        SetScreenState(ssOptions);
-        if (row.resolutionUp >= 0) m.ResolutionUp = static_cast<uint8_t>(row.resolutionUp);
-        if (row.depthUp >= 0) m.DepthUp = static_cast<uint8_t>(row.depthUp);
-    };
-    if (m.Page == 1) {
-        constexpr Row rows[] = {{R::OptRow1, 1, -1, -1},      {R::OptResLeft, 2, 0, -1},
-                                {R::OptResRight, 2, 1, -1},   {R::OptDepthLeft, 3, -1, 0},
-                                {R::OptDepthRight, 3, -1, 1}, {R::OptRow2, 2, -1, -1},
-                                {R::OptRow3, 3, -1, -1},      {R::OptRow4, 4, -1, -1},
-                                {R::OptRow5, 5, -1, -1},      {R::OptApply, 6, -1, -1}};
-        for (const Row& row : rows)
-            hover(row);
-    } else if (m.Page == 2) {
-        dragVolumes(p);
-        hover({R::OptMusic, 1, -1, -1});
-        hover({R::OptEffects, 2, -1, -1});
-    } else if (m.Page == 3) {
-        constexpr Row rows[] = {{R::OptKeys1, 1, -1, -1},   {R::OptKeys2, 2, -1, -1},
-                                {R::OptKeys3, 3, -1, -1},   {R::OptKeys4, 4, -1, -1},
-                                {R::OptKeys5, 5, -1, -1},   {R::OptKeys6, 6, -1, -1},
-                                {R::OptDefaults, 7, -1, -1}};
-        for (const Row& row : rows)
-            hover(row);
-    }
-}
-
-void hoverRecords(const PointerPos& p) {
-    TRecordsMenu& m = *G.RecordsMenu;
-    if (InRegion(R::ScoresClear, p)) point(m.Highlight, 1);
-    if (InRegion(R::ScoresWorld, p)) point(m.Highlight, 2);
-    constexpr R tabs[3] = {R::ScoresTab1, R::ScoresTab2, R::ScoresTab3};
-    for (int t = 0; t < 3; ++t) {
-        if (!InRegion(tabs[t], p)) continue;
-        point(m.Highlight, 4 + t);
-        m.Table = static_cast<uint8_t>(t);
-    }
-}
-
-void hoverNameEntry(const PointerPos& p) {
-    TRecordInputMenu& m = *G.RecordInputMenu;
-    const uint8_t before = m.Highlight;
-    constexpr R items[4] = {R::EntryName, R::EntryCountry, R::EntryOk, R::EntryCancel};
-    constexpr uint8_t states[4] = {ssNameTyping, ssCountryTyping, ssNameEntry, ssNameEntry};
-    for (int i = 0; i < 4; ++i) {
-        if (!InRegion(items[i], p)) continue;
-        m.Highlight = static_cast<uint8_t>(i + 1);
-        SetScreenState(states[i]);
-    }
-    if (m.Highlight != before) PlayMoveSound();
-}
-
-void hoverScreen(const PointerPos& p) {
-    switch (G.ScreenState) {
-    case ssStartGame:
-        hoverStartGame(p);
-        break;
-    case ssOptions:
-    case ssBindUp:
-    case ssBindDown:
-    case ssBindRight:
-    case ssBindLeft:
-        hoverOptions(p);
-        break;
-    case ssHelp:
-        if (InRegion(R::HelpLeft, p)) point(G.HelpMenu->Highlight, 1);
-        if (InRegion(R::HelpRight, p)) point(G.HelpMenu->Highlight, 2);
-        break;
-    case ssQuitConfirm:
-    case ssClearConfirm:
-        if (InRegion(R::QuestionYes, p)) point(G.ExitMenu->Highlight, 1);
-        if (InRegion(R::QuestionNo, p)) point(G.ExitMenu->Highlight, 2);
-        break;
-    case ssRecords:
-        hoverRecords(p);
-        break;
-    case ssLeaveGameConfirm:
-    case ssSendOffer:
-    case ssSendFailed:
-        if (InRegion(R::InGameYes, p)) point(G.ExitGameMenu->Highlight, 1);
-        if (InRegion(R::InGameNo, p)) point(G.ExitGameMenu->Highlight, 2);
-        break;
-    case ssNameEntry:
-    case ssNameTyping:
-    case ssCountryTyping:
-        hoverNameEntry(p);
-        break;
-    case ssSelectShip:
-        if (InRegion(R::ShipPrevious, p)) point(G.SelectShipMenu->Highlight, 1);
-        if (InRegion(R::ShipGoOn, p)) point(G.SelectShipMenu->Highlight, 2);
-        if (InRegion(R::ShipNext, p)) point(G.SelectShipMenu->Highlight, 3);
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 std::optional<PointerPos> PointerPosition() {
     PointerPos p;
+    // In a window the desktop's cursor is measured against the window's client area; full screen, the
+    // engine's mouse position (0..1 across the picture) is the pointer.
     if (G.Settings.WindowMode == 1) {
         platform::Window* window = platform::findWindow("NovaVanguard");
         if (!window) return std::nullopt;
@@ -233,12 +81,15 @@ void HandlePointer() {
     if (!at) return;
     const PointerPos p = *at;
     spinCursor(p);
+    // A far-off previous position is a stale one: forget it. A pointer at rest hovers nothing anew, so a
+    // highlight the keys moved stays where they put it.
     if (std::fabs(G.PrevPointerX) > 1000) G.PrevPointerX = 0;
     if (std::fabs(G.PrevPointerY) > 1000) G.PrevPointerY = 0;
     if (p.x == G.PrevPointerX && p.y == G.PrevPointerY) return;
 
-    if (int item = MainMenuItemAt(p)) point(G.MainMenu->Highlight, item);
-    hoverScreen(p);
+    screen::main_menu::HoverItems(p);
+    const ScreenInput* row = ScreenInputFor(G.ScreenState);
+    if (row && row->hover) row->hover(p);
     G.PrevPointerX = p.x;
     G.PrevPointerY = p.y;
 }

@@ -1,3 +1,5 @@
+// The pointer's regions of the main menu's items and of every screen, as boxes in print space cut by up to
+// two slanted edges (the menus' items are drawn leaning).
 #include "input/regions.h"
 
 #include <iterator>
@@ -35,7 +37,8 @@ constexpr Region kMainMenuItems[8] = {
     slanted(7.94L, 15.5L, -11.3L, -8.8L, below(0.37L, -12.4L)),
 };
 
-// In the order of ScreenRegion.
+// In the order of ScreenRegion. Neighbouring regions share their bounds, and the bounds are strict, so a
+// pointer on a shared bound is over neither.
 constexpr Region kScreenRegions[] = {
     box(-6, -0.4L, -6.2L, -4.7L),                                              // game start: back
     box(0.9L, 6.6L, -6.2L, -4.7L),                                             // start

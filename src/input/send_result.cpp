@@ -1,3 +1,5 @@
+// "Yes" to sending: the result of the game just ended (difficulty, name, score, country) goes to the
+// score exchange, which runs the sending and failure states from here on.
 #include "input/send_result.h"
 
 #include "game/game_link.h"

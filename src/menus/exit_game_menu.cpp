@@ -26,7 +26,7 @@ iHandle makeTurned(const Element& e) {
 
 void TExitGameMenu::Init() {
     Build();
-    Highlight = 1;
+    Highlight = ItemCode(Answer::Yes);
 }
 
 void TExitGameMenu::Build() {

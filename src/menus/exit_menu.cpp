@@ -25,7 +25,7 @@ constexpr Element kAnswers[5] = {button(4, 1001404, -1.4f), button(6, 1001406, 1
 
 void TExitMenu::Init() {
     Build();
-    Highlight = 1;
+    Highlight = ItemCode(Answer::Yes);
 }
 
 void TExitMenu::Build() {
@@ -35,12 +35,12 @@ void TExitMenu::Build() {
 void TExitMenu::Show() {
     ShowAnswers();
     // Every opening starts on "no".
-    if (Highlight != 0) Highlight = 2;
+    if (Highlight != 0) Highlight = ItemCode(Answer::No);
 }
 
 void TExitMenu::Hide() {
     HideAnswers();
-    if (Highlight == 0) Highlight = 1;
+    if (Highlight == 0) Highlight = ItemCode(Answer::Yes);
 }
 
 void TExitMenu::Update() {

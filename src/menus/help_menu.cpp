@@ -34,7 +34,7 @@ constexpr Element kArrows[4] = {arrow(16, 1001420, -1.5f), arrow(18, 1001422, 1.
 } // namespace
 
 void THelpMenu::Init() {
-    Highlight = 1;
+    Highlight = ItemCode(HelpItem::Previous);
     Page = 1;
     Build();
 }
@@ -67,7 +67,7 @@ void THelpMenu::Hide() {
         iMeshHide(p);
     for (iHandle a : Arrows)
         iMeshHide(a);
-    if (Highlight == 0) Highlight = 1;
+    if (Highlight == 0) Highlight = ItemCode(HelpItem::Previous);
 }
 
 void THelpMenu::ShowCurrentPage() {
@@ -85,14 +85,15 @@ void THelpMenu::TurnPage(bool back) {
 }
 
 void THelpMenu::PointArrow(bool left) {
+    // An arrow key first moves onto the arrow on its side; pressed there, it turns the page.
     if (left) {
-        if (Highlight == 2)
-            Highlight = 1;
+        if (Highlight == HelpItem::Next)
+            Highlight = ItemCode(HelpItem::Previous);
         else
             TurnPage(true);
     } else {
-        if (Highlight == 1)
-            Highlight = 2;
+        if (Highlight == HelpItem::Previous)
+            Highlight = ItemCode(HelpItem::Next);
         else
             TurnPage(false);
     }
@@ -100,6 +101,6 @@ void THelpMenu::PointArrow(bool left) {
 }
 
 void THelpMenu::Update() {
-    Fade(Levels[0], Highlight == 1, Arrows[2], FadeStep());
-    Fade(Levels[1], Highlight == 2, Arrows[3], FadeStep());
+    Fade(Levels[0], Highlight == HelpItem::Previous, Arrows[2], FadeStep());
+    Fade(Levels[1], Highlight == HelpItem::Next, Arrows[3], FadeStep());
 }

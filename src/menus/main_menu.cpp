@@ -66,18 +66,18 @@ constexpr int kNeighbours[9][4] = {
     {6, 0, 3, 7}, {7, 5, 4, 7}, {0, 6, 6, 8}, {0, 6, 7, 0},
 };
 
-int itemFor(uint8_t target) {
+MainItem itemFor(uint8_t target) {
     switch (target) {
     case ssSelectShip:
-        return 1;
+        return MainItem::NewGame;
     case ssOptions:
-        return 2;
+        return MainItem::Options;
     case ssRecords:
-        return 3;
+        return MainItem::HighScores;
     case ssHelp:
-        return 5;
+        return MainItem::Help;
     default:
-        return 6;
+        return MainItem::Quit;
     }
 }
 
@@ -90,7 +90,7 @@ int TMainMenu::Neighbour(int item, int direction) {
 }
 
 void TMainMenu::Init() {
-    Highlight = 1;
+    Highlight = ItemCode(MainItem::NewGame);
     Build();
 }
 
@@ -146,7 +146,7 @@ void TMainMenu::SidePanelsOut(uint8_t pending) {
 }
 
 void TMainMenu::ChooseItem(uint8_t target, ChoiceSound sound) {
-    Highlight = itemFor(target);
+    Highlight = ItemCode(itemFor(target));
     sound == ChoiceSound::Move ? PlayMoveSound() : PlaySelectSound();
     if (target != ssQuitConfirm) Pending = target;
     SetScreenState(ssMainMenu);

@@ -1,12 +1,11 @@
 #include "menus/opt_menu.h"
 
-#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/engine_ext.h"
 #include "game/game_link.h"
 #include "menus/key_names.h"
-#include "menus/passages.h"
 #include "menus/screen_kit.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
@@ -89,10 +88,6 @@ constexpr Element kControlRows[6] = {
 
 constexpr const char* kResolutions[3] = {"640x480", "800x600", "1024x768"};
 
-// The key capture each control row opens.
-constexpr uint8_t kCaptureOfRow[6] = {ssBindRight, ssBindLeft, ssBindUp,
-                                      ssBindDown,  ssBindFire, ssBindHotkey};
-
 // Small prints: capitals about half a print unit tall (10 pixels at 640 x 480), a third of a unit apart.
 // A print's capitals hang from its y; kMidDrop is how far below y their middle lies.
 constexpr float kSmallX = 0.42f, kSmallY = 0.42f, kSmallSpacing = 0.08f;
@@ -126,9 +121,6 @@ constexpr ControlLine kControlLines[6] = {
 
 bool held(int code) {
     return iKeyDown(code) != 0;
-}
-bool clicked(int code) {
-    return iKeyClick(code) != 0;
 }
 
 std::string keyText(uint16_t code) {
@@ -164,7 +156,7 @@ int TOptMenu::RowsOnPage(int page) {
 
 void TOptMenu::Init() {
     Build();
-    Highlight = 1;
+    Highlight = ItemCode(VideoRow::WindowMode);
     G.RestartNeeded = 0;
 }
 
@@ -197,11 +189,11 @@ void TOptMenu::Build() {
     }
     Shown = 0;
     MusicDrag = EffectsDrag = 0;
-    Page = 1;
-    TabHighlight = 1;
+    Page = ItemCode(OptPage::Video);
+    TabHighlight = ItemCode(OptPage::Video);
     // A rebuild after a restart shows page 1 again; a highlight on a row page 1 lacks (the defaults row of
     // page 3) would leave the keys with nothing to move, so it goes back to the first row.
-    if (Highlight != kTabRow && Highlight > RowsOnPage(Page)) Highlight = 1;
+    if (Highlight != kTabRow && Highlight > RowsOnPage(Page)) Highlight = ItemCode(VideoRow::WindowMode);
 }
 
 void TOptMenu::Show() {
@@ -216,7 +208,7 @@ void TOptMenu::Show() {
 }
 
 void TOptMenu::ShowPage() {
-    const bool p1 = Page == 1, p2 = Page == 2, p3 = Page == 3;
+    const bool p1 = Page == OptPage::Video, p2 = Page == OptPage::Sound, p3 = Page == OptPage::Controls;
     ShowMesh(Panels[2], p1);
     for (iHandle m : Markers)
         ShowMesh(m, p1);
@@ -298,10 +290,10 @@ void TOptMenu::Apply() {
     }
 }
 
-void TOptMenu::FlipVideoRow(int row) {
-    uint8_t& value = row == 1   ? G.EditedSettings.WindowMode
-                     : row == 4 ? G.EditedSettings.VideoSwitch1
-                                : G.EditedSettings.VideoSwitch2;
+void TOptMenu::FlipVideoRow(VideoRow row) {
+    uint8_t& value = row == VideoRow::WindowMode ? G.EditedSettings.WindowMode
+                     : row == VideoRow::Switch1  ? G.EditedSettings.VideoSwitch1
+                                                 : G.EditedSettings.VideoSwitch2;
     value = value ? 0 : 1;
 }
 
@@ -347,80 +339,6 @@ void TOptMenu::SetMusicVolume(int32_t volume) {
     iSoundVolumeSet(G.MusicTracks[0], MusicVolume());
 }
 
-void TOptMenu::VolumeRepeat(uint32_t tick) {
-    if (Highlight != 1 && Highlight != 2) return;
-    const int step = held(scan::Right) ? 4 : held(scan::Left) ? -4 : 0;
-    if (step == 0) return;
-    uint32_t& last = Highlight == 1 ? MusicRepeatTick : EffectsRepeatTick;
-    if (tick - last <= 100) return;
-    last = tick;
-    int32_t& volume = Highlight == 1 ? G.Settings.MusicVolume : G.Settings.EffectsVolume;
-    const int32_t next = std::clamp(volume + step, 0, 100);
-    if (Highlight == 1)
-        SetMusicVolume(next);
-    else
-        volume = next;
-    SaveCurrent();
-}
-
-void TOptMenu::HandleKeys(uint32_t tick) {
-    const int rows = RowsOnPage(Page);
-    const bool soundedMoves = Page != 3;
-    if (clicked(scan::Up)) {
-        if (Highlight == 1) {
-            Highlight = kTabRow;
-            if (soundedMoves) PlayMoveSound();
-        } else if (Highlight > 1 && Highlight <= rows) {
-            --Highlight;
-            if (soundedMoves) PlayMoveSound();
-        }
-    }
-    if (clicked(scan::Down)) {
-        if (Highlight == kTabRow) {
-            Highlight = 1;
-            PlayMoveSound();
-        } else if (Highlight < rows) {
-            ++Highlight;
-            if (soundedMoves) PlayMoveSound();
-        }
-    }
-    for (const bool right : {false, true}) {
-        if (!clicked(right ? scan::Right : scan::Left)) continue;
-        if (Highlight == kTabRow) {
-            TabHighlight = static_cast<uint8_t>(std::clamp(TabHighlight + (right ? 1 : -1), 1, 3));
-            Page = TabHighlight;
-            ShowPage();
-            PlaySelectSound();
-        } else if (Page == 1) {
-            if (Highlight == 1 || Highlight == 4 || Highlight == 5) FlipVideoRow(Highlight);
-            if (Highlight == 2) StepResolution(right);
-            if (Highlight == 3) FlipDepth(right);
-            if (Highlight >= 1 && Highlight <= 5) PlaySelectSound();
-        }
-    }
-    if (clicked(scan::Enter)) {
-        if (Highlight == kTabRow) {
-            PlaySelectSound();
-        } else if (Page == 1) {
-            if (Highlight == 1 || Highlight == 4 || Highlight == 5) FlipVideoRow(Highlight);
-            PlaySelectSound();
-            if (Highlight == 6) Apply();
-        } else if (Page == 3 && Highlight >= 1 && Highlight <= 7) {
-            PlaySelectSound();
-            if (Highlight <= 6)
-                SetScreenState(kCaptureOfRow[Highlight - 1]);
-            else
-                RestoreDefaultKeys();
-        }
-    }
-    if (clicked(scan::Escape)) {
-        BackToMainMenu();
-        Hide();
-        return;
-    }
-    if (Page == 2) VolumeRepeat(tick);
-}
-
 void TOptMenu::UpdateTabs() {
     if (!IsOptionsState(G.ScreenState)) return;
     for (int t = 0; t < 3; ++t) {
@@ -442,11 +360,12 @@ void TOptMenu::UpdatePage1() {
     iMeshAlphaSet(Markers[5], e.VideoSwitch2 ? 1.0f : 0.0f);
 
     const long double step = FadeStep();
-    Fade(Levels[0], Highlight == 2 && !ResolutionUp, Arrows[0], step);
-    Fade(Levels[1], Highlight == 2 && ResolutionUp, Arrows[1], step);
-    Fade(Levels[2], Highlight == 3 && !DepthUp, Arrows[2], step);
-    Fade(Levels[3], Highlight == 3 && DepthUp, Arrows[3], step);
-    Fade(Levels[4], Highlight == 6, Buttons[3], step);
+    const bool onResolution = Highlight == VideoRow::Resolution, onDepth = Highlight == VideoRow::ColourDepth;
+    Fade(Levels[0], onResolution && !ResolutionUp, Arrows[0], step);
+    Fade(Levels[1], onResolution && ResolutionUp, Arrows[1], step);
+    Fade(Levels[2], onDepth && !DepthUp, Arrows[2], step);
+    Fade(Levels[3], onDepth && DepthUp, Arrows[3], step);
+    Fade(Levels[4], Highlight == VideoRow::Apply, Buttons[3], step);
 
     iPrintsHide();
     auto value = [](const std::string& text, float midY) {
@@ -454,25 +373,26 @@ void TOptMenu::UpdatePage1() {
                         midY + kMidDrop, kSmallX, kSmallY, kSmallSpacing);
     };
     const std::string resolution = e.Resolution <= 2 ? kResolutions[e.Resolution] : "";
-    SetTextColour(Highlight == 2);
+    SetTextColour(onResolution);
     value(resolution, kResolutionMidY);
     // A window keeps the desktop's colour depth: the row says so rather than pretend.
     const bool depthIdle = e.WindowMode == 1;
     if (depthIdle)
         iPrintColorSet(0.45f, 0.55f, 0.6f, 1);
     else
-        SetTextColour(Highlight == 3);
+        SetTextColour(onDepth);
     value(e.ColourDepth ? "32" : "16", kDepthMidY);
     if (depthIdle) {
         const std::string note = "NOT IN A WINDOW";
-        SetTextColour(Highlight == 3);
+        SetTextColour(onDepth);
         PrintTextScaled(note, centredX(kNoteCentreX, note.size(), kNoteAdvance, kNoteSpacing),
                         kDepthMidY + kMidDrop, kNoteX, kSmallY, kNoteSpacing);
     }
 }
 
 void TOptMenu::UpdatePage2() {
-    const float row1 = Highlight == 1 ? 1.0f : 0.0f, row2 = Highlight == 2 ? 1.0f : 0.0f;
+    const float row1 = Highlight == SoundRow::Music ? 1.0f : 0.0f;
+    const float row2 = Highlight == SoundRow::Effects ? 1.0f : 0.0f;
     iMeshAlphaSet(SoundRows[0], row1);
     iMeshAlphaSet(Knobs[1], row1);
     iMeshAlphaSet(SoundRows[1], row2);
@@ -485,7 +405,7 @@ void TOptMenu::UpdatePage3() {
     if (G.ScreenState == ssOptions) RefusedNote.clear(); // the capture is over
     for (int r = 0; r < 6; ++r)
         ShowMesh(ControlRows[r], Highlight == r + 1);
-    ShowMesh(Buttons[1], Highlight == 7);
+    ShowMesh(Buttons[1], Highlight == ControlRow::Defaults);
     iPrintsHide();
     const GameSettings& s = G.Settings;
     const uint16_t keys[5] = {s.KeyRight, s.KeyLeft, s.KeyUp, s.KeyDown, s.KeyFire};
@@ -523,10 +443,16 @@ const char* ControlRowLabel(uint8_t capture) {
     return "";
 }
 
+uint8_t CaptureOfRow(ControlRow row) {
+    const size_t r = ItemCode(row) - 1u;
+    if (r >= std::size(kControlLines)) return ssOptions;
+    return kControlLines[r].capture;
+}
+
 void TOptMenu::Update() {
     if (!Shown) return;
     UpdateTabs();
-    if (Page == 1) UpdatePage1();
-    if (Page == 2) UpdatePage2();
-    if (Page == 3) UpdatePage3();
+    if (Page == OptPage::Video) UpdatePage1();
+    if (Page == OptPage::Sound) UpdatePage2();
+    if (Page == OptPage::Controls) UpdatePage3();
 }

@@ -51,7 +51,7 @@ int RecordPlaceFor(int score, int difficulty) {
 
 void TRecordInputMenu::Init() {
     Build();
-    Highlight = 1;
+    Highlight = ItemCode(EntryItem::Name);
     BlinkTime = 0;
     BlinkPeriod = 0.5L;
     CursorOn = 1;
@@ -96,9 +96,12 @@ bool TRecordInputMenu::EnterIfRecord(int score, int difficulty) {
 }
 
 void TRecordInputMenu::Move(bool back) {
-    if (back && Highlight > 1) --Highlight;
-    if (!back && Highlight < 4) ++Highlight;
-    SetScreenState(Highlight == 1 ? ssNameTyping : Highlight == 2 ? ssCountryTyping : ssNameEntry);
+    if (back && Highlight > ItemCode(EntryItem::Name)) --Highlight;
+    if (!back && Highlight < ItemCode(EntryItem::Cancel)) ++Highlight;
+    // A field under the highlight is a field being typed in.
+    SetScreenState(Highlight == EntryItem::Name      ? ssNameTyping
+                   : Highlight == EntryItem::Country ? ssCountryTyping
+                                                     : ssNameEntry);
 }
 
 void TRecordInputMenu::TypeLetter(bool name, char letter) {
@@ -144,10 +147,10 @@ void TRecordInputMenu::Cancel() {
 
 void TRecordInputMenu::Update() {
     const uint8_t s = G.ScreenState;
-    ShowMesh(NameBar, Highlight == 1);
-    ShowMesh(CountryBar, Highlight == 2);
-    Fade(Levels[0], Highlight == 3, Buttons[2], FadeStep());
-    Fade(Levels[1], Highlight == 4, Buttons[3], FadeStep());
+    ShowMesh(NameBar, Highlight == EntryItem::Name);
+    ShowMesh(CountryBar, Highlight == EntryItem::Country);
+    Fade(Levels[0], Highlight == EntryItem::Ok, Buttons[2], FadeStep());
+    Fade(Levels[1], Highlight == EntryItem::Cancel, Buttons[3], FadeStep());
 
     iPrintsHide();
     constexpr float scale = 0.8f, spacing = 0.1f;
@@ -171,8 +174,8 @@ void TRecordInputMenu::Update() {
         SetTextColour(editing || selected);
         PrintText(shown, -0.4f * text.size(), y, scale, spacing);
     };
-    field(Name, s == ssNameTyping, Highlight == 1, -0.15f);
+    field(Name, s == ssNameTyping, Highlight == EntryItem::Name, -0.15f);
     SetMenuTextColour();
     PrintText("Your country:", -4.4f, -2.4f, scale, spacing);
-    field(Country, s == ssCountryTyping, Highlight == 2, -4.5f);
+    field(Country, s == ssCountryTyping, Highlight == EntryItem::Country, -4.5f);
 }

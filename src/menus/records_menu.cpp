@@ -58,7 +58,7 @@ std::string FormatScoreRow(const std::string& name, int score) {
 
 void TRecordsMenu::Init() {
     Build();
-    Highlight = 1;
+    Highlight = ItemCode(RecordsItem::Clear);
 }
 
 void TRecordsMenu::Build() {
@@ -91,45 +91,53 @@ void TRecordsMenu::Hide() {
         iMeshHide(b);
     for (iHandle t : Tabs)
         iMeshHide(t);
-    if (Highlight == 0) Highlight = 2;
+    if (Highlight == 0) Highlight = ItemCode(RecordsItem::World);
 }
 
 void TRecordsMenu::MoveHighlight(Direction direction) {
-    const bool onTab = Highlight >= 4 && Highlight <= 6;
+    using I = RecordsItem;
+    const bool onTab = ItemIn(Highlight, I::Tab0, I::Tab2);
+    const bool onButton = ItemIn(Highlight, I::Clear, I::World);
+    auto set = [this](I item) { Highlight = ItemCode(item); };
+    // Up leads from a button to the tab above it; left and right run round the tabs, or swap the buttons.
     switch (direction) {
     case Direction::Up:
-        if (Highlight == 1)
-            Highlight = 4;
-        else if (Highlight == 2)
-            Highlight = 6;
+        if (Highlight == I::Clear)
+            set(I::Tab0);
+        else if (Highlight == I::World)
+            set(I::Tab2);
         break;
     case Direction::Down:
-        if (onTab) Highlight = 1;
+        if (onTab) set(I::Clear);
         break;
     case Direction::Left:
-        if (onTab)
-            Highlight = Highlight == 4 ? 6 : Highlight - 1;
-        else if (Highlight == 1 || Highlight == 2)
-            Highlight = 3 - Highlight;
+        if (Highlight == I::Tab0)
+            set(I::Tab2);
+        else if (onTab)
+            --Highlight;
+        else if (onButton)
+            set(Highlight == I::Clear ? I::World : I::Clear);
         break;
     case Direction::Right:
-        if (onTab)
-            Highlight = Highlight == 6 ? 4 : Highlight + 1;
-        else if (Highlight == 1 || Highlight == 2)
-            Highlight = 3 - Highlight;
+        if (Highlight == I::Tab2)
+            set(I::Tab0);
+        else if (onTab)
+            ++Highlight;
+        else if (onButton)
+            set(Highlight == I::Clear ? I::World : I::Clear);
         break;
     }
-    if (Highlight >= 4 && Highlight <= 6) Table = Highlight - 4;
+    if (ItemIn(Highlight, I::Tab0, I::Tab2)) Table = static_cast<uint8_t>(Highlight - ItemCode(I::Tab0));
 }
 
 void TRecordsMenu::Update() {
-    Fade(Levels[0], Highlight == 1, Buttons[1], FadeStep());
-    Fade(Levels[1], Highlight == 2, Buttons[3], FadeStep());
+    Fade(Levels[0], Highlight == RecordsItem::Clear, Buttons[1], FadeStep());
+    Fade(Levels[1], Highlight == RecordsItem::World, Buttons[3], FadeStep());
     const bool onView = G.ScreenState == ssRecords;
     for (int t = 0; t < 3; ++t)
         ShowMesh(Tabs[3 * t + 2], onView && t == Table);
     for (int t = 0; t < 3; ++t)
-        Fade(Levels[2 + t], Highlight == 4 + t, Tabs[3 * t + 1], FadeStep());
+        Fade(Levels[2 + t], Highlight == ItemCode(RecordsItem::Tab0) + t, Tabs[3 * t + 1], FadeStep());
     if (!onView) return;
     iPrintsHide();
     SetMenuTextColour();

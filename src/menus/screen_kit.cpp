@@ -80,11 +80,11 @@ void YesNoQuestion::HideAnswers() {
 }
 
 void YesNoQuestion::Toggle() {
-    Highlight = Highlight == 1 ? 2 : 1;
+    Highlight = ItemCode(Highlight == Answer::Yes ? Answer::No : Answer::Yes);
     PlaySelectSound();
 }
 
 void YesNoQuestion::FadeAnswers() {
-    Fade(Levels[0], Highlight == 1, YesLit, FadeStep());
-    Fade(Levels[1], Highlight == 2, NoLit, FadeStep());
+    Fade(Levels[0], Highlight == Answer::Yes, YesLit, FadeStep());
+    Fade(Levels[1], Highlight == Answer::No, NoLit, FadeStep());
 }

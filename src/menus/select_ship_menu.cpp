@@ -54,7 +54,7 @@ constexpr Element kButtons[6] = {button(5, 1004258, -1.6f), button(6, 1004259, -
 } // namespace
 
 void TSelectShipMenu::Init() {
-    Highlight = 2;
+    Highlight = ItemCode(ShipItem::GoOn);
     Levels[0] = 0, Levels[1] = 1, Levels[2] = 0;
     Build();
     G.SelectedShip = 1;

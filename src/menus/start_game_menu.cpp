@@ -49,7 +49,7 @@ constexpr Element kDifficulties[9] = {
 
 void TStartGameMenu::Init() {
     StartRequested = 0;
-    Highlight = 1;
+    Highlight = ItemCode(StartItem::Back);
     Difficulty = 0;
     Build();
 }
@@ -113,8 +113,8 @@ void TStartGameMenu::Update() {
     const bool onView = G.ScreenState == ssStartGame;
     for (int k = 0; k < 3; ++k)
         ShowMesh(Difficulties[3 * k + 2], onView && k == Difficulty);
-    Fade(Levels[0], Highlight == 2, Buttons[1], FadeStep());
-    Fade(Levels[1], Highlight == 1, Buttons[3], FadeStep());
+    Fade(Levels[0], Highlight == StartItem::Start, Buttons[1], FadeStep());
+    Fade(Levels[1], Highlight == StartItem::Back, Buttons[3], FadeStep());
     for (int k = 0; k < 3; ++k)
-        Fade(Levels[2 + k], Highlight == 3 + k, Difficulties[3 * k + 1], FadeStep());
+        Fade(Levels[2 + k], Highlight == ItemCode(StartItem::Easy) + k, Difficulties[3 * k + 1], FadeStep());
 }

@@ -4,10 +4,15 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "menus/screen_kit.h"
+
+// The two arrows, as Highlight keeps them.
+enum class HelpItem : uint8_t { Previous = 1, Next };
+template <> inline constexpr bool kScreenItem<HelpItem> = true;
 
 class THelpMenu {
 public:
-    uint8_t Highlight = 0; // 1 previous arrow, 2 next arrow
+    uint8_t Highlight = 0; // a HelpItem
     uint8_t Page = 0;      // 1..6
     iHandle Background = 0;
     iHandle Pages[6] = {};

@@ -5,10 +5,15 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "menus/screen_kit.h"
+
+// The eight items, as Highlight keeps them. The home page, subscribe and mail items answer the pointer only.
+enum class MainItem : uint8_t { NewGame = 1, Options, HighScores, HomePage, Help, Quit, Subscribe, Mail };
+template <> inline constexpr bool kScreenItem<MainItem> = true;
 
 class TMainMenu {
 public:
-    int32_t Highlight = 0;      // item 1..8
+    int32_t Highlight = 0;      // a MainItem
     iHandle ItemMeshes[8] = {}; // plain images of items 1, 2, 3, 5, 4, 6, 8, 7
     iHandle HighlightMeshes[8] = {};
     long double Levels[8] = {};
@@ -25,7 +30,7 @@ public:
     void Update();
 
     enum class ChoiceSound { Select, Move };
-    // Starts the passage to target 36, 6, 12, 8 or 11 (quit).
+    // Starts the passage to ssSelectShip, ssOptions, ssRecords, ssHelp or ssQuitConfirm.
     void ChooseItem(uint8_t target, ChoiceSound sound = ChoiceSound::Select);
     // Leaves a sub-screen framed by the side panels; the caller hides that screen.
     void BackToMenu();

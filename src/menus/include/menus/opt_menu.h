@@ -7,6 +7,18 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "menus/screen_kit.h"
+
+// The pages, as Page and TabHighlight keep them.
+enum class OptPage : uint8_t { Video = 1, Sound, Controls };
+// The rows of each page, as Highlight keeps them (TOptMenu::kTabRow is the row of tabs on every page).
+enum class VideoRow : uint8_t { WindowMode = 1, Resolution, ColourDepth, Switch1, Switch2, Apply };
+enum class SoundRow : uint8_t { Music = 1, Effects };
+enum class ControlRow : uint8_t { Right = 1, Left, Up, Down, Fire, Minimise, Defaults };
+template <> inline constexpr bool kScreenItem<OptPage> = true;
+template <> inline constexpr bool kScreenItem<VideoRow> = true;
+template <> inline constexpr bool kScreenItem<SoundRow> = true;
+template <> inline constexpr bool kScreenItem<ControlRow> = true;
 
 class TOptMenu {
 public:
@@ -14,9 +26,9 @@ public:
     // The rows a page has under the tabs: 6, 2 and 7.
     static int RowsOnPage(int page);
 
-    uint8_t Highlight = 0;    // 1..6 page 1, 1..2 page 2, 1..7 page 3; kTabRow the row of tabs
-    uint8_t Page = 0;         // 1..3
-    uint8_t TabHighlight = 0; // 1..3
+    uint8_t Highlight = 0;    // the page's VideoRow, SoundRow or ControlRow; kTabRow the row of tabs
+    uint8_t Page = 0;         // an OptPage
+    uint8_t TabHighlight = 0; // an OptPage
     iHandle Panels[3] = {};   // pages 2, 3, 1
     iHandle SoundRows[2] = {};
     iHandle Knobs[4] = {};   // music plain, music lit, effects plain, effects lit
@@ -46,10 +58,8 @@ public:
     void Apply();
     void SaveCurrent();
 
-    // The keyboard on the screen at rest (ScreenState 6); `tick` is the frame's tick count.
-    void HandleKeys(uint32_t tick);
     // Page 1's changes, shared by the keys and the pointer.
-    void FlipVideoRow(int row); // rows 1, 4, 5
+    void FlipVideoRow(VideoRow row); // the window mode and the two switches
     void StepResolution(bool forward);
     void FlipDepth(bool forward);
     // Page 3's defaults button.
@@ -66,12 +76,13 @@ private:
     void UpdatePage1();
     void UpdatePage2();
     void UpdatePage3();
-    void VolumeRepeat(uint32_t tick);
 };
 
 // The minimise hotkey's text: modifier prefixes (CTRL+ALT+SHIFT+ order) and the key's name.
 std::string HotkeyText(uint8_t code, bool shift, bool alt, bool ctrl);
 // The label of the controls row whose key the capture state (ssBindRight ... ssBindHotkey) sets.
 const char* ControlRowLabel(uint8_t capture);
+// The key capture (ssBindRight ... ssBindHotkey) a controls row opens; ssOptions for the defaults row.
+uint8_t CaptureOfRow(ControlRow row);
 // Tells the engine whether to print the frame counter (the settings' second video switch).
 void ApplyFrameCounterSetting();

@@ -6,10 +6,15 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "menus/screen_kit.h"
+
+// The items, as Highlight keeps them: the two fields, then the two buttons.
+enum class EntryItem : uint8_t { Name = 1, Country, Ok, Cancel };
+template <> inline constexpr bool kScreenItem<EntryItem> = true;
 
 class TRecordInputMenu {
 public:
-    uint8_t Highlight = 0; // 1 name field, 2 country field, 3 OK, 4 cancel
+    uint8_t Highlight = 0; // an EntryItem
     iHandle Frame = 0;
     iHandle CountryBar = 0, NameBar = 0;
     iHandle Buttons[4] = {}; // OK plain, cancel plain, OK lit, cancel lit

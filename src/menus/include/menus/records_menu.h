@@ -5,10 +5,15 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "menus/screen_kit.h"
+
+// The items, as Highlight keeps them: the two buttons, then the tabs of tables 0..2 (3 is no item).
+enum class RecordsItem : uint8_t { Clear = 1, World, Tab0 = 4, Tab1, Tab2 };
+template <> inline constexpr bool kScreenItem<RecordsItem> = true;
 
 class TRecordsMenu {
 public:
-    uint8_t Highlight = 0; // 1 clear button, 2 world button, 4..6 tab of table 0..2
+    uint8_t Highlight = 0; // a RecordsItem
     iHandle Background = 0;
     uint8_t Table = 0; // table on view, 0..2
     uint8_t Shown = 0;

@@ -2,6 +2,7 @@
 // that fade in over their plain images, texts printed over the picture, and the two menu sounds.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 
@@ -72,10 +73,33 @@ void PlaySelectSound();
 
 void ShowMesh(iHandle mesh, bool shown);
 
+// A screen's items. Every screen names its items with an enum class over uint8_t and marks it as a screen
+// item (kScreenItem); the screen keeps the item under its highlight as that number, because the state dump
+// and the tests read the number. A highlight compares with an item as it stands, takes one through
+// ItemCode, and ItemIn tests a run of neighbouring items.
+template <class Item> inline constexpr bool kScreenItem = false;
+template <class Item>
+concept ScreenItem = kScreenItem<Item>;
+
+template <ScreenItem Item> constexpr uint8_t ItemCode(Item item) {
+    return static_cast<uint8_t>(item);
+}
+template <std::integral Field, ScreenItem Item> constexpr bool operator==(Field highlight, Item item) {
+    return highlight == ItemCode(item);
+}
+template <std::integral Field, ScreenItem Item>
+constexpr bool ItemIn(Field highlight, Item first, Item last) {
+    return highlight >= ItemCode(first) && highlight <= ItemCode(last);
+}
+
+// The answers of the yes/no questions.
+enum class Answer : uint8_t { Yes = 1, No };
+template <> inline constexpr bool kScreenItem<Answer> = true;
+
 // The fields of the two yes/no questions (over the menus, and in front of the game camera): the two
 // answers, plain and lit, in a frame.
 struct YesNoQuestion {
-    uint8_t Highlight = 0; // 1 yes, 2 no
+    uint8_t Highlight = 0; // an Answer
     iHandle YesPlain = 0, NoPlain = 0, YesLit = 0, NoLit = 0, Frame = 0;
     long double Levels[2] = {};
 

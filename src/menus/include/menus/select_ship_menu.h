@@ -5,10 +5,15 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "menus/screen_kit.h"
+
+// The three buttons, as Highlight keeps them.
+enum class ShipItem : uint8_t { Previous = 1, GoOn, Next };
+template <> inline constexpr bool kScreenItem<ShipItem> = true;
 
 class TSelectShipMenu {
 public:
-    uint8_t Highlight = 0; // 1 previous, 2 go on, 3 next
+    uint8_t Highlight = 0; // a ShipItem
     iHandle Background = 0;
     iHandle Buttons[6] = {}; // previous plain, previous lit, go-on plain, go-on lit, next plain, next lit
     iHandle Title = 0;

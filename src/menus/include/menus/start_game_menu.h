@@ -4,10 +4,15 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "menus/screen_kit.h"
+
+// The items, as Highlight keeps them: the back and start buttons, then difficulty 0..2.
+enum class StartItem : uint8_t { Back = 1, Start, Easy, Normal, Hard };
+template <> inline constexpr bool kScreenItem<StartItem> = true;
 
 class TStartGameMenu {
 public:
-    uint8_t Highlight = 0; // 1 back, 2 start, 3..5 difficulty 0..2
+    uint8_t Highlight = 0; // a StartItem
     iHandle Background = 0;
     iHandle Buttons[4] = {};      // start plain, start lit, back plain, back lit
     iHandle Difficulties[9] = {}; // per difficulty: plain, lit, selected
