@@ -26,10 +26,10 @@ std::optional<std::vector<uint8_t>> pictureOf(const menu_layout::Element& e) {
 }
 
 TEST(MenuLayout, EveryElementsPictureIsInTheGeneratedGameFolder) {
-    for (const menu_layout::Screen& screen : menu_layout::kScreens) {
-        for (size_t row = 0; row < screen.elements.size(); ++row) {
-            const menu_layout::Element& e = screen.elements[row];
-            SCOPED_TRACE(std::string(screen.name) + ", row " + std::to_string(row) + ": " +
+    for (const menu_layout::Table& table : menu_layout::kTables) {
+        for (size_t row = 0; row < table.elements.size(); ++row) {
+            const menu_layout::Element& e = table.elements[row];
+            SCOPED_TRACE(std::string(table.name) + ", row " + std::to_string(row) + ": " +
                          (e.pack ? e.pack : e.file) + " #" + std::to_string(e.index));
             const std::optional<std::vector<uint8_t>> bytes = pictureOf(e);
             ASSERT_TRUE(bytes) << "no such picture";

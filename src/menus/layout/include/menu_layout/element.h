@@ -26,8 +26,8 @@ struct Element {
     const char* model = nullptr; // the quad model; null for "data\sprite.x"
 };
 
-// The elements of one screen, for whoever walks them all (the check that every picture exists).
-struct Screen {
+// One table of elements under a name, for whoever walks them all (the check that every picture exists).
+struct Table {
     const char* name;
     std::span<const Element> elements;
 };

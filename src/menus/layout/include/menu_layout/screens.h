@@ -274,8 +274,8 @@ inline constexpr Element kAnswers[5] = {
 
 // clang-format on
 
-// Every screen's elements, for whoever walks them all.
-inline constexpr Screen kScreens[] = {
+// Every table above, for whoever walks them all.
+inline constexpr Table kTables[] = {
     {"framed background", {&kFramedBackground, 1}},
     {"backdrop", backdrop::kPieces},
     {"main menu items", main_menu::kItems},
