@@ -13,10 +13,8 @@ void THelpMenu::Init() {
 
 void THelpMenu::Build() {
     Background = MakeElement(menu_layout::kFramedBackground);
-    for (int k = 0; k < 6; ++k)
-        Pages[k] = MakeElement(layout::kPages[k]);
-    for (int i = 0; i < 4; ++i)
-        Arrows[i] = MakeElement(layout::kArrows[i]);
+    MakeElements(Pages, layout::kPages);
+    MakeElements(Arrows, layout::kArrows);
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Arrows[2], 0);
     iMeshAlphaSet(Arrows[3], 0);

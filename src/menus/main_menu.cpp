@@ -72,8 +72,7 @@ void TMainMenu::Build() {
         Levels[i] = 0;
         iMeshAlphaSet(HighlightMeshes[i], 0);
     }
-    for (int i = 0; i < 3; ++i)
-        PanelMeshes[i] = MakeElement(layout::kPanels[i]);
+    MakeElements(PanelMeshes, layout::kPanels);
     LeftX = -14.55L;
     RightX = 14.45L;
     BottomY = 1.0L;

@@ -105,24 +105,15 @@ void TOptMenu::Init() {
 void TOptMenu::Build() {
     Background = MakeElement(menu_layout::kFramedBackground);
     Title = MakeElement(layout::kTitle);
-    for (int i = 0; i < 9; ++i)
-        Tabs[i] = MakeElement(layout::kTabs[i]);
-    for (int i = 0; i < 3; ++i)
-        Panels[i] = MakeElement(layout::kPanels[i]);
-    for (int i = 0; i < 5; ++i)
-        VideoRows[i] = MakeElement(layout::kVideoRows[i]);
-    for (int i = 0; i < 6; ++i)
-        Markers[i] = MakeElement(layout::kMarkers[i]);
-    for (int i = 0; i < 4; ++i)
-        Arrows[i] = MakeElement(layout::kArrows[i]);
-    for (int i = 0; i < 4; ++i)
-        Buttons[i] = MakeElement(layout::kButtons[i]);
-    for (int i = 0; i < 2; ++i)
-        SoundRows[i] = MakeElement(layout::kSoundRows[i]);
-    for (int i = 0; i < 4; ++i)
-        Knobs[i] = MakeElement(layout::kKnobs[i]);
-    for (int i = 0; i < 6; ++i)
-        ControlRows[i] = MakeElement(layout::kControlRows[i]);
+    MakeElements(Tabs, layout::kTabs);
+    MakeElements(Panels, layout::kPanels);
+    MakeElements(VideoRows, layout::kVideoRows);
+    MakeElements(Markers, layout::kMarkers);
+    MakeElements(Arrows, layout::kArrows);
+    MakeElements(Buttons, layout::kButtons);
+    MakeElements(SoundRows, layout::kSoundRows);
+    MakeElements(Knobs, layout::kKnobs);
+    MakeElements(ControlRows, layout::kControlRows);
     placeKnobs(&Knobs[0], G.Settings.MusicVolume, layout::kKnobs[0]);
     placeKnobs(&Knobs[2], G.Settings.EffectsVolume, layout::kKnobs[2]);
     for (int i = 0; i < 5; ++i) {

@@ -22,10 +22,8 @@ void TRecordsMenu::Init() {
 
 void TRecordsMenu::Build() {
     Background = MakeElement(layout::kBackground);
-    for (int i = 0; i < 4; ++i)
-        Buttons[i] = MakeElement(layout::kButtons[i]);
-    for (int i = 0; i < 9; ++i)
-        Tabs[i] = MakeElement(layout::kTabs[i]);
+    MakeElements(Buttons, layout::kButtons);
+    MakeElements(Tabs, layout::kTabs);
     Shown = 0;
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Buttons[1], 0);

@@ -15,8 +15,7 @@ void TSelectShipMenu::Init() {
 
 void TSelectShipMenu::Build() {
     Background = MakeElement(menu_layout::kFramedBackground);
-    for (int i = 0; i < 6; ++i)
-        Buttons[i] = MakeElement(layout::kButtons[i]);
+    MakeElements(Buttons, layout::kButtons);
     Title = MakeElement(layout::kTitle);
     Preview[0] = MakeElement(layout::kFrame);
     for (int k = 1; k <= 4; ++k)

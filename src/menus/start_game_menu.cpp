@@ -15,10 +15,8 @@ void TStartGameMenu::Init() {
 
 void TStartGameMenu::Build() {
     Background = MakeElement(menu_layout::kFramedBackground);
-    for (int i = 0; i < 4; ++i)
-        Buttons[i] = MakeElement(layout::kButtons[i]);
-    for (int i = 0; i < 9; ++i)
-        Difficulties[i] = MakeElement(layout::kDifficulties[i]);
+    MakeElements(Buttons, layout::kButtons);
+    MakeElements(Difficulties, layout::kDifficulties);
     Title = MakeElement(layout::kTitle);
     Levels[0] = 0;
     iMeshAlphaSet(Buttons[1], 0);

@@ -2,6 +2,7 @@
 // that fade in over their plain images, texts printed over the picture, and the two menu sounds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,11 @@ using menu_layout::Element;
 
 // Creates, textures, scales, places and orders the element's mesh; it stays hidden until shown.
 iHandle MakeElement(const Element& e);
+// The meshes of a whole table, one per row; a table and its meshes must have the same length.
+template <size_t N> void MakeElements(iHandle (&meshes)[N], const Element (&rows)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        meshes[i] = MakeElement(rows[i]);
+}
 // The in-game dialogs stand in front of the game camera, turned half round and tilted.
 void TurnToGameCamera(iHandle mesh);
 
