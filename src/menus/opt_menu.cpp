@@ -71,7 +71,7 @@ std::string keyText(uint16_t code) {
 
 // A volume's knob, plain and lit, slides along its row with the volume.
 void placeKnobs(const iHandle* knobs, int32_t volume, const Element& row) {
-    const float x = static_cast<float>(volume / 100.0 * 5.5 - 1.45);
+    const float x = static_cast<float>(volume / 100.0 * layout::kKnobRun + layout::kKnobLeft);
     const float y = static_cast<float>(row.y), z = static_cast<float>(row.z);
     iMeshLocationSet(knobs[0], x, y, z);
     iMeshLocationSet(knobs[1], x, y, z);

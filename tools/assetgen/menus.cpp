@@ -686,8 +686,9 @@ void makeOptions(Art& art) {
         const double cys[] = {331, 392};
         for (int r = 0; r < 2; ++r) {
             rowLabel(cv, rows[r], cys[r]);
-            double x0 = printX(-1.45 / 11.8 * kFocalPx / 25), x1 = 400 + 4.05 / 11.8 * kFocalPx;
-            x0 = 400 - 1.45 / 11.8 * kFocalPx;
+            // the knobs' track, at their depth
+            const double z = ml::options::kKnobs[0].z, left = ml::options::kKnobLeft;
+            double x0 = 400 + left / z * kFocalPx, x1 = 400 + (left + ml::options::kKnobRun) / z * kFocalPx;
             roundedRect(cr, x0 - 4, cys[r] - 3, x1 - x0 + 8, 6, 3);
             cairo_set_source_rgba(cr, 0, 0.02, 0.04, 0.9);
             cairo_fill_preserve(cr);
@@ -708,7 +709,7 @@ void makeOptions(Art& art) {
     art.soundPv.add(p2, page2, kPagePaintZ);
     // the knobs, where volumes of 60 (music) and 80 (effects) put them
     auto knobAt = [](const ml::Element& e, double volume) {
-        return menuPlace(volume * 5.5 - 1.45, e.y, e.z, e.sx, e.sy);
+        return menuPlace(volume * ml::options::kKnobRun + ml::options::kKnobLeft, e.y, e.z, e.sx, e.sy);
     };
     const ml::Element(&knobs)[4] = ml::options::kKnobs; // music plain, lit; effects plain, lit
     for (int lit = 0; lit < 2; ++lit) {

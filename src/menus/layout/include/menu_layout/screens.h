@@ -117,7 +117,9 @@ inline constexpr Element kSoundRows[2] = {
     {kOptMenuPack,    26, 1001905, 6.962025, 1.446655, -0.28,  9.18,  11.8,   12},
     {kOptMenuPack,    27, 1001906, 6.962025, 1.446655, -0.3,   7.85,  11.8,   12},
 };
-// Sound page: music knob plain and lit, effects knob plain and lit. Each slides along x with its volume.
+// Sound page: music knob plain and lit, effects knob plain and lit. Each slides along x with its volume:
+// it stands at kKnobLeft for a volume of 0 and kKnobRun further right for 100.
+inline constexpr double kKnobLeft = -1.45, kKnobRun = 5.5;
 inline constexpr Element kKnobs[4] = {
     {kOptMenuPack,    24, 1004072, 1.808318, 1.808318, 0,      9.3,   11.8,   11},
     {kOptMenuPack,    25, 1004071, 1.808318, 1.808318, 0,      9.3,   11.8,   11},
