@@ -1,7 +1,11 @@
 // The menu art: the five texture packs, the menu backdrop, the pointer and the six help pages.
 // Every picture is painted in the screen coordinates of the quad that shows it (layout.h), so labels
-// sit where the game prints its texts and where the pointer's click regions are.
+// sit where the game prints its texts and where the pointer's click regions are. The quads, and the
+// index each picture goes to in its pack, are the menu layout's rows (menu_layout/screens.h), which the
+// game builds its screens from.
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "layout.h"
 #include "menu_layout/screens.h"
@@ -47,7 +51,8 @@ struct Art {
         if (!std::strcmp(path, ml::kOptMenuPack)) return optMenu;
         if (!std::strcmp(path, ml::kStartGamePack)) return startGame;
         if (!std::strcmp(path, ml::kFormsPack)) return forms;
-        return loading;
+        if (!std::strcmp(path, ml::kLoadingPack)) return loading;
+        throw std::runtime_error(std::string("no such pack: ") + path);
     }
 };
 
