@@ -9,6 +9,7 @@
 #include "menus/opt_menu.h"
 #include "menus/record_entry.h"
 #include "menus/record_input_menu.h"
+#include "menus/screen_kit.h"
 #include "menus/screens.h"
 #include "menus/texture_pack.h"
 #include "promo/promo_screen.h"
@@ -49,22 +50,11 @@ void makeLoadingScreen() {
     iRender();
 }
 
-iHandle makeBackdrop(iHandle texture, float x, float y, float z, float sx, float sy, int32_t priority) {
-    iHandle mesh = iMeshCreate(kSprite);
-    iMeshTextureSet(mesh, texture);
-    iMeshLocationSet(mesh, x, y, z);
-    iMeshScaleSet(mesh, sx, sy, 0);
-    iMeshRenderPrioritySet(mesh, priority);
-    iMeshShow(mesh);
-    return mesh;
-}
-
 void makeBackdrops() {
-    G.Backdrop[0] = makeBackdrop(iTextureCreate("data\\MenuZadnik.jpg"), 0, 10, 20, 19.36f, 14.52f, 0);
-    G.Backdrop[1] =
-        makeBackdrop(LoadPackTexture("data\\MainMenu.dat", 16, 1004240), -0.7f, 11.8f, 12, 11.5f, 7.1875f, 5);
-    G.Backdrop[2] =
-        makeBackdrop(LoadPackTexture("data\\MainMenu.dat", 17, 1004241), 0.75f, 7.9f, 12, 11.5f, 7.1875f, 5);
+    for (int i = 0; i < 3; ++i) {
+        G.Backdrop[i] = MakeElement(menu_layout::backdrop::kPieces[i]);
+        iMeshShow(G.Backdrop[i]);
+    }
 }
 
 void makeFonts() {

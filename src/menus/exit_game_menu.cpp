@@ -9,13 +9,6 @@
 
 namespace {
 
-// Turned half round, yes (x -2.5) is seen on the right.
-constexpr Element kAnswers[5] = {FormElement(4, 1001404, 5, 2.5f, -2.5f, 93, -19.5f, 10),
-                                 FormElement(6, 1001406, 5, 2.5f, 2.5f, 93, -19.5f, 10),
-                                 FormElement(5, 1001405, 5, 2.5f, -2.5f, 93, -19.5f, 10),
-                                 FormElement(7, 1001407, 5, 2.5f, 2.5f, 93, -19.5f, 10),
-                                 FormElement(3, 1001408, 10, 7.5f, 0, 95, -22, 9)};
-
 iHandle makeTurned(const Element& e) {
     iHandle mesh = MakeElement(e);
     TurnToGameCamera(mesh);
@@ -30,7 +23,7 @@ void TExitGameMenu::Init() {
 }
 
 void TExitGameMenu::Build() {
-    BuildAnswers(kAnswers, makeTurned);
+    BuildAnswers(menu_layout::exit_game::kAnswers, makeTurned);
     iMeshRenderModeSet(Frame, 5, 6, -1, 0);
 }
 

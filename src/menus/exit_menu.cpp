@@ -3,33 +3,13 @@
 #include "menus/screen_kit.h"
 #include "state/shared_state.h"
 
-namespace {
-
-constexpr Element button(uint16_t index, int32_t tag, float x) {
-    return {.pack = kFormsPack,
-            .index = index,
-            .tag = tag,
-            .sx = 3,
-            .sy = 1.5f,
-            .x = x,
-            .y = 7.6f,
-            .z = 11,
-            .priority = 12};
-}
-// Yes plain, no plain, yes lit, no lit, the frame.
-constexpr Element kAnswers[5] = {button(4, 1001404, -1.4f), button(6, 1001406, 1.4f),
-                                 button(5, 1001405, -1.4f), button(7, 1001407, 1.4f),
-                                 FormElement(1, 1001408, 5, 4, 0, 9, 11.1f, 11)};
-
-} // namespace
-
 void TExitMenu::Init() {
     Build();
     Highlight = ItemCode(Answer::Yes);
 }
 
 void TExitMenu::Build() {
-    BuildAnswers(kAnswers, MakeElement);
+    BuildAnswers(menu_layout::exit_menu::kAnswers, MakeElement);
 }
 
 void TExitMenu::Show() {

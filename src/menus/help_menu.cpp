@@ -3,35 +3,7 @@
 #include "menus/screen_kit.h"
 #include "state/shared_state.h"
 
-namespace {
-
-constexpr const char* kPageFiles[6] = {"data\\Over1.png", "data\\Over2.png", "data\\Over3.png",
-                                       "data\\Over4.png", "data\\Over5.png", "data\\Over6.png"};
-constexpr Element page(int k) {
-    return {.sx = 5.914286f,
-            .sy = 2.457143f,
-            .x = 0,
-            .y = 9.7f,
-            .z = 11.8f,
-            .priority = 8,
-            .file = kPageFiles[k],
-            .model = "data\\Sprite.x"};
-}
-constexpr Element arrow(uint16_t index, int32_t tag, float x) {
-    return {.pack = kFormsPack,
-            .index = index,
-            .tag = tag,
-            .sx = 5,
-            .sy = 3.3f,
-            .x = x,
-            .y = 7.2f,
-            .z = 11.8f,
-            .priority = 9};
-}
-constexpr Element kArrows[4] = {arrow(16, 1001420, -1.5f), arrow(18, 1001422, 1.5f),
-                                arrow(17, 1001419, -1.5f), arrow(19, 1001421, 1.5f)};
-
-} // namespace
+namespace layout = menu_layout::help;
 
 void THelpMenu::Init() {
     Highlight = ItemCode(HelpItem::Previous);
@@ -40,11 +12,9 @@ void THelpMenu::Init() {
 }
 
 void THelpMenu::Build() {
-    Background = MakeElement(kFramedBackground);
-    for (int k = 0; k < 6; ++k)
-        Pages[k] = MakeElement(page(k));
-    for (int i = 0; i < 4; ++i)
-        Arrows[i] = MakeElement(kArrows[i]);
+    Background = MakeElement(menu_layout::kFramedBackground);
+    MakeElements(Pages, layout::kPages);
+    MakeElements(Arrows, layout::kArrows);
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Arrows[2], 0);
     iMeshAlphaSet(Arrows[3], 0);

@@ -14,51 +14,22 @@
 
 namespace {
 
-struct Item {
-    Element plain, lit;
-};
+namespace layout = menu_layout::main_menu;
 
-constexpr float kItemH = 1.4375f;
-
-constexpr Element item(uint16_t index, int32_t tag, float w, float x, float y, float z) {
-    return {.pack = kMainMenuPack,
-            .index = index,
-            .tag = tag,
-            .sx = w,
-            .sy = kItemH,
-            .x = x,
-            .y = y,
-            .z = z,
-            .priority = 8};
-}
-
-// In field order: items 1, 2, 3, 5, 4, 6, 8, 7.
-constexpr Item kItems[8] = {
-    {item(0, 1000010, 4.3125f, -6.4f, 16, 11.95f), item(1, 1000016, 4.3125f, -6.4f, 16, 11.94f)},
-    {item(2, 1000011, 5.75f, -1.8f, 16.01f, 11.95f), item(3, 1000017, 5.75f, -1.8f, 16.01f, 11.94f)},
-    {item(4, 1000012, 4.3125f, -7.32f, 14.9f, 11.95f), item(5, 1000018, 4.3125f, -7.32f, 14.9f, 11.94f)},
-    {item(8, 1000013, 4.3125f, -7.8f, 13.7f, 11.95f), item(9, 1000019, 4.3125f, -7.8f, 13.7f, 11.94f)},
-    {item(6, 1000014, 4.3125f, -4.25f, 14.9f, 11.95f), item(7, 1000020, 4.3125f, -4.25f, 14.9f, 11.94f)},
-    {item(10, 1000015, 4.3125f, -5.65f, 13.7f, 11.95f), item(11, 1000021, 4.3125f, -5.65f, 13.7f, 11.94f)},
-    {item(14, 1001400, 4.3125f, 6.65f, 4.2f, 11.95f), item(15, 1001402, 4.3125f, 6.65f, 4.2f, 11.94f)},
-    {item(12, 1001401, 4.3125f, 7.55f, 5.9f, 11.95f), item(13, 1001403, 4.3125f, 7.55f, 5.9f, 11.94f)},
-};
-// The item number each slot stands for.
+// The item number each slot of the layout's items stands for.
 constexpr int kSlotItem[8] = {1, 2, 3, 5, 4, 6, 8, 7};
 
-constexpr Element panel(uint16_t index, int32_t tag) {
-    return {.pack = kMainMenuPack,
-            .index = index,
-            .tag = tag,
-            .sx = 5.9f,
-            .sy = 2.95f,
-            .z = 12.05f,
-            .priority = 4};
-}
-constexpr Element kPanels[3] = {panel(18, 1004242), panel(19, 1004243), panel(20, 1004244)};
-
-constexpr float kLeftY = 7.75f, kRightY = 10.45f, kPanelZ = 12.05f;
+// The side panels slide along x at their height, the bottom panel along y.
+constexpr float kLeftY = static_cast<float>(layout::kPanels[0].y);
+constexpr float kRightY = static_cast<float>(layout::kPanels[1].y);
+constexpr float kBottomX = static_cast<float>(layout::kPanels[2].x);
+constexpr float kPanelZ = static_cast<float>(layout::kPanels[0].z);
 constexpr long double kSpeed = 0.2L;
+// Where the panels come to rest in view: where the layout places them, and their art is painted for.
+constexpr long double kLeftInView = -5.55L, kRightInView = 5.45L, kBottomInView = 4.5L;
+static_assert(static_cast<float>(kLeftInView) == static_cast<float>(layout::kPanels[0].x));
+static_assert(static_cast<float>(kRightInView) == static_cast<float>(layout::kPanels[1].x));
+static_assert(static_cast<float>(kBottomInView) == static_cast<float>(layout::kPanels[2].y));
 
 // Right, left, up, down; 0 = no neighbour.
 constexpr int kNeighbours[9][4] = {
@@ -96,13 +67,12 @@ void TMainMenu::Init() {
 
 void TMainMenu::Build() {
     for (int i = 0; i < 8; ++i) {
-        ItemMeshes[i] = MakeElement(kItems[i].plain);
-        HighlightMeshes[i] = MakeElement(kItems[i].lit);
+        ItemMeshes[i] = MakeElement(layout::kItems[i]);
+        HighlightMeshes[i] = MakeElement(layout::kLitItems[i]);
         Levels[i] = 0;
         iMeshAlphaSet(HighlightMeshes[i], 0);
     }
-    for (int i = 0; i < 3; ++i)
-        PanelMeshes[i] = MakeElement(kPanels[i]);
+    MakeElements(PanelMeshes, layout::kPanels);
     LeftX = -14.55L;
     RightX = 14.45L;
     BottomY = 1.0L;
@@ -127,7 +97,7 @@ void TMainMenu::Show() {
 void TMainMenu::PlacePanels() {
     iMeshLocationSet(PanelMeshes[0], static_cast<float>(LeftX), kLeftY, kPanelZ);
     iMeshLocationSet(PanelMeshes[1], static_cast<float>(RightX), kRightY, kPanelZ);
-    iMeshLocationSet(PanelMeshes[2], 0, static_cast<float>(BottomY), kPanelZ);
+    iMeshLocationSet(PanelMeshes[2], kBottomX, static_cast<float>(BottomY), kPanelZ);
 }
 
 void TMainMenu::SidePanelsIn() {
@@ -208,7 +178,7 @@ void TMainMenu::BackFromScores() {
 }
 
 void TMainMenu::LeftArrivedIn() {
-    LeftX = -5.55L;
+    LeftX = kLeftInView;
     PlacePanels();
     switch (Pending) {
     case ssStartGame:
@@ -261,14 +231,14 @@ void TMainMenu::Update() {
     }
     if (RightX > 5.5L && RightX < 14.4L) {
         RightX += RightIn ? -step : step;
-        if (RightX < 5.5L) RightX = 5.45L;
+        if (RightX < 5.5L) RightX = kRightInView;
         PlacePanels();
     }
     if (BottomY > 1.01L && BottomY < 4.49L) {
         BottomY += BottomIn ? step : -step;
         PlacePanels();
         if (BottomY > 4.49L) {
-            BottomY = 4.5L;
+            BottomY = kBottomInView;
             PlacePanels();
             if (Pending == ssRecords) G.RecordsMenu->Show();
             if (Pending != 0) SetScreenState(Pending);

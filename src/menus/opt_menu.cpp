@@ -16,75 +16,7 @@
 
 namespace {
 
-constexpr Element kTitle{.pack = kOptMenuPack,
-                         .index = 0,
-                         .tag = 1001417,
-                         .sx = 6,
-                         .sy = 1,
-                         .x = 0,
-                         .y = 11.7f,
-                         .z = 11.7f,
-                         .priority = 8};
-
-constexpr Element opt(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
-                      int32_t priority) {
-    return PackElement(kOptMenuPack, index, tag, sx, sy, x, y, z, priority);
-}
-
-// Per tab: plain, pointed, selected.
-constexpr Element kTabs[9] = {
-    opt(9, 1004151, 4.5f, 3, -3, 10.8f, 11.8f, 9),      opt(10, 1004152, 4.5f, 3, -3, 10.8f, 11.8f, 9),
-    opt(10, 1004150, 4.5f, 3, -3, 10.8f, 11.8f, 9),     opt(15, 1004153, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9),
-    opt(16, 1004154, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9), opt(16, 1004155, 4.5f, 3, -0.2f, 10.95f, 11.8f, 9),
-    opt(12, 1004075, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),  opt(13, 1004076, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),
-    opt(13, 1004085, 4.5f, 3, 2.6f, 10.93f, 11.8f, 9),
-};
-// Pages 2, 3, 1.
-constexpr Element kPanels[3] = {opt(3, 1004160, 7, 6, 0, 8.7f, 11.8f, 8),
-                                opt(2, 1004077, 7, 6, 0, 8.9f, 11.8f, 8),
-                                opt(1, 1004147, 7, 6, 0, 8.7f, 11.8f, 8)};
-
-constexpr float kBarW = 6.962025f, kBarH = 1.446655f;
-constexpr Element kVideoRows[5] = {
-    opt(37, 1004245, kBarW, kBarH, 0.225f, 9.95f, 11.7f, 11),
-    opt(38, 1004246, kBarW, kBarH, 0.45f, 9.32f, 11.7f, 11),
-    opt(39, 1004247, kBarW, kBarH, 0.43f, 8.67f, 11.7f, 11),
-    opt(40, 1004248, kBarW, kBarH, 0.51f, 7.98f, 11.7f, 11),
-    opt(41, 1004249, kBarW, kBarH, 0.03f, 7.28f, 11.7f, 11),
-};
-// Rows 1, 4, 5: right marker, left marker.
-constexpr Element kMarkers[6] = {
-    opt(20, 1001415, 2.8f, 0.8f, 2.85f, 10.14f, 11.7f, 10),
-    opt(22, 1001413, 2.8f, 0.8f, 1.81f, 10.09f, 11.7f, 10),
-    opt(20, 1001415, 2.8f, 0.8f, 2.8f, 8.06f, 11.7f, 10),
-    opt(22, 1001413, 2.8f, 0.8f, 1.76f, 8.01f, 11.7f, 10),
-    opt(20, 1001415, 2.8f, 0.8f, 2.8f, 7.38f, 11.7f, 10),
-    opt(22, 1001413, 2.8f, 0.8f, 1.76f, 7.33f, 11.7f, 10),
-};
-constexpr Element kArrows[4] = {
-    opt(18, 1004157, 0.6f, 0.6f, 1.17f, 9.45f, 11.7f, 10),
-    opt(19, 1004159, 0.6f, 0.6f, 3.55f, 9.45f, 11.7f, 10),
-    opt(18, 1004157, 0.6f, 0.6f, 1.17f, 8.68f, 11.7f, 10),
-    opt(19, 1004159, 0.6f, 0.6f, 3.55f, 8.68f, 11.7f, 10),
-};
-// Defaults plain, defaults lit, apply plain, apply lit.
-constexpr Element kButtons[4] = {
-    opt(7, 1004083, 3, 1.66f, 0.05f, 6.55f, 11.7f, 10),
-    opt(8, 1004082, 3, 1.66f, 0.05f, 6.55f, 11.7f, 10),
-    opt(5, 1004148, 3, 1.66f, 0.05f, 6.7f, 11.7f, 10),
-    opt(6, 1004149, 3, 1.66f, 0, 6.7f, 11.7f, 10),
-};
-constexpr Element kSoundRows[2] = {opt(26, 1001905, kBarW, kBarH, -0.28f, 9.18f, 11.8f, 12),
-                                   opt(27, 1001906, kBarW, kBarH, -0.3f, 7.85f, 11.8f, 12)};
-constexpr float kKnob = 1.808318f;
-constexpr Element kKnobs[4] = {
-    opt(24, 1004072, kKnob, kKnob, 0, 9.3f, 11.8f, 11), opt(25, 1004071, kKnob, kKnob, 0, 9.3f, 11.8f, 11),
-    opt(24, 1004072, kKnob, kKnob, 0, 7.9f, 11.8f, 11), opt(25, 1004071, kKnob, kKnob, 0, 7.9f, 11.8f, 11)};
-constexpr Element kControlRows[6] = {
-    opt(29, 1004250, 7, 1.7f, 1.18f, 9.55f, 11.7f, 11), opt(30, 1004251, 7, 1.7f, 1.15f, 9.05f, 11.7f, 11),
-    opt(31, 1004252, 7, 1.7f, 1.15f, 8.56f, 11.7f, 11), opt(32, 1004253, 7, 1.7f, 1.15f, 8.1f, 11.7f, 11),
-    opt(33, 1004080, 7, 1.7f, 1.15f, 7.6f, 11.7f, 11),  opt(34, 1004081, 7, 1.7f, 1.15f, 7.1f, 11.7f, 11),
-};
+namespace layout = menu_layout::options;
 
 constexpr const char* kResolutions[3] = {"640x480", "800x600", "1024x768"};
 
@@ -129,10 +61,12 @@ std::string keyText(uint16_t code) {
     return text;
 }
 
-void placeKnobs(const iHandle* knobs, int32_t volume, float y) {
-    const float x = static_cast<float>(volume / 100.0 * 5.5 - 1.45);
-    iMeshLocationSet(knobs[0], x, y, 11.8f);
-    iMeshLocationSet(knobs[1], x, y, 11.8f);
+// A volume's knob, plain and lit, slides along its row with the volume.
+void placeKnobs(const iHandle* knobs, int32_t volume, const Element& row) {
+    const float x = static_cast<float>(volume / 100.0 * layout::kKnobRun + layout::kKnobLeft);
+    const float y = static_cast<float>(row.y), z = static_cast<float>(row.z);
+    iMeshLocationSet(knobs[0], x, y, z);
+    iMeshLocationSet(knobs[1], x, y, z);
 }
 
 } // namespace
@@ -161,28 +95,19 @@ void TOptMenu::Init() {
 }
 
 void TOptMenu::Build() {
-    Background = MakeElement(kFramedBackground);
-    Title = MakeElement(kTitle);
-    for (int i = 0; i < 9; ++i)
-        Tabs[i] = MakeElement(kTabs[i]);
-    for (int i = 0; i < 3; ++i)
-        Panels[i] = MakeElement(kPanels[i]);
-    for (int i = 0; i < 5; ++i)
-        VideoRows[i] = MakeElement(kVideoRows[i]);
-    for (int i = 0; i < 6; ++i)
-        Markers[i] = MakeElement(kMarkers[i]);
-    for (int i = 0; i < 4; ++i)
-        Arrows[i] = MakeElement(kArrows[i]);
-    for (int i = 0; i < 4; ++i)
-        Buttons[i] = MakeElement(kButtons[i]);
-    for (int i = 0; i < 2; ++i)
-        SoundRows[i] = MakeElement(kSoundRows[i]);
-    for (int i = 0; i < 4; ++i)
-        Knobs[i] = MakeElement(kKnobs[i]);
-    for (int i = 0; i < 6; ++i)
-        ControlRows[i] = MakeElement(kControlRows[i]);
-    placeKnobs(&Knobs[0], G.Settings.MusicVolume, 9.3f);
-    placeKnobs(&Knobs[2], G.Settings.EffectsVolume, 7.9f);
+    Background = MakeElement(menu_layout::kFramedBackground);
+    Title = MakeElement(layout::kTitle);
+    MakeElements(Tabs, layout::kTabs);
+    MakeElements(Panels, layout::kPanels);
+    MakeElements(VideoRows, layout::kVideoRows);
+    MakeElements(Markers, layout::kMarkers);
+    MakeElements(Arrows, layout::kArrows);
+    MakeElements(Buttons, layout::kButtons);
+    MakeElements(SoundRows, layout::kSoundRows);
+    MakeElements(Knobs, layout::kKnobs);
+    MakeElements(ControlRows, layout::kControlRows);
+    placeKnobs(&Knobs[0], G.Settings.MusicVolume, layout::kKnobs[0]);
+    placeKnobs(&Knobs[2], G.Settings.EffectsVolume, layout::kKnobs[2]);
     for (int i = 0; i < 5; ++i) {
         Levels[i] = 0;
         iMeshAlphaSet(i < 4 ? Arrows[i] : Buttons[3], 0);
@@ -397,8 +322,8 @@ void TOptMenu::UpdatePage2() {
     iMeshAlphaSet(Knobs[1], row1);
     iMeshAlphaSet(SoundRows[1], row2);
     iMeshAlphaSet(Knobs[3], row2);
-    placeKnobs(&Knobs[0], G.Settings.MusicVolume, 9.3f);
-    placeKnobs(&Knobs[2], G.Settings.EffectsVolume, 7.9f);
+    placeKnobs(&Knobs[0], G.Settings.MusicVolume, layout::kKnobs[0]);
+    placeKnobs(&Knobs[2], G.Settings.EffectsVolume, layout::kKnobs[2]);
 }
 
 void TOptMenu::UpdatePage3() {

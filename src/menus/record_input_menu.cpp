@@ -11,14 +11,7 @@
 
 namespace {
 
-constexpr Element kFrame = FormElement(54, 1004210, 15, 11.875f, 0, 96, -22, 8);
-constexpr Element kNameBar = FormElement(46, 1004211, 11.05f, 2.3f, 0, 96.7f, -19.5f, 10);
-constexpr Element kCountryBar = FormElement(46, 1004211, 11.05f, 2.3f, 0, 92.3f, -19.5f, 10);
-// OK plain, cancel plain, OK lit, cancel lit. Turned half round, OK (x 2.5) is seen on the left.
-constexpr Element kButtons[4] = {FormElement(48, 1001912, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
-                                 FormElement(50, 1001914, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11),
-                                 FormElement(49, 1001913, 5, 2.5f, 2.5f, 89.5f, -19.5f, 11),
-                                 FormElement(51, 1001915, 5, 2.5f, -2.5f, 89.5f, -19.5f, 11)};
+namespace layout = menu_layout::record_input;
 
 iHandle makeTurned(const Element& e, float zbias) {
     iHandle mesh = MakeElement(e);
@@ -58,12 +51,12 @@ void TRecordInputMenu::Init() {
 }
 
 void TRecordInputMenu::Build() {
-    Frame = makeTurned(kFrame, 0);
+    Frame = makeTurned(layout::kFrame, 0);
     iMeshRenderModeSet(Frame, 5, 6, -1, 0);
-    CountryBar = makeTurned(kCountryBar, 2);
-    NameBar = makeTurned(kNameBar, 2);
+    CountryBar = makeTurned(layout::kCountryBar, 2);
+    NameBar = makeTurned(layout::kNameBar, 2);
     for (int i = 0; i < 4; ++i)
-        Buttons[i] = makeTurned(kButtons[i], 1);
+        Buttons[i] = makeTurned(layout::kButtons[i], 1);
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Buttons[2], 0);
     iMeshAlphaSet(Buttons[3], 0);

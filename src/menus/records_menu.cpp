@@ -7,48 +7,7 @@
 #include "state/records.h"
 #include "state/shared_state.h"
 
-namespace {
-
-constexpr Element kBackground{.pack = kFormsPack,
-                              .index = 2,
-                              .tag = 1000002,
-                              .sx = 6.5f,
-                              .sy = 5.4f,
-                              .x = 0,
-                              .y = 9.6f,
-                              .z = 12.2f,
-                              .priority = 3};
-constexpr Element button(uint16_t index, int32_t tag, float x) {
-    return {.pack = kFormsPack,
-            .index = index,
-            .tag = tag,
-            .sx = 3.1f,
-            .sy = 1.8f,
-            .x = x,
-            .y = 6.7f,
-            .z = 11.8f,
-            .priority = 10};
-}
-constexpr Element kButtons[4] = {button(20, 1001437, -2.7f), button(21, 1001436, -2.7f),
-                                 button(22, 1001439, 2.5f), button(23, 1001438, 2.5f)};
-constexpr Element tab(uint16_t index, int32_t tag, float x) {
-    return {.pack = kFormsPack,
-            .index = index,
-            .tag = tag,
-            .sx = 2.9f,
-            .sy = 1.7f,
-            .x = x,
-            .y = 12.4f,
-            .z = 11.7f,
-            .priority = 11};
-}
-constexpr Element kTabs[9] = {
-    tab(24, 1001431, -2.95f), tab(25, 1001430, -2.95f), tab(25, 1004140, -2.95f),
-    tab(27, 1001433, -0.1f),  tab(28, 1001432, -0.1f),  tab(28, 1004141, -0.1f),
-    tab(30, 1001435, 2.75f),  tab(31, 1001434, 2.75f),  tab(31, 1004142, 2.75f),
-};
-
-} // namespace
+namespace layout = menu_layout::records;
 
 std::string FormatScoreRow(const std::string& name, int score) {
     char line[64];
@@ -62,11 +21,9 @@ void TRecordsMenu::Init() {
 }
 
 void TRecordsMenu::Build() {
-    Background = MakeElement(kBackground);
-    for (int i = 0; i < 4; ++i)
-        Buttons[i] = MakeElement(kButtons[i]);
-    for (int i = 0; i < 9; ++i)
-        Tabs[i] = MakeElement(kTabs[i]);
+    Background = MakeElement(layout::kBackground);
+    MakeElements(Buttons, layout::kButtons);
+    MakeElements(Tabs, layout::kTabs);
     Shown = 0;
     Levels[0] = Levels[1] = 0;
     iMeshAlphaSet(Buttons[1], 0);

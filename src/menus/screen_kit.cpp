@@ -7,8 +7,8 @@ iHandle MakeElement(const Element& e) {
     iHandle mesh = iMeshCreate(e.model ? e.model : "data\\sprite.x");
     iHandle texture = e.pack ? LoadPackTexture(e.pack, e.index, e.tag) : iTextureCreate(e.file);
     iMeshTextureSet(mesh, texture);
-    iMeshScaleSet(mesh, e.sx, e.sy, 0);
-    iMeshLocationSet(mesh, e.x, e.y, e.z);
+    iMeshScaleSet(mesh, static_cast<float>(e.sx), static_cast<float>(e.sy), 0);
+    iMeshLocationSet(mesh, static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(e.z));
     iMeshRenderPrioritySet(mesh, e.priority);
     return mesh;
 }

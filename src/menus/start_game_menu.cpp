@@ -4,48 +4,7 @@
 #include "menus/screen_kit.h"
 #include "state/shared_state.h"
 
-namespace {
-
-constexpr Element kTitle{.pack = kStartGamePack,
-                         .index = 12,
-                         .tag = 1001440,
-                         .sx = 5,
-                         .sy = 1.666667f,
-                         .x = 0,
-                         .y = 11.8f,
-                         .z = 11.8f,
-                         .priority = 8};
-constexpr Element button(uint16_t index, int32_t tag, float x) {
-    return {.pack = kStartGamePack,
-            .index = index,
-            .tag = tag,
-            .sx = 3,
-            .sy = 1.5f,
-            .x = x,
-            .y = 7,
-            .z = 11.8f,
-            .priority = 10};
-}
-constexpr Element kButtons[4] = {button(21, 1001443, 2), button(22, 1001442, 2), button(19, 1004276, -2),
-                                 button(20, 1004277, -2)};
-constexpr Element level(uint16_t index, int32_t tag, float x, float y) {
-    return {.pack = kStartGamePack,
-            .index = index,
-            .tag = tag,
-            .sx = 3,
-            .sy = 3,
-            .x = x,
-            .y = y,
-            .z = 11.8f,
-            .priority = 9};
-}
-constexpr Element kDifficulties[9] = {
-    level(13, 1004270, -2.3f, 9), level(14, 1004271, -2.3f, 9), level(14, 1004271, -2.3f, 9),
-    level(15, 1004272, 0, 9.5f),  level(16, 1004273, 0, 9.5f),  level(16, 1004273, 0, 9.5f),
-    level(17, 1004274, 2.6f, 10), level(18, 1004275, 2.6f, 10), level(18, 1004275, 2.6f, 10),
-};
-
-} // namespace
+namespace layout = menu_layout::start_game;
 
 void TStartGameMenu::Init() {
     StartRequested = 0;
@@ -55,12 +14,10 @@ void TStartGameMenu::Init() {
 }
 
 void TStartGameMenu::Build() {
-    Background = MakeElement(kFramedBackground);
-    for (int i = 0; i < 4; ++i)
-        Buttons[i] = MakeElement(kButtons[i]);
-    for (int i = 0; i < 9; ++i)
-        Difficulties[i] = MakeElement(kDifficulties[i]);
-    Title = MakeElement(kTitle);
+    Background = MakeElement(menu_layout::kFramedBackground);
+    MakeElements(Buttons, layout::kButtons);
+    MakeElements(Difficulties, layout::kDifficulties);
+    Title = MakeElement(layout::kTitle);
     Levels[0] = 0;
     iMeshAlphaSet(Buttons[1], 0);
     for (int k = 0; k < 3; ++k) {

@@ -8,6 +8,7 @@
 
 #include "assets.h"
 #include "canvas.h"
+#include "menu_layout/screens.h"
 
 namespace ag {
 
@@ -24,6 +25,13 @@ constexpr double kFocalPx = 300 / 0.57735026919; // pixels per unit at distance 
 Place menuPlace(double x, double y, double z, double sw, double sh);
 // In-game camera at (0, 100, 0) looking at (0, 0, -600); quads turned to face it.
 Place gamePlace(double x, double y, double z, double sw, double sh);
+// The same for an element of the menu layout, in front of the menu camera or of the game camera.
+inline Place menuPlace(const menu_layout::Element& e) {
+    return menuPlace(e.x, e.y, e.z, e.sx, e.sy);
+}
+inline Place gamePlace(const menu_layout::Element& e) {
+    return gamePlace(e.x, e.y, e.z, e.sx, e.sy);
+}
 // Sprites in print space (x -16..16, y 12..-12).
 Place printPlace(double x, double y, double sw, double sh);
 inline double printX(double px) {

@@ -1,9 +1,14 @@
 // The menu art: the five texture packs, the menu backdrop, the pointer and the six help pages.
 // Every picture is painted in the screen coordinates of the quad that shows it (layout.h), so labels
-// sit where the game prints its texts and where the pointer's click regions are.
+// sit where the game prints its texts and where the pointer's click regions are. The quads, and the
+// index each picture goes to in its pack, are the menu layout's rows (menu_layout/screens.h), which the
+// game builds its screens from.
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "layout.h"
+#include "menu_layout/screens.h"
 #include "textures.h"
 #include "widgets.h"
 
@@ -11,12 +16,13 @@ namespace ag {
 
 namespace {
 
+namespace ml = menu_layout;
+
 using Painter = std::function<void(Canvas&, cairo_t*)>;
 
 struct Btn2 {
-    int idx;
+    const ml::Element* e;
     Look look;
-    double x;
 };
 
 struct Art {
@@ -34,26 +40,45 @@ struct Art {
         pack.put(index, img, name);
         return img;
     }
+    // The picture of an element of the menu layout, painted for its place, into its pack under its index.
+    Image put(const ml::Element& e, const Place& pl, const Painter& p, double res = kMenuRes) {
+        return put(packNamed(e.pack), packName(e), e.index, pl, p, res);
+    }
+    void put(const ml::Element& e, const Image& img) { packNamed(e.pack).put(e.index, img, packName(e)); }
+    static const char* packName(const ml::Element& e) { return std::strchr(e.pack, '\\') + 1; }
+    Pack& packNamed(const char* path) {
+        if (!std::strcmp(path, ml::kMainMenuPack)) return mainMenu;
+        if (!std::strcmp(path, ml::kOptMenuPack)) return optMenu;
+        if (!std::strcmp(path, ml::kStartGamePack)) return startGame;
+        if (!std::strcmp(path, ml::kFormsPack)) return forms;
+        if (!std::strcmp(path, ml::kLoadingPack)) return loading;
+        throw std::runtime_error(std::string("no such pack: ") + path);
+    }
 };
 
 // ---------------------------------------------------------------- main menu
+// The items by their slot in the layout (items 1, 2, 3, 5, 4, 6, 8, 7 there), painted in the order of
+// their pictures.
 struct MenuItem {
-    int plain, lit;
-    double width, x, y;
+    int slot;
     const char* text;
     Box box;
     double font;
+    const ml::Element& plain() const { return ml::main_menu::kItems[slot]; }
+    const ml::Element& lit() const { return ml::main_menu::kLitItems[slot]; }
 };
+// clang-format off
 const MenuItem kItems[] = {
-    {0, 1, 4.3125, -6.4, 16, "NEW GAME", {24, 19, 200, 61}, 19},
-    {2, 3, 5.75, -1.8, 16.01, "OPTIONS", {208, 19, 414, 61}, 19},
-    {4, 5, 4.3125, -7.32, 14.9, "SCORES", {24, 69, 136, 106}, 15},
-    {6, 7, 4.3125, -4.25, 14.9, "WEBSITE", {144, 69, 276, 106}, 15},
-    {8, 9, 4.3125, -7.8, 13.7, "HELP", {24, 114, 101, 163}, 15},
-    {10, 11, 4.3125, -5.65, 13.7, "EXIT", {109, 114, 198, 163}, 15},
-    {12, 13, 4.3125, 7.55, 5.9, "NEWS", {646, 446, 784, 505}, 17},
-    {14, 15, 4.3125, 6.65, 4.2, "CONTACT", {602, 526, 784, 577}, 17},
+    {0, "NEW GAME", {24, 19, 200, 61},    19},
+    {1, "OPTIONS",  {208, 19, 414, 61},   19},
+    {2, "SCORES",   {24, 69, 136, 106},   15},
+    {4, "WEBSITE",  {144, 69, 276, 106},  15},
+    {3, "HELP",     {24, 114, 101, 163},  15},
+    {5, "EXIT",     {109, 114, 198, 163}, 15},
+    {7, "NEWS",     {646, 446, 784, 505}, 17},
+    {6, "CONTACT",  {602, 526, 784, 577}, 17},
 };
+// clang-format on
 
 void menuItem(Canvas& cv, const MenuItem& it, Look look) {
     double slant = it.box.h() * 0.4;
@@ -163,25 +188,24 @@ void makeMainMenu(Art& art) {
     a.picture("data/MenuZadnik.jpg", back);
     for (Preview* pv : {&art.mainPv, &art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv,
                         &art.helpPv, &art.scoresPv, &art.quitPv})
-        pv->add(back, menuPlace(0, 10, 20, 19.36, 14.52), 20);
+        pv->add(back, menuPlace(ml::backdrop::kPieces[0]), ml::backdrop::kPieces[0].z);
 
     for (const MenuItem& it : kItems) {
-        Place pp = menuPlace(it.x, it.y, 11.95, it.width, 1.4375),
-              lp = menuPlace(it.x, it.y, 11.94, it.width, 1.4375);
-        Image plainImg = art.put(art.mainMenu, "MainMenu.dat", it.plain, pp,
-                                 [&](Canvas& cv, cairo_t*) { menuItem(cv, it, Look::Plain); });
-        Image litImg = art.put(art.mainMenu, "MainMenu.dat", it.lit, lp,
-                               [&](Canvas& cv, cairo_t*) { menuItem(cv, it, Look::Lit); });
+        Place pp = menuPlace(it.plain()), lp = menuPlace(it.lit());
+        Image plainImg =
+            art.put(it.plain(), pp, [&](Canvas& cv, cairo_t*) { menuItem(cv, it, Look::Plain); });
+        Image litImg = art.put(it.lit(), lp, [&](Canvas& cv, cairo_t*) { menuItem(cv, it, Look::Lit); });
         for (Preview* pv : {&art.mainPv, &art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv,
                             &art.helpPv, &art.scoresPv, &art.quitPv}) {
-            pv->add(plainImg, pp, 11.95);
-            if ((pv == &art.mainPv && it.plain == 0) || (pv == &art.videoPv && it.plain == 2))
-                pv->add(litImg, lp, 11.94);
+            pv->add(plainImg, pp, it.plain().z);
+            if ((pv == &art.mainPv && it.slot == 0) || (pv == &art.videoPv && it.slot == 1))
+                pv->add(litImg, lp, it.lit().z);
         }
     }
     // backdrop pieces: a console under the top-left items and one under the bottom-right items
-    Place b16 = menuPlace(-0.7, 11.8, 12, 11.5, 7.1875), b17 = menuPlace(0.75, 7.9, 12, 11.5, 7.1875);
-    Image i16 = art.put(art.mainMenu, "MainMenu.dat", 16, b16, [](Canvas&, cairo_t* cr) {
+    const ml::Element &e16 = ml::backdrop::kPieces[1], &e17 = ml::backdrop::kPieces[2];
+    Place b16 = menuPlace(e16), b17 = menuPlace(e17);
+    Image i16 = art.put(e16, b16, [](Canvas&, cairo_t* cr) {
         Outline o = {{-10, 8},   {436, 8},   {418, 66},  {294, 66},
                      {280, 112}, {216, 112}, {198, 170}, {-10, 170}};
         techLines(cr, o);
@@ -196,7 +220,7 @@ void makeMainMenu(Art& art) {
             cairo_fill(cr);
         }
     });
-    Image i17 = art.put(art.mainMenu, "MainMenu.dat", 17, b17, [](Canvas&, cairo_t* cr) {
+    Image i17 = art.put(e17, b17, [](Canvas&, cairo_t* cr) {
         Outline o = {{586, 610}, {640, 436}, {810, 436}, {810, 610}};
         techLines(cr, o);
         cairo_set_line_width(cr, 2);
@@ -207,13 +231,13 @@ void makeMainMenu(Art& art) {
     });
     for (Preview* pv : {&art.mainPv, &art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv,
                         &art.helpPv, &art.scoresPv, &art.quitPv}) {
-        pv->add(i16, b16, 12);
-        pv->add(i17, b17, 12);
+        pv->add(i16, b16, e16.z);
+        pv->add(i17, b17, e17.z);
     }
 
     // sliding panels, painted where they rest in view
-    Place left = menuPlace(-5.55, 7.75, 12.05, 5.9, 2.95), right = menuPlace(5.45, 10.45, 12.05, 5.9, 2.95),
-          bottom = menuPlace(0, 4.5, 12.05, 5.9, 2.95);
+    const ml::Element(&panels)[3] = ml::main_menu::kPanels;
+    Place left = menuPlace(panels[0]), right = menuPlace(panels[1]), bottom = menuPlace(panels[2]);
     auto bar = [](cairo_t* cr, const Outline& o) {
         pathOf(cr, o);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 600);
@@ -233,7 +257,7 @@ void makeMainMenu(Art& art) {
             cairo_fill(cr);
         }
     };
-    Image il = art.put(art.mainMenu, "MainMenu.dat", 18, left, [&](Canvas& cv, cairo_t* cr) {
+    Image il = art.put(panels[0], left, [&](Canvas& cv, cairo_t* cr) {
         glow(cv, 10, Rgba{0, 0, 0, 0.6}, [&](cairo_t* g) {
             pathOf(g, {{-50, 470}, {330, 470}, {310, 498}, {-50, 498}});
             cairo_fill(g);
@@ -246,7 +270,7 @@ void makeMainMenu(Art& art) {
         setColour(cr, pal::amber);
         cairo_fill(cr);
     });
-    Image ir = art.put(art.mainMenu, "MainMenu.dat", 19, right, [&](Canvas& cv, cairo_t* cr) {
+    Image ir = art.put(panels[1], right, [&](Canvas& cv, cairo_t* cr) {
         glow(cv, 10, Rgba{0, 0, 0, 0.6}, [&](cairo_t* g) {
             pathOf(g, {{470, 182}, {850, 182}, {850, 208}, {490, 208}});
             cairo_fill(g);
@@ -259,7 +283,7 @@ void makeMainMenu(Art& art) {
         setColour(cr, pal::amber);
         cairo_fill(cr);
     });
-    Image ib = art.put(art.mainMenu, "MainMenu.dat", 20, bottom, [&](Canvas& cv, cairo_t* cr) {
+    Image ib = art.put(panels[2], bottom, [&](Canvas& cv, cairo_t* cr) {
         Outline o = {{232, 456}, {568, 456}, {604, 492}, {604, 640}, {196, 640}, {196, 492}};
         glow(cv, 10, Rgba{0, 0, 0, 0.6}, [&](cairo_t* g) {
             pathOf(g, o);
@@ -279,26 +303,29 @@ void makeMainMenu(Art& art) {
         }
     });
     for (Preview* pv : {&art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv, &art.helpPv}) {
-        pv->add(il, left, 12.05);
-        pv->add(ir, right, 12.05);
+        pv->add(il, left, panels[0].z);
+        pv->add(ir, right, panels[1].z);
     }
-    art.scoresPv.add(ib, bottom, 12.05);
+    art.scoresPv.add(ib, bottom, panels[2].z);
 }
 
 // ---------------------------------------------------------------- shared forms
-Place kBackground = menuPlace(0, 9.1, 12.2, 8.8, 4.6);
-
 void makeForms(Art& art) {
-    Image bg = art.put(art.forms, "Forms.dat", 3, kBackground, [](Canvas& cv, cairo_t*) {
+    const ml::Element& framed = ml::kFramedBackground;
+    const Place background = menuPlace(framed);
+    Image bg = art.put(framed, background, [](Canvas& cv, cairo_t*) {
         glassPanel(cv, {104, 185, 696, 491}, 26);
     });
     for (Preview* pv : {&art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv, &art.helpPv})
-        pv->add(bg, kBackground, 12.2);
-    Place ask = gamePlace(0, 95, -22, 10, 7.5);
+        pv->add(bg, background, framed.z);
+    // The same picture frames the in-game question.
+    const ml::Element(&inGame)[5] = ml::exit_game::kAnswers;
+    Place ask = gamePlace(inGame[4]);
     art.askPv.add(bg, ask, 22);
 
-    Place quit = menuPlace(0, 9, 11.1, 5, 4);
-    Image qf = art.put(art.forms, "Forms.dat", 1, quit, [](Canvas& cv, cairo_t* cr) {
+    const ml::Element(&question)[5] = ml::exit_menu::kAnswers;
+    Place quit = menuPlace(question[4]);
+    Image qf = art.put(question[4], quit, [](Canvas& cv, cairo_t* cr) {
         Box b{216, 201, 584, 493};
         glassPanel(cv, b, 22, 0.9);
         cairo_rectangle(cr, b.x0 + 30, b.y0 + 16, b.w() - 60, 22);
@@ -306,38 +333,36 @@ void makeForms(Art& art) {
         cairo_fill(cr);
         heading(cv, "NOVA VANGUARD", b.cx(), b.y0 + 27, 13);
     });
-    art.quitPv.add(qf, quit, 11.1);
+    art.quitPv.add(qf, quit, question[4].z);
     art.quitPv.print("Exit The Game?", -5, -1, 0.65, 0.15);
 
     // yes / no: the plate fills the pointer's click region
+    // the answers, by their slot in the questions' layout: yes plain, yes lit, no plain, no lit
     struct YesNo {
-        int idx;
+        int slot;
         const char* text;
         Look look;
-        double x;
     };
-    const YesNo yn[] = {{4, "YES", Look::Plain, -1.4},
-                        {5, "YES", Look::Lit, -1.4},
-                        {6, "NO", Look::Plain, 1.4},
-                        {7, "NO", Look::Lit, 1.4}};
+    const YesNo yn[] = {
+        {0, "YES", Look::Plain}, {2, "YES", Look::Lit}, {1, "NO", Look::Plain}, {3, "NO", Look::Lit}};
     for (const YesNo& y : yn) {
-        Place pl = menuPlace(y.x, 7.6, 11, 3, 1.5);
-        Image img = art.put(art.forms, "Forms.dat", y.idx, pl, [&](Canvas& cv, cairo_t*) {
+        const ml::Element& e = question[y.slot];
+        Place pl = menuPlace(e);
+        Image img = art.put(e, pl, [&](Canvas& cv, cairo_t*) {
             Box b{pl.cx - pl.w * 0.27, pl.cy - pl.h * 0.16, pl.cx + pl.w * 0.27, pl.cy + pl.h * 0.16};
             button(cv, b, y.text, y.look, 17);
         });
-        if (y.idx == 4 || y.idx == 6) art.quitPv.add(img, pl, 11);
-        if (y.idx == 7) art.quitPv.add(img, pl, 10.99);
+        if (e.index == 4 || e.index == 6) art.quitPv.add(img, pl, e.z);
+        if (e.index == 7) art.quitPv.add(img, pl, 10.99);
         // in front of the game camera the dialog is turned half round: yes (x -2.5) shows on the right
-        if (y.idx == 4 || y.idx == 6)
-            art.askPv.add(img, gamePlace(y.x < 0 ? -2.5 : 2.5, 93, -19.5, 5, 2.5), 19.5);
-        if (y.idx == 5) art.askPv.add(img, gamePlace(-2.5, 93, -19.5, 5, 2.5), 19.49);
+        if (e.index == 4 || e.index == 6) art.askPv.add(img, gamePlace(inGame[y.slot]), 19.5);
+        if (e.index == 5) art.askPv.add(img, gamePlace(inGame[y.slot]), 19.49);
     }
     art.askPv.print("Exit To Menu?", -5.2, 0, 0.7, 0.15);
 
     // high scores
-    Place hs = menuPlace(0, 9.6, 12.2, 6.5, 5.4);
-    Image hsi = art.put(art.forms, "Forms.dat", 2, hs, [](Canvas& cv, cairo_t* cr) {
+    Place hs = menuPlace(ml::records::kBackground);
+    Image hsi = art.put(ml::records::kBackground, hs, [](Canvas& cv, cairo_t* cr) {
         Box b{182, 137, 618, 497};
         glassPanel(cv, b, 24, 0.96);
         heading(cv, "HIGH SCORES", 400, 157, 20);
@@ -351,67 +376,72 @@ void makeForms(Art& art) {
                      Align::Right, pal::amber, 0, 0);
         }
     });
-    art.scoresPv.add(hsi, hs, 12.2);
+    art.scoresPv.add(hsi, hs, ml::records::kBackground.z);
     const char* names[] = {"Anonymous", "Anonymous", "Anonymous"};
     for (int r = 1; r <= 10; ++r) {
         char line[40];
         std::snprintf(line, sizeof line, "%10s   %6d", names[0], 11000 - 1000 * r);
         art.scoresPv.print(line, -2.8, 3.4 - 0.79 * r, 0.4, 0.42, 0.14, pal::teal);
     }
+    // a button and the pointer's region that the plate fills
     struct Btn {
-        int idx;
+        const ml::Element& e;
         const char* text;
         Look look;
-        Place pl;
         Box region;
     };
+    const ml::Element(&hbe)[4] = ml::records::kButtons;
     const Btn hb[] = {
-        {20, "CLEAR", Look::Plain, menuPlace(-2.7, 6.7, 11.8, 3.1, 1.8), printBox(-7.2, -1.6, -6.4, -5.2)},
-        {21, "CLEAR", Look::Lit, menuPlace(-2.7, 6.7, 11.8, 3.1, 1.8), printBox(-7.2, -1.6, -6.4, -5.2)},
-        {22, "WORLD TOP", Look::Plain, menuPlace(2.5, 6.7, 11.8, 3.1, 1.8), printBox(1.8, 7.4, -6.4, -5.2)},
-        {23, "WORLD TOP", Look::Lit, menuPlace(2.5, 6.7, 11.8, 3.1, 1.8), printBox(1.8, 7.4, -6.4, -5.2)},
+        {hbe[0], "CLEAR", Look::Plain, printBox(-7.2, -1.6, -6.4, -5.2)},
+        {hbe[1], "CLEAR", Look::Lit, printBox(-7.2, -1.6, -6.4, -5.2)},
+        {hbe[2], "WORLD TOP", Look::Plain, printBox(1.8, 7.4, -6.4, -5.2)},
+        {hbe[3], "WORLD TOP", Look::Lit, printBox(1.8, 7.4, -6.4, -5.2)},
     };
     for (const Btn& b : hb) {
-        Image img = art.put(art.forms, "Forms.dat", b.idx, b.pl,
+        Place pl = menuPlace(b.e);
+        Image img = art.put(b.e, pl,
                             [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(1), b.text, b.look, 14); });
-        if (b.look == Look::Plain) art.scoresPv.add(img, b.pl, 11.8);
+        if (b.look == Look::Plain) art.scoresPv.add(img, pl, b.e.z);
     }
+    // per table: its plain and pointed tabs
     struct Tab {
-        int plain, lit;
+        const ml::Element &plain, &lit;
         const char* text;
-        double x;
         Box region;
     };
-    const Tab tabs[] = {{24, 25, "EASY", -2.95, printBox(-7.6, -2.4, 3.6, 4.9)},
-                        {27, 28, "NORMAL", -0.1, printBox(-2.4, 2.6, 3.6, 4.9)},
-                        {30, 31, "HARD", 2.75, printBox(2.6, 7.6, 3.6, 4.9)}};
+    const ml::Element(&te)[9] = ml::records::kTabs;
+    const Tab tabs[] = {{te[0], te[1], "EASY", printBox(-7.6, -2.4, 3.6, 4.9)},
+                        {te[3], te[4], "NORMAL", printBox(-2.4, 2.6, 3.6, 4.9)},
+                        {te[6], te[7], "HARD", printBox(2.6, 7.6, 3.6, 4.9)}};
     for (const Tab& t : tabs) {
-        Place pl = menuPlace(t.x, 12.4, 11.7, 2.9, 1.7);
-        Image p = art.put(art.forms, "Forms.dat", t.plain, pl, [&](Canvas& cv, cairo_t*) {
+        Place pl = menuPlace(t.plain);
+        Image p = art.put(t.plain, pl, [&](Canvas& cv, cairo_t*) {
             button(cv, t.region.inset(2), t.text, Look::Plain, 14, 8);
         });
-        Image l = art.put(art.forms, "Forms.dat", t.lit, pl, [&](Canvas& cv, cairo_t*) {
+        Image l = art.put(t.lit, pl, [&](Canvas& cv, cairo_t*) {
             button(cv, t.region.inset(2), t.text, Look::Lit, 14, 8);
         });
-        art.scoresPv.add(t.plain == 24 ? l : p, pl, 11.7);
+        art.scoresPv.add(&t.plain == &te[0] ? l : p, pl, t.plain.z);
     }
 
     // help arrows
+    const ml::Element(&ae)[4] = ml::help::kArrows;
     const Btn arrows[] = {
-        {16, "\u25C0 PREV", Look::Plain, menuPlace(-1.5, 7.2, 11.8, 5, 3.3), printBox(-5, 0.2, -5.7, -4.2)},
-        {17, "\u25C0 PREV", Look::Lit, menuPlace(-1.5, 7.2, 11.8, 5, 3.3), printBox(-5, 0.2, -5.7, -4.2)},
-        {18, "NEXT \u25B6", Look::Plain, menuPlace(1.5, 7.2, 11.8, 5, 3.3), printBox(0.2, 5.3, -5.7, -4.2)},
-        {19, "NEXT \u25B6", Look::Lit, menuPlace(1.5, 7.2, 11.8, 5, 3.3), printBox(0.2, 5.3, -5.7, -4.2)},
+        {ae[0], "\u25C0 PREV", Look::Plain, printBox(-5, 0.2, -5.7, -4.2)},
+        {ae[2], "\u25C0 PREV", Look::Lit, printBox(-5, 0.2, -5.7, -4.2)},
+        {ae[1], "NEXT \u25B6", Look::Plain, printBox(0.2, 5.3, -5.7, -4.2)},
+        {ae[3], "NEXT \u25B6", Look::Lit, printBox(0.2, 5.3, -5.7, -4.2)},
     };
     for (const Btn& b : arrows) {
-        Image img = art.put(art.forms, "Forms.dat", b.idx, b.pl,
+        Place pl = menuPlace(b.e);
+        Image img = art.put(b.e, pl,
                             [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(3), b.text, b.look, 14); });
-        if (b.idx == 16 || b.idx == 19) art.helpPv.add(img, b.pl, 11.8);
+        if (b.e.index == 16 || b.e.index == 19) art.helpPv.add(img, pl, b.e.z);
     }
 
     // name entry (in front of the game camera)
-    Place frame = gamePlace(0, 96, -22, 15, 11.875);
-    Image fr = art.put(art.forms, "Forms.dat", 54, frame, [&](Canvas& cv, cairo_t* cr) {
+    Place frame = gamePlace(ml::record_input::kFrame);
+    Image fr = art.put(ml::record_input::kFrame, frame, [&](Canvas& cv, cairo_t* cr) {
         Box b{frame.x0() + 10, frame.y0() + 10, frame.x0() + frame.w - 10, frame.y0() + frame.h - 10};
         glassPanel(cv, b, 30, 0.9);
         heading(cv, "NEW HIGH SCORE!", 400, b.y0 + 36, 24);
@@ -426,8 +456,8 @@ void makeForms(Art& art) {
         }
     });
     art.entryPv.add(fr, frame, 22);
-    Place bar = gamePlace(0, 96.7, -19.5, 11.05, 2.3);
-    Image barImg = art.put(art.forms, "Forms.dat", 46, bar, [&](Canvas& cv, cairo_t* cr) {
+    Place bar = gamePlace(ml::record_input::kNameBar);
+    Image barImg = art.put(ml::record_input::kNameBar, bar, [&](Canvas& cv, cairo_t* cr) {
         Box f = printBox(-8.3, 9.13, -1.9, 1);
         Box g{200, bar.cy + 10 - 22, 620,
               bar.cy + 10 + 22}; // around the printed field below the bar's centre
@@ -445,18 +475,20 @@ void makeForms(Art& art) {
         cairo_stroke(cr);
     });
     art.entryPv.add(barImg, bar, 19.5);
+    const ml::Element(&ee)[4] = ml::record_input::kButtons;
     const Btn entry[] = {
-        {48, "OK", Look::Plain, gamePlace(2.5, 89.5, -19.5, 5, 2.5), printBox(-4.6, 0.7, -7.16, -5.86)},
-        {49, "OK", Look::Lit, gamePlace(2.5, 89.5, -19.5, 5, 2.5), printBox(-4.6, 0.7, -7.16, -5.86)},
-        {50, "CANCEL", Look::Plain, gamePlace(-2.5, 89.5, -19.5, 5, 2.5), printBox(0.7, 6, -7.16, -5.86)},
-        {51, "CANCEL", Look::Lit, gamePlace(-2.5, 89.5, -19.5, 5, 2.5), printBox(0.7, 6, -7.16, -5.86)},
+        {ee[0], "OK", Look::Plain, printBox(-4.6, 0.7, -7.16, -5.86)},
+        {ee[2], "OK", Look::Lit, printBox(-4.6, 0.7, -7.16, -5.86)},
+        {ee[1], "CANCEL", Look::Plain, printBox(0.7, 6, -7.16, -5.86)},
+        {ee[3], "CANCEL", Look::Lit, printBox(0.7, 6, -7.16, -5.86)},
     };
     for (const Btn& b : entry) {
-        Image img = art.put(art.forms, "Forms.dat", b.idx, b.pl, [&](Canvas& cv, cairo_t*) {
-            Box r{b.region.x0 + 4, b.pl.cy - 14, b.region.x1 - 4, b.pl.cy + 14};
+        Place pl = gamePlace(b.e);
+        Image img = art.put(b.e, pl, [&](Canvas& cv, cairo_t*) {
+            Box r{b.region.x0 + 4, pl.cy - 14, b.region.x1 - 4, pl.cy + 14};
             button(cv, r, b.text, b.look, 15);
         });
-        if (b.look == Look::Plain) art.entryPv.add(img, b.pl, 19.5);
+        if (b.look == Look::Plain) art.entryPv.add(img, pl, 19.5);
     }
     art.entryPv.print("Your score is 12340", -6.5 - 0.3 * 2, 5.2, 0.8, 0.1);
     art.entryPv.print("Please enter your name:", -9.5, 3.2, 0.8, 0.1);
@@ -467,30 +499,29 @@ void makeForms(Art& art) {
 
 // ---------------------------------------------------------------- options
 void makeOptions(Art& art) {
-    Pack& P = art.optMenu;
-    const char* N = "OptMenu.dat";
-    Place title = menuPlace(0, 11.7, 11.7, 6, 1);
-    Image ti = art.put(P, N, 0, title, [](Canvas& cv, cairo_t*) { heading(cv, "OPTIONS", 400, 224, 22); });
+    Place title = menuPlace(ml::options::kTitle);
+    Image ti = art.put(ml::options::kTitle, title,
+                       [](Canvas& cv, cairo_t*) { heading(cv, "OPTIONS", 400, 224, 22); });
     for (Preview* pv : {&art.videoPv, &art.soundPv, &art.keysPv})
-        pv->add(ti, title, 11.7);
+        pv->add(ti, title, ml::options::kTitle.z);
 
     // tabs: a zigzag strip of trapezoids matching the pointer regions
     struct Tab {
-        int plain, lit;
+        const ml::Element &plain, &lit;
         const char* text;
-        double x, y;
         Outline shape;
     };
     auto pt = [](double x, double y) { return std::array<double, 2>{printX(x), printY(y)}; };
+    const ml::Element(&te)[9] = ml::options::kTabs;
     const Tab tabs[] = {
-        {9, 10, "VIDEO", -3, 10.8, {pt(-7.1, 2.3), pt(-3.0, 2.3), pt(-2.2, 0.7), pt(-7.9, 0.7)}},
-        {15, 16, "SOUND", -0.2, 10.95, {pt(-3.0, 2.3), pt(2.7, 2.3), pt(1.9, 0.7), pt(-2.2, 0.7)}},
-        {12, 13, "CONTROLS", 2.6, 10.93, {pt(2.7, 2.3), pt(6.78, 2.3), pt(7.28, 0.7), pt(1.9, 0.7)}},
+        {te[0], te[1], "VIDEO", {pt(-7.1, 2.3), pt(-3.0, 2.3), pt(-2.2, 0.7), pt(-7.9, 0.7)}},
+        {te[3], te[4], "SOUND", {pt(-3.0, 2.3), pt(2.7, 2.3), pt(1.9, 0.7), pt(-2.2, 0.7)}},
+        {te[6], te[7], "CONTROLS", {pt(2.7, 2.3), pt(6.78, 2.3), pt(7.28, 0.7), pt(1.9, 0.7)}},
     };
     for (const Tab& t : tabs) {
-        Place pl = menuPlace(t.x, t.y, 11.8, 4.5, 3);
+        Place pl = menuPlace(t.plain);
         for (Look look : {Look::Plain, Look::Lit}) {
-            Image img = art.put(P, N, look == Look::Plain ? t.plain : t.lit, pl, [&](Canvas& cv, cairo_t*) {
+            Image img = art.put(look == Look::Plain ? t.plain : t.lit, pl, [&](Canvas& cv, cairo_t*) {
                 Outline o = t.shape;
                 for (auto& q : o)
                     q[1] += q[1] < 262 ? 2 : -2;
@@ -501,7 +532,7 @@ void makeOptions(Art& art) {
                          look == Look::Lit ? pal::white : pal::teal.mix(pal::white, 0.2), 6,
                          look == Look::Lit ? 0.9 : 0);
             });
-            Preview* pv = t.plain == 9 ? &art.videoPv : t.plain == 15 ? &art.soundPv : &art.keysPv;
+            Preview* pv = &t.plain == &te[0] ? &art.videoPv : &t.plain == &te[3] ? &art.soundPv : &art.keysPv;
             for (Preview* q : {&art.videoPv, &art.soundPv, &art.keysPv})
                 q->add(img, pl, look == Look::Lit ? (q == pv ? 11.79 : 1e9) : 11.8);
         }
@@ -531,9 +562,14 @@ void makeOptions(Art& art) {
         cairo_set_source_rgba(cr, 0.3, 0.7, 0.8, 0.45);
         cairo_fill(cr);
     };
+    // The pages' panels are painted for a depth of 11.7 while the game shows them at 11.8, a little smaller
+    // (less than 1 %): kept so that the pictures stay as they are until the pages are painted anew.
+    constexpr double kPagePaintZ = 11.7;
+    auto pagePlace = [](const ml::Element& e) { return menuPlace(e.x, e.y, kPagePaintZ, e.sx, e.sy); };
+    const ml::Element(&pages)[3] = ml::options::kPanels; // sound, controls, video
     // page 1: video
-    Place page1 = menuPlace(0, 8.7, 11.7, 7, 6);
-    Image p1 = art.put(P, N, 1, page1, [&](Canvas& cv, cairo_t* cr) {
+    Place page1 = pagePlace(pages[2]);
+    Image p1 = art.put(pages[2], page1, [&](Canvas& cv, cairo_t* cr) {
         const char* rows[] = {"WINDOW MODE", "RESOLUTION", "COLOUR DEPTH", "VERTICAL SYNC", "FRAME COUNTER"};
         const double cys[] = {297, 327.5, 361, 389, 415};
         for (int r = 0; r < 5; ++r) {
@@ -560,37 +596,42 @@ void makeOptions(Art& art) {
             dimArrow(cr, 558, y, 1);
         }
     });
-    art.videoPv.add(p1, page1, 11.7);
+    art.videoPv.add(p1, page1, kPagePaintZ);
+    // the rows' highlight strips, each around its row's pointer region
     struct Bar {
-        int idx;
-        double x, y, z, w, h;
+        const ml::Element& e;
         Box strip;
-        int page;
     };
+    const ml::Element(&video)[5] = ml::options::kVideoRows;
+    const ml::Element(&sound)[2] = ml::options::kSoundRows;
+    const ml::Element(&controls)[6] = ml::options::kControlRows;
+    // clang-format off
     const Bar bars[] = {
-        {37, 0.225, 9.95, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -0.3, 0.55), 1},
-        {38, 0.45, 9.32, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -1.7, -0.5), 1},
-        {39, 0.43, 8.67, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -3, -1.9), 1},
-        {40, 0.51, 7.98, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -4, -3.1), 1},
-        {41, 0.03, 7.28, 11.7, 6.962025, 1.446655, printBox(-6.7, 6.9, -5.1, -4.1), 1},
-        {26, -0.28, 9.18, 11.8, 6.962025, 1.446655, printBox(-6.7, 7.9, -2.2, -0.3), 2},
-        {27, -0.3, 7.85, 11.8, 6.962025, 1.446655, printBox(-6.7, 7.9, -4.5, -2.9), 2},
-        {29, 1.18, 9.55, 11.7, 7, 1.7, printBox(-4.7, 5.6, -1, -0.23), 3},
-        {30, 1.15, 9.05, 11.7, 7, 1.7, printBox(-4.7, 5.6, -1.98, -1), 3},
-        {31, 1.15, 8.56, 11.7, 7, 1.7, printBox(-4.7, 5.6, -2.8, -1.98), 3},
-        {32, 1.15, 8.1, 11.7, 7, 1.7, printBox(-4.7, 5.6, -3.7, -2.8), 3},
-        {33, 1.15, 7.6, 11.7, 7, 1.7, printBox(-4.7, 5.6, -4.5, -3.7), 3},
-        {34, 1.15, 7.1, 11.7, 7, 1.7, printBox(-4.7, 5.6, -5.4, -4.5), 3},
+        {video[0],    printBox(-6.7, 6.9, -0.3, 0.55)},
+        {video[1],    printBox(-6.7, 6.9, -1.7, -0.5)},
+        {video[2],    printBox(-6.7, 6.9, -3, -1.9)},
+        {video[3],    printBox(-6.7, 6.9, -4, -3.1)},
+        {video[4],    printBox(-6.7, 6.9, -5.1, -4.1)},
+        {sound[0],    printBox(-6.7, 7.9, -2.2, -0.3)},
+        {sound[1],    printBox(-6.7, 7.9, -4.5, -2.9)},
+        {controls[0], printBox(-4.7, 5.6, -1, -0.23)},
+        {controls[1], printBox(-4.7, 5.6, -1.98, -1)},
+        {controls[2], printBox(-4.7, 5.6, -2.8, -1.98)},
+        {controls[3], printBox(-4.7, 5.6, -3.7, -2.8)},
+        {controls[4], printBox(-4.7, 5.6, -4.5, -3.7)},
+        {controls[5], printBox(-4.7, 5.6, -5.4, -4.5)},
     };
+    // clang-format on
     for (const Bar& b : bars) {
-        Place pl = menuPlace(b.x, b.y, b.z, b.w, b.h);
-        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) { rowStrip(cv, b.strip.inset(1.5)); });
-        if (b.idx == 38) art.videoPv.add(img, pl, b.z - 0.001);
-        if (b.idx == 26) art.soundPv.add(img, pl, b.z - 0.001);
-        if (b.idx == 29) art.keysPv.add(img, pl, b.z - 0.001);
+        Place pl = menuPlace(b.e);
+        Image img = art.put(b.e, pl, [&](Canvas& cv, cairo_t*) { rowStrip(cv, b.strip.inset(1.5)); });
+        if (&b.e == &video[1]) art.videoPv.add(img, pl, b.e.z - 0.001);
+        if (&b.e == &sound[0]) art.soundPv.add(img, pl, b.e.z - 0.001);
+        if (&b.e == &controls[0]) art.keysPv.add(img, pl, b.e.z - 0.001);
     }
     // on/off markers: a lit frame around the word at the marker's place
-    Place mr = menuPlace(2.85, 10.14, 11.7, 2.8, 0.8), ml = menuPlace(1.81, 10.09, 11.7, 2.8, 0.8);
+    const ml::Element(&markers)[6] = ml::options::kMarkers; // rows 1, 4, 5: right, left
+    Place mr = menuPlace(markers[0]), mlp = menuPlace(markers[1]);
     auto marker = [](Canvas& cv, cairo_t* cr, const Place& pl, double halfW) {
         Box b{pl.cx - halfW, pl.cy - 10, pl.cx + halfW, pl.cy + 10};
         glow(cv, 6, pal::teal.withAlpha(0.9), [&](cairo_t* g) {
@@ -605,15 +646,16 @@ void makeOptions(Art& art) {
         setColour(cr, pal::tealBright);
         cairo_stroke(cr);
     };
-    Image mri = art.put(P, N, 20, mr, [&](Canvas& cv, cairo_t* cr) { marker(cv, cr, mr, 29); });
-    Image mli = art.put(P, N, 22, ml, [&](Canvas& cv, cairo_t* cr) { marker(cv, cr, ml, 19); });
+    Image mri = art.put(markers[0], mr, [&](Canvas& cv, cairo_t* cr) { marker(cv, cr, mr, 29); });
+    Image mli = art.put(markers[1], mlp, [&](Canvas& cv, cairo_t* cr) { marker(cv, cr, mlp, 19); });
     art.videoPv.add(mri, mr, 11.69);
-    art.videoPv.add(mli, menuPlace(1.76, 8.01, 11.7, 2.8, 0.8), 11.69);
-    art.videoPv.add(mri, menuPlace(2.8, 7.38, 11.7, 2.8, 0.8), 11.69);
+    art.videoPv.add(mli, menuPlace(markers[3]), 11.69);
+    art.videoPv.add(mri, menuPlace(markers[4]), 11.69);
     // arrows: lit, faded in over the dim ones of the panel
     for (int dir : {-1, 1}) {
-        Place pl = menuPlace(dir < 0 ? 1.17 : 3.55, 9.45, 11.7, 0.6, 0.6);
-        Image img = art.put(P, N, dir < 0 ? 18 : 19, pl, [&](Canvas& cv, cairo_t* cr) {
+        const ml::Element& e = ml::options::kArrows[dir < 0 ? 0 : 1];
+        Place pl = menuPlace(e);
+        Image img = art.put(e, pl, [&](Canvas& cv, cairo_t* cr) {
             auto tri = [&](cairo_t* c) {
                 c = c ? c : cr;
                 cairo_move_to(c, pl.cx + dir * 8, pl.cy);
@@ -628,13 +670,14 @@ void makeOptions(Art& art) {
         });
         if (dir > 0) art.videoPv.add(img, pl, 11.69);
     }
-    const Btn2 applyBtns[] = {{5, Look::Plain, 0.05}, {6, Look::Lit, 0}};
+    const ml::Element(&buttons)[4] = ml::options::kButtons; // defaults plain, lit; apply plain, lit
+    const Btn2 applyBtns[] = {{&buttons[2], Look::Plain}, {&buttons[3], Look::Lit}};
     for (const Btn2& b : applyBtns) {
-        Place pl = menuPlace(b.x, 6.7, 11.7, 3, 1.66);
-        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) {
+        Place pl = menuPlace(*b.e);
+        Image img = art.put(*b.e, pl, [&](Canvas& cv, cairo_t*) {
             button(cv, printBox(-1.8, 2.5, -6.6, -5.3).inset(1), "APPLY", b.look, 14);
         });
-        if (b.look == Look::Plain) art.videoPv.add(img, pl, 11.7);
+        if (b.look == Look::Plain) art.videoPv.add(img, pl, b.e->z);
     }
     // the values as the game prints them: centred in their boxes, capitals' middle on the box's
     const double adv = 0.6 * 0.42 + 0.08;
@@ -642,14 +685,15 @@ void makeOptions(Art& art) {
     art.videoPv.print("32", 4.16 - (adv * 2 - 0.08) / 2, -2.44 + 0.29, 0.42, 0.42, 0.08, pal::teal);
 
     // page 2: sound
-    Place page2 = menuPlace(0, 8.7, 11.7, 7, 6);
-    Image p2 = art.put(P, N, 3, page2, [&](Canvas& cv, cairo_t* cr) {
+    Place page2 = pagePlace(pages[0]);
+    Image p2 = art.put(pages[0], page2, [&](Canvas& cv, cairo_t* cr) {
         const char* rows[] = {"MUSIC", "EFFECTS"};
         const double cys[] = {331, 392};
         for (int r = 0; r < 2; ++r) {
             rowLabel(cv, rows[r], cys[r]);
-            double x0 = printX(-1.45 / 11.8 * kFocalPx / 25), x1 = 400 + 4.05 / 11.8 * kFocalPx;
-            x0 = 400 - 1.45 / 11.8 * kFocalPx;
+            // the knobs' track, at their depth
+            const double z = ml::options::kKnobs[0].z, left = ml::options::kKnobLeft;
+            double x0 = 400 + left / z * kFocalPx, x1 = 400 + (left + ml::options::kKnobRun) / z * kFocalPx;
             roundedRect(cr, x0 - 4, cys[r] - 3, x1 - x0 + 8, 6, 3);
             cairo_set_source_rgba(cr, 0, 0.02, 0.04, 0.9);
             cairo_fill_preserve(cr);
@@ -667,10 +711,15 @@ void makeOptions(Art& art) {
             drawText(cr, "100", tiny, x1, cys[r] + 19, Align::Centre, pal::steelLight);
         }
     });
-    art.soundPv.add(p2, page2, 11.7);
+    art.soundPv.add(p2, page2, kPagePaintZ);
+    // the knobs, where volumes of 60 (music) and 80 (effects) put them
+    auto knobAt = [](const ml::Element& e, double volume) {
+        return menuPlace(volume * ml::options::kKnobRun + ml::options::kKnobLeft, e.y, e.z, e.sx, e.sy);
+    };
+    const ml::Element(&knobs)[4] = ml::options::kKnobs; // music plain, lit; effects plain, lit
     for (int lit = 0; lit < 2; ++lit) {
-        Place pl = menuPlace(0.6 * 5.5 - 1.45, 9.3, 11.8, 1.808318, 1.808318);
-        Image img = art.put(P, N, lit ? 25 : 24, pl, [&](Canvas& cv, cairo_t* cr) {
+        Place pl = knobAt(knobs[lit], 0.6);
+        Image img = art.put(knobs[lit], pl, [&](Canvas& cv, cairo_t* cr) {
             if (lit)
                 glow(cv, 8, pal::teal, [&](cairo_t* g) {
                     cairo_arc(g, pl.cx, pl.cy, 11, 0, 2 * kPi);
@@ -690,12 +739,12 @@ void makeOptions(Art& art) {
             cairo_stroke(cr);
         });
         art.soundPv.add(img, pl, lit ? 11.79 : 11.8);
-        art.soundPv.add(img, menuPlace(0.8 * 5.5 - 1.45, 7.9, 11.8, 1.808318, 1.808318), 11.8);
+        art.soundPv.add(img, knobAt(knobs[2 + lit], 0.8), 11.8);
     }
 
     // page 3: controls
-    Place page3 = menuPlace(0, 8.9, 11.7, 7, 6);
-    Image p3 = art.put(P, N, 2, page3, [&](Canvas& cv, cairo_t* cr) {
+    Place page3 = pagePlace(pages[1]);
+    Image p3 = art.put(pages[1], page3, [&](Canvas& cv, cairo_t* cr) {
         const char* rows[] = {"MOVE RIGHT", "MOVE LEFT", "MOVE UP", "MOVE DOWN", "FIRE", "MINIMISE"};
         const double cys[] = {315, 337, 360, 381, 402.5, 424};
         for (int r = 0; r < 6; ++r) {
@@ -707,14 +756,14 @@ void makeOptions(Art& art) {
             }
         }
     });
-    art.keysPv.add(p3, page3, 11.7);
-    const Btn2 defaults[] = {{7, Look::Plain, 0.05}, {8, Look::Lit, 0.05}};
+    art.keysPv.add(p3, page3, kPagePaintZ);
+    const Btn2 defaults[] = {{&buttons[0], Look::Plain}, {&buttons[1], Look::Lit}};
     for (const Btn2& b : defaults) {
-        Place pl = menuPlace(b.x, 6.55, 11.7, 3, 1.66);
-        Image img = art.put(P, N, b.idx, pl, [&](Canvas& cv, cairo_t*) {
+        Place pl = menuPlace(*b.e);
+        Image img = art.put(*b.e, pl, [&](Canvas& cv, cairo_t*) {
             button(cv, printBox(-1.9, 2.5, -6.8, -5.6).inset(1), "DEFAULTS", b.look, 13);
         });
-        if (b.look == Look::Plain) art.keysPv.add(img, pl, 11.7);
+        if (b.look == Look::Plain) art.keysPv.add(img, pl, b.e->z);
     }
     const char* keys[] = {"RIGHT", "LEFT", "UP", "DOWN", "SPACE", "F12"};
     // in the middle of their labels' rows (the labels' y above), centred on a column right of the labels
@@ -753,14 +802,13 @@ Image shipPortrait(Assets& a, int k, const Place& pl) {
 }
 
 void makeShipAndStart(Art& art) {
-    Pack& P = art.startGame;
-    const char* N = "StartGame.dat";
-    Place t0 = menuPlace(0, 11.8, 11.8, 5, 0.833333);
-    Image ti =
-        art.put(P, N, 0, t0, [](Canvas& cv, cairo_t*) { heading(cv, "SELECT YOUR SHIP", 400, 221, 19); });
-    art.shipPv.add(ti, t0, 11.8);
-    Place frame = menuPlace(0, 9.5, 11.8, 4, 4);
-    Image fi = art.put(P, N, 11, frame, [&](Canvas& cv, cairo_t* cr) {
+    namespace ship = ml::select_ship;
+    Place t0 = menuPlace(ship::kTitle);
+    Image ti = art.put(ship::kTitle, t0,
+                       [](Canvas& cv, cairo_t*) { heading(cv, "SELECT YOUR SHIP", 400, 221, 19); });
+    art.shipPv.add(ti, t0, ship::kTitle.z);
+    Place frame = menuPlace(ship::kFrame);
+    Image fi = art.put(ship::kFrame, frame, [&](Canvas& cv, cairo_t* cr) {
         double cx = frame.cx, cy = frame.cy + 30, r = frame.w * 0.42;
         glow(cv, 12, pal::teal.withAlpha(0.7), [&](cairo_t* g) {
             cairo_save(g);
@@ -801,116 +849,105 @@ void makeShipAndStart(Art& art) {
         cairo_fill(cr);
         cairo_pattern_destroy(c);
     });
-    art.shipPv.add(fi, frame, 11.8);
-    const double sx[] = {0, 0.02, 0, 0}, sy[] = {9.47, 9.47, 9.47, 9.49};
+    art.shipPv.add(fi, frame, ship::kFrame.z);
     for (int k = 1; k <= 4; ++k) {
-        Place pl = menuPlace(sx[k - 1], sy[k - 1], 11.8, 4, 4);
+        const ml::Element& e = ship::kShips[k - 1];
+        Place pl = menuPlace(e);
         Image img = shipPortrait(art.a, k, pl);
-        P.put(6 + k, img, N);
+        art.put(e, img);
         if (k == 1) art.shipPv.add(img, pl, 11.79);
     }
+    // a button and the pointer's region that its plate fills
     struct Btn {
-        int idx;
+        const ml::Element& e;
         const char* text;
         Look look;
-        double x;
         Box region;
     };
-    const Btn ship[] = {
-        {5, "\u25C0", Look::Plain, -1.6, printBox(-3.77, -1.6, -6.4, -5.1)},
-        {6, "\u25C0", Look::Lit, -1.6, printBox(-3.77, -1.6, -6.4, -5.1)},
-        {1, "SELECT", Look::Plain, 0, printBox(-1.6, 1.9, -6.4, -5.1)},
-        {2, "SELECT", Look::Lit, 0, printBox(-1.6, 1.9, -6.4, -5.1)},
-        {3, "\u25B6", Look::Plain, 1.6, printBox(1.9, 4, -6.4, -5.1)},
-        {4, "\u25B6", Look::Lit, 1.6, printBox(1.9, 4, -6.4, -5.1)},
+    const ml::Element(&se)[6] = ship::kButtons; // previous, go on, next: plain and lit
+    const Btn shipButtons[] = {
+        {se[0], "\u25C0", Look::Plain, printBox(-3.77, -1.6, -6.4, -5.1)},
+        {se[1], "\u25C0", Look::Lit, printBox(-3.77, -1.6, -6.4, -5.1)},
+        {se[2], "SELECT", Look::Plain, printBox(-1.6, 1.9, -6.4, -5.1)},
+        {se[3], "SELECT", Look::Lit, printBox(-1.6, 1.9, -6.4, -5.1)},
+        {se[4], "\u25B6", Look::Plain, printBox(1.9, 4, -6.4, -5.1)},
+        {se[5], "\u25B6", Look::Lit, printBox(1.9, 4, -6.4, -5.1)},
     };
-    for (const Btn& b : ship) {
-        Place pl = menuPlace(b.x, 6.8, 11.8, 2.666667, 1.333333);
-        Image img = art.put(P, N, b.idx, pl,
+    for (const Btn& b : shipButtons) {
+        Place pl = menuPlace(b.e);
+        Image img = art.put(b.e, pl,
                             [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(2), b.text, b.look, 13); });
-        if (b.idx == 5 || b.idx == 2 || b.idx == 3) art.shipPv.add(img, pl, 11.8);
+        if (b.e.index == 5 || b.e.index == 2 || b.e.index == 3) art.shipPv.add(img, pl, b.e.z);
     }
 
-    Place t12 = menuPlace(0, 11.8, 11.8, 5, 1.666667);
-    Image t12i =
-        art.put(P, N, 12, t12, [](Canvas& cv, cairo_t*) { heading(cv, "CHOOSE DIFFICULTY", 400, 221, 19); });
-    art.startPv.add(t12i, t12, 11.8);
+    namespace start = ml::start_game;
+    Place t12 = menuPlace(start::kTitle);
+    Image t12i = art.put(start::kTitle, t12,
+                         [](Canvas& cv, cairo_t*) { heading(cv, "CHOOSE DIFFICULTY", 400, 221, 19); });
+    art.startPv.add(t12i, t12, start::kTitle.z);
     struct Diff {
-        int plain, lit;
+        const ml::Element &plain, &lit;
         const char* text;
-        double x, y;
         Outline shape;
         int stars;
     };
     auto pt = [](double x, double y) { return std::array<double, 2>{printX(x), printY(y)}; };
+    const ml::Element(&de)[9] = start::kDifficulties; // per difficulty: plain, lit, selected
+    // clang-format off
     const Diff diffs[] = {
-        {13,
-         14,
-         "EASY",
-         -2.3,
-         9,
-         {pt(-6.5, 0.64 * -6.5 + 1.69), pt(-2, 0.64 * -2 + 1.69), pt(-2, -4), pt(-6.5, -4)},
-         1},
-        {15,
-         16,
-         "NORMAL",
-         0,
-         9.5,
+        {de[0], de[1], "EASY",
+         {pt(-6.5, 0.64 * -6.5 + 1.69), pt(-2, 0.64 * -2 + 1.69), pt(-2, -4), pt(-6.5, -4)}, 1},
+        {de[3], de[4], "NORMAL",
          {pt(-2, 0.27 * -2 + 0.94), pt(2.46, 0.27 * 2.46 + 0.94), pt(2.46, 0.44 * 2.46 - 3.1),
-          pt(-2, 0.44 * -2 - 3.1)},
-         2},
-        {17,
-         18,
-         "HARD",
-         2.6,
-         10,
-         {pt(2.46, 1.6), pt(7.1, 1.6), pt(7.1, 0.54 * 7.1 - 3.3), pt(2.46, 0.54 * 2.46 - 3.3)},
-         3},
+          pt(-2, 0.44 * -2 - 3.1)}, 2},
+        {de[6], de[7], "HARD",
+         {pt(2.46, 1.6), pt(7.1, 1.6), pt(7.1, 0.54 * 7.1 - 3.3), pt(2.46, 0.54 * 2.46 - 3.3)}, 3},
     };
+    // clang-format on
     for (const Diff& d : diffs) {
-        Place pl = menuPlace(d.x, d.y, 11.8, 3, 3);
+        Place pl = menuPlace(d.plain);
         for (Look look : {Look::Plain, Look::Lit}) {
-            Image img =
-                art.put(P, N, look == Look::Plain ? d.plain : d.lit, pl, [&](Canvas& cv, cairo_t* cr) {
-                    Outline o = d.shape;
-                    double cx = 0, cy = 0;
-                    for (auto& q : o) {
-                        cx += q[0] / 4;
-                        cy += q[1] / 4;
-                    }
-                    for (auto& q : o) { // a small gap between neighbours
-                        q[0] += (cx - q[0]) * 0.05;
-                        q[1] += (cy - q[1]) * 0.05;
-                    }
-                    plate(cv, o, look);
-                    bool lit = look == Look::Lit;
-                    for (int s = 0; s < d.stars; ++s) { // chevrons, one per level of danger
-                        double x = cx - (d.stars - 1) * 9 + s * 18, y = cy - 12;
-                        cairo_move_to(cr, x - 7, y + 5);
-                        cairo_line_to(cr, x, y - 4);
-                        cairo_line_to(cr, x + 7, y + 5);
-                        cairo_set_line_width(cr, 3.5);
-                        setColour(cr, lit ? pal::amber.mix(pal::white, 0.3) : pal::amber.scaled(0.8));
-                        cairo_stroke(cr);
-                    }
-                    Font f{"DejaVu Sans", true, 14, 1};
-                    glowText(cv, d.text, f, cx, cy + 12, Align::Centre,
-                             lit ? pal::white : pal::teal.mix(pal::white, 0.2), 6, lit ? 0.9 : 0);
-                });
-            if (look == (d.plain == 15 ? Look::Lit : Look::Plain)) art.startPv.add(img, pl, 11.8);
+            Image img = art.put(look == Look::Plain ? d.plain : d.lit, pl, [&](Canvas& cv, cairo_t* cr) {
+                Outline o = d.shape;
+                double cx = 0, cy = 0;
+                for (auto& q : o) {
+                    cx += q[0] / 4;
+                    cy += q[1] / 4;
+                }
+                for (auto& q : o) { // a small gap between neighbours
+                    q[0] += (cx - q[0]) * 0.05;
+                    q[1] += (cy - q[1]) * 0.05;
+                }
+                plate(cv, o, look);
+                bool lit = look == Look::Lit;
+                for (int s = 0; s < d.stars; ++s) { // chevrons, one per level of danger
+                    double x = cx - (d.stars - 1) * 9 + s * 18, y = cy - 12;
+                    cairo_move_to(cr, x - 7, y + 5);
+                    cairo_line_to(cr, x, y - 4);
+                    cairo_line_to(cr, x + 7, y + 5);
+                    cairo_set_line_width(cr, 3.5);
+                    setColour(cr, lit ? pal::amber.mix(pal::white, 0.3) : pal::amber.scaled(0.8));
+                    cairo_stroke(cr);
+                }
+                Font f{"DejaVu Sans", true, 14, 1};
+                glowText(cv, d.text, f, cx, cy + 12, Align::Centre,
+                         lit ? pal::white : pal::teal.mix(pal::white, 0.2), 6, lit ? 0.9 : 0);
+            });
+            if (look == (&d.plain == &de[3] ? Look::Lit : Look::Plain)) art.startPv.add(img, pl, d.plain.z);
         }
     }
-    const Btn start[] = {
-        {19, "BACK", Look::Plain, -2, printBox(-6, -0.4, -6.2, -4.7)},
-        {20, "BACK", Look::Lit, -2, printBox(-6, -0.4, -6.2, -4.7)},
-        {21, "START", Look::Plain, 2, printBox(0.9, 6.6, -6.2, -4.7)},
-        {22, "START", Look::Lit, 2, printBox(0.9, 6.6, -6.2, -4.7)},
+    const ml::Element(&be)[4] = start::kButtons; // start plain, lit; back plain, lit
+    const Btn startButtons[] = {
+        {be[2], "BACK", Look::Plain, printBox(-6, -0.4, -6.2, -4.7)},
+        {be[3], "BACK", Look::Lit, printBox(-6, -0.4, -6.2, -4.7)},
+        {be[0], "START", Look::Plain, printBox(0.9, 6.6, -6.2, -4.7)},
+        {be[1], "START", Look::Lit, printBox(0.9, 6.6, -6.2, -4.7)},
     };
-    for (const Btn& b : start) {
-        Place pl = menuPlace(b.x, 7, 11.8, 3, 1.5);
-        Image img = art.put(P, N, b.idx, pl,
+    for (const Btn& b : startButtons) {
+        Place pl = menuPlace(b.e);
+        Image img = art.put(b.e, pl,
                             [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(2), b.text, b.look, 15); });
-        if (b.idx == 19 || b.idx == 22) art.startPv.add(img, pl, 11.8);
+        if (b.e.index == 19 || b.e.index == 22) art.startPv.add(img, pl, b.e.z);
     }
 }
 
@@ -1084,10 +1121,11 @@ void makeMenus(Assets& a) {
     makeShipAndStart(art);
     makeLoading(art);
     for (int k = 0; k < 6; ++k) {
-        Place pl = menuPlace(0, 9.7, 11.8, 5.914286, 2.457143);
+        const ml::Element& e = ml::help::kPages[k];
+        Place pl = menuPlace(e);
         Image img = helpPage(k, pl);
         a.png("data/Over" + std::to_string(k + 1) + ".png", img);
-        if (k == 0) art.helpPv.add(img, pl, 11.8);
+        if (k == 0) art.helpPv.add(img, pl, e.z);
     }
     a.png("data/cursor.png", cursorPicture());
     const std::pair<const char*, Pack*> packs[] = {{"data/MainMenu.dat", &art.mainMenu},

@@ -3,52 +3,23 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
+#include "menu_layout/screens.h"
 
-// One quad of a screen. Images come from a texture pack (pack#index under tag) or from a loose file.
-struct Element {
-    const char* pack = nullptr; // texture pack; null when `file` names the texture
-    uint16_t index = 0;
-    int32_t tag = 0;
-    float sx = 1, sy = 1; // scale; the quad model is 1.6 x 1.6 units
-    float x = 0, y = 0, z = 0;
-    int32_t priority = 0;
-    const char* file = nullptr;  // a loose texture file instead of a pack image
-    const char* model = nullptr; // the quad model; null for "data\sprite.x"
-};
-
-inline constexpr const char* kMainMenuPack = "data\\MainMenu.dat";
-inline constexpr const char* kOptMenuPack = "data\\OptMenu.dat";
-inline constexpr const char* kStartGamePack = "data\\StartGame.dat";
-inline constexpr const char* kFormsPack = "data\\Forms.dat";
-inline constexpr const char* kLoadingPack = "data\\Loading.dat";
-
-// An image of a pack, placed.
-constexpr Element PackElement(const char* pack, uint16_t index, int32_t tag, float sx, float sy, float x,
-                              float y, float z, int32_t priority) {
-    return {.pack = pack,
-            .index = index,
-            .tag = tag,
-            .sx = sx,
-            .sy = sy,
-            .x = x,
-            .y = y,
-            .z = z,
-            .priority = priority};
-}
-// An image of the forms pack.
-constexpr Element FormElement(uint16_t index, int32_t tag, float sx, float sy, float x, float y, float z,
-                              int32_t priority) {
-    return PackElement(kFormsPack, index, tag, sx, sy, x, y, z, priority);
-}
-// The backdrop of the screens framed by the side panels (help, options, ship selection, game start).
-inline constexpr Element kFramedBackground = FormElement(3, 1000001, 8.8f, 4.6f, 0, 9.1f, 12.2f, 3);
+// One quad of a screen; every screen's rows are in the menu layout.
+using menu_layout::Element;
 
 // Creates, textures, scales, places and orders the element's mesh; it stays hidden until shown.
 iHandle MakeElement(const Element& e);
+// The meshes of a whole table, one per row; a table and its meshes must have the same length.
+template <size_t N> void MakeElements(iHandle (&meshes)[N], const Element (&rows)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        meshes[i] = MakeElement(rows[i]);
+}
 // The in-game dialogs stand in front of the game camera, turned half round and tilted.
 void TurnToGameCamera(iHandle mesh);
 

@@ -1,0 +1,48 @@
+// The menu layout against the generated game folder: every picture a screen element shows is there, read
+// through the game's own pack reader, and is a picture of its own rather than the clear 1 x 1 filler that
+// stands in for an unused index of a pack.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/image.h"
+#include "formats/paths.h"
+#include "menu_layout/screens.h"
+#include "menus/texture_pack.h"
+
+namespace {
+
+std::string inGameFolder(const char* gamePath) {
+    return std::string(NV_GAME_DIR) + "/" + gamePath;
+}
+
+std::optional<std::vector<uint8_t>> pictureOf(const menu_layout::Element& e) {
+    if (!e.pack) return eng::readGameFile(inGameFolder(e.file));
+    const std::optional<std::string> pack = eng::resolvePath(inGameFolder(e.pack));
+    if (!pack) return std::nullopt;
+    return ReadPackImage(*pack, e.index);
+}
+
+TEST(MenuLayout, EveryElementsPictureIsInTheGeneratedGameFolder) {
+    for (const menu_layout::Table& table : menu_layout::kTables) {
+        for (size_t row = 0; row < table.elements.size(); ++row) {
+            const menu_layout::Element& e = table.elements[row];
+            SCOPED_TRACE(std::string(table.name) + ", row " + std::to_string(row) + ": " +
+                         (e.pack ? e.pack : e.file) + " #" + std::to_string(e.index));
+            const std::optional<std::vector<uint8_t>> bytes = pictureOf(e);
+            ASSERT_TRUE(bytes) << "no such picture";
+            std::string error;
+            const std::optional<eng::TextureData> picture = eng::decodeImage(*bytes, &error);
+            ASSERT_TRUE(picture) << error;
+            EXPECT_GE(picture->width, 2);
+            EXPECT_GE(picture->height, 2);
+            if (e.model) {
+                EXPECT_TRUE(eng::resolvePath(inGameFolder(e.model))) << e.model;
+            }
+        }
+    }
+}
+
+} // namespace
