@@ -15,8 +15,6 @@
 #include "state/shared_state.h"
 #include "state/window_size.h"
 
-void DispatchFrame();
-
 namespace {
 
 constexpr int kHotkeyAltTab = 100;

@@ -72,7 +72,6 @@ void StartScoreExchange(const ScoreSubmission& result) {
     g_worker.reset(); // the previous run has ended: joining it is immediate
     SetScreenState(ssSending);
     g_worker = std::make_unique<ConnThrd>(result, CurrentOnlineSettings().scoreServer);
-    G.Worker = g_worker.get();
 }
 
 ExchangeOutcome TakeExchangeOutcome(bool wait) {
@@ -80,6 +79,5 @@ ExchangeOutcome TakeExchangeOutcome(bool wait) {
 }
 
 void StopScoreExchange() {
-    G.Worker = nullptr;
     g_worker.reset();
 }

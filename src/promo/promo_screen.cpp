@@ -196,7 +196,6 @@ void TShareScreen::Update() {
 
 void CreatePromoScreen() {
     g_screen = std::make_unique<TShareScreen>();
-    G.ShareScreen = g_screen.get();
     g_screen->Load();
 }
 

@@ -20,12 +20,10 @@ class TStartGameMenu;
 class TRecordsMenu;
 class TRecordInputMenu;
 class TGame;
-class TShareScreen;
-class ConnThrd;
 
-// The screen-state byte. The score-exchange worker sets it from its own thread, so it is atomic. Every part
-// reads it as a plain byte (G.ScreenState == ssPlaying, or G.ScreenState.load()) and sets it only through
-// SetScreenState, the one writer.
+// The screen-state byte, set on the main thread only, through SetScreenState, the one writer (the score
+// exchange's worker reports how it ended and the main thread acts on it). It is atomic so that any thread
+// may read it. Every part reads it as a plain byte (G.ScreenState == ssPlaying, or G.ScreenState.load()).
 class ScreenStateByte {
 public:
     ScreenStateByte() = default;
@@ -56,9 +54,7 @@ struct SharedState {
     TRecordsMenu* RecordsMenu = nullptr;
     TRecordInputMenu* RecordInputMenu = nullptr;
 
-    TGame* Game = nullptr;               // the one game, created empty at the first scene initialisation
-    TShareScreen* ShareScreen = nullptr; // the promotional screen, made anew at every scene initialisation
-    ConnThrd* Worker = nullptr;          // the score-exchange worker, replaced for each exchange
+    TGame* Game = nullptr; // the one game, created empty at the first scene initialisation
 
     // Settings (current copy runs the game; the options screen edits the other until it applies it),
     // high scores and the one-shot resume record.
