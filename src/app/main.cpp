@@ -7,6 +7,7 @@
 #include "app/game_tree.h"
 #include "app/main_loop.h"
 #include "app/run_options.h"
+#include "app/run_report.h"
 #include "engine/engine_ext.h"
 #include "online/score_exchange.h"
 #include "platform/platform.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetRunOptions(options);
+    StartRunReport();
     EngineConfig config;
     config.headless = options.headless;
     config.unpaced = options.unpaced;

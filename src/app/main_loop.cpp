@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/frame_clock.h"
-#include "app/run_options.h"
+#include "app/run_report.h"
 #include "app/scene_init.h"
 #include "engine/engine.h"
 #include "input/handlers.h"

@@ -29,11 +29,3 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string* er
 std::string UsageText();
 const RunOptions& CurrentRunOptions();
 void SetRunOptions(const RunOptions& options);
-
-// Hooks of the main loop: after every frame (trace), before the engine closes for good (screenshot),
-// and at exit (state dump).
-void AfterFrame();
-void BeforeEngineCloses();
-void WriteStateDump();
-// Counts the engine's openings (the first, and one per restart) for the state dump.
-void NoteEngineOpened();
