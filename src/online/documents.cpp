@@ -2,24 +2,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "formats/paths.h"
 #include "online/online_link.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::vector<std::string> segmentsOf(const std::string& path) {
     std::vector<std::string> segments;
@@ -35,18 +28,6 @@ std::vector<std::string> segmentsOf(const std::string& path) {
     return segments;
 }
 
-// The entry of dir named segment: the exact name, else the first in name order that differs only in case.
-std::optional<std::string> matchSegment(const fs::path& dir, const std::string& segment) {
-    std::error_code ec;
-    if (segment == ".." || fs::exists(dir / segment, ec)) return segment;
-    std::optional<std::string> best;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (sameIgnoringCase(name, segment) && (!best || name < *best)) best = name;
-    }
-    return best;
-}
-
 bool absoluteForm(const std::string& p) {
     if (!p.empty() && (p[0] == '/' || p[0] == '\\')) return true;
     return p.size() >= 2 && p[1] == ':'; // a drive letter
@@ -59,19 +40,11 @@ bool isInside(const fs::path& inner, const fs::path& folder) {
 
 } // namespace
 
+// The engine's own lookup (each segment without regard to case), so a document is found exactly as a model
+// or a picture of the same name would be; only drive letters, which mean nothing here, are refused first.
 std::optional<std::string> FindGameFile(const std::string& gamePath) {
-    const std::vector<std::string> segments = segmentsOf(gamePath);
-    if (segments.empty()) return std::nullopt;
-    if (gamePath.size() >= 2 && gamePath[1] == ':') return std::nullopt; // drive letters mean nothing here
-    fs::path onDisk = absoluteForm(gamePath) ? fs::path("/") : fs::path();
-    for (const std::string& segment : segments) {
-        std::optional<std::string> match = matchSegment(onDisk.empty() ? fs::path(".") : onDisk, segment);
-        if (!match) return std::nullopt;
-        onDisk /= *match;
-    }
-    std::error_code ec;
-    if (!fs::is_regular_file(onDisk, ec)) return std::nullopt;
-    return onDisk.string();
+    if (gamePath.size() >= 2 && gamePath[1] == ':') return std::nullopt;
+    return eng::resolvePath(gamePath);
 }
 
 std::optional<std::string> GameFolderFile(const std::string& gamePath) {
