@@ -44,9 +44,10 @@ size_t fileSize(const char* path) {
 
 } // namespace
 
-// The shared state's menu sound is not reached by the load; these exist for the link.
+// The shared state's effects sound is not reached by the load; these exist for the link.
 void iSoundVolumeSet(iHandle, float) {}
 void iSoundPlayNow(iHandle, int32_t) {}
+void iSoundPlay(iHandle, int32_t) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enterWorkFolder();
