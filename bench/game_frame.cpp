@@ -45,6 +45,12 @@ double processSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -267,6 +273,20 @@ std::vector<Category> categoriesOf(TGame& game) {
     return all;
 }
 
+// Everything at once: what the picture costs before anything is drawn in it (clearing it, handing it to
+// the window). Measured apart from the others, since the textures an empty picture leaves unused may be
+// let go and the next picture would pay for decoding them again.
+Category everything(const std::vector<Category>& all) {
+    Category sum{"all of them"};
+    for (const Category& c : all) {
+        sum.meshes.insert(sum.meshes.end(), c.meshes.begin(), c.meshes.end());
+        sum.particles.insert(sum.particles.end(), c.particles.begin(), c.particles.end());
+        sum.sprites.insert(sum.sprites.end(), c.sprites.begin(), c.sprites.end());
+    }
+    sum.prints = true;
+    return sum;
+}
+
 // Hides what of the category is shown; answers what to show again after the picture.
 Category hide(const Category& c) {
     Category shown{c.name};
@@ -298,7 +318,7 @@ void showAgain(const Category& shown) {
 }
 
 struct Tally {
-    double cpu = 0;
+    double cpu = 0, own = 0; // the whole process's CPU, and the drawing thread's
     double shaded = 0, passed = 0;
     int frames = 0;
 };
@@ -315,16 +335,18 @@ int categoryTable(int frames) {
     const iVector2 pointerAt{4, -2};
     iSpriteLocationSet(G.PointerSprite, &pointerAt);
     iSpriteShow(G.PointerSprite);
-    const std::vector<Category> categories = categoriesOf(*game);
+    std::vector<Category> categories = categoriesOf(*game);
+    categories.push_back(everything(categories));
     const bool statistics = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
     GLuint queries[2] = {0, 0};
     glGenQueries(2, queries);
     // Variant 0 is the whole picture, variant k leaves out category k - 1.
     const size_t variants = categories.size() + 1;
     std::vector<Tally> tally(variants);
-    const int warmUp = int(variants) * 3;
-    for (int f = 0; f < warmUp + frames * int(variants); ++f) {
-        const size_t v = size_t(f) % variants;
+    const int warmUp = int(variants - 1) * 3;
+    const int turns = warmUp + frames * int(variants - 1);
+    for (int f = 0; f < turns + 3 + frames; ++f) {
+        const size_t v = f < turns ? size_t(f) % (variants - 1) : variants - 1;
         fillBusyScene(*game);
         iCoreRunBegin();
         game->Update();
@@ -334,18 +356,19 @@ int categoryTable(int frames) {
         glFinish();
         if (statistics) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[0]);
         glBeginQuery(GL_SAMPLES_PASSED, queries[1]);
-        const double cpu0 = processSeconds();
+        const double cpu0 = processSeconds(), own0 = threadSeconds();
         iRender();
         glFinish();
-        const double cpu = processSeconds() - cpu0;
+        const double cpu = processSeconds() - cpu0, own = threadSeconds() - own0;
         if (statistics) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         glEndQuery(GL_SAMPLES_PASSED);
         showAgain(shown);
         GLuint64 shaded = 0, passed = 0;
         if (statistics) glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &shaded);
         glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &passed);
-        if (f < warmUp) continue;
+        if (f < warmUp || (f >= turns && f < turns + 3)) continue; // the first empty ones let textures go
         tally[v].cpu += cpu;
+        tally[v].own += own;
         tally[v].shaded += double(shaded);
         tally[v].passed += double(passed);
         ++tally[v].frames;
@@ -354,13 +377,14 @@ int categoryTable(int frames) {
     glDeleteQueries(2, queries);
     const auto perFrame = [&](size_t v, double Tally::*field) { return tally[v].*field / tally[v].frames; };
     std::printf("busy level frame at 800 x 600, %d pictures of each variant, taking turns\n", frames);
-    std::printf("%-20s %12s %14s %14s %12s %12s\n", "left out", "CPU ms", "shaded px", "passed px",
-                "saves ms", "saves px");
+    std::printf("%-20s %12s %12s %14s %14s %12s %12s\n", "left out", "CPU ms", "drawing ms", "shaded px",
+                "passed px", "saves ms", "saves px");
     for (size_t v = 0; v < variants; ++v) {
         const double cpu = perFrame(v, &Tally::cpu) * 1e3;
         const double shaded = perFrame(v, &Tally::shaded), passed = perFrame(v, &Tally::passed);
-        std::printf("%-20s %12.2f %14.0f %14.0f %12.2f %12.0f\n",
-                    v == 0 ? "(nothing)" : categories[v - 1].name, cpu, statistics ? shaded : -1.0, passed,
+        std::printf("%-20s %12.2f %12.2f %14.0f %14.0f %12.2f %12.0f\n",
+                    v == 0 ? "(nothing)" : categories[v - 1].name, cpu, perFrame(v, &Tally::own) * 1e3,
+                    statistics ? shaded : -1.0, passed,
                     perFrame(0, &Tally::cpu) * 1e3 - cpu,
                     statistics ? perFrame(0, &Tally::shaded) - shaded : perFrame(0, &Tally::passed) - passed);
     }

@@ -130,6 +130,54 @@ TEST(MeshTopology, TheTransformDecidesWhichScreenWindingIsFront) {
     }
 }
 
+// A landscape: heights over a grid, every triangle wound counter-clockwise seen from above.
+Mesh hills(int n) {
+    Mesh m;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const float height = 3 * std::sin(float(i) * 1.7f) * std::cos(float(j) * 0.9f);
+            m.vertices.insert(m.vertices.end(), {float(i), height, float(-j), 0, 1, 0, 0, 0});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const auto a = uint32_t(j * (n + 1) + i), b = a + uint32_t(n + 1);
+            m.indices.insert(m.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    return m;
+}
+
+// Seen from above its highest point, a sheet whose every face is turned up shows only those faces.
+// One face turned down (or a camera among the hills) and both sides are drawn.
+TEST(MeshTopology, ALandscapeSeenFromAboveShowsOnlyItsUpperFaces) {
+    const auto sheetOf = [](const Mesh& m) {
+        return eng::gl::upwardSheet(m.vertices.data(), m.vertices.size() / 8, 8, m.indices.data(),
+                                    m.indices.size());
+    };
+    Mesh land = hills(8);
+    const eng::gl::Sheet up = sheetOf(land);
+    EXPECT_EQ(up.up, Winding::OutwardCcw);
+    EXPECT_NEAR(up.top, 3, 0.1);
+    land.flipAll();
+    EXPECT_EQ(sheetOf(land).up, Winding::OutwardCw);
+    land.flipTriangle(5);
+    EXPECT_EQ(sheetOf(land).up, Winding::Open);
+    EXPECT_EQ(sheetOf(cube()).up, Winding::Open);
+
+    // The camera 10 above the world's origin, looking down -z (eye space is world space moved down 10);
+    // the landscape turned half round and scaled 2, its origin 4 below the world's.
+    const float modelToEye[16] = {-2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -2, 0, 0, -14, 0, 1};
+    float eye[3];
+    ASSERT_TRUE(eng::gl::eyeInModel(modelToEye, eye));
+    EXPECT_NEAR(eye[0], 0, 1e-5);
+    EXPECT_NEAR(eye[1], 7, 1e-5); // 14 above the model's origin, in units half the size
+    EXPECT_NEAR(eye[2], 0, 1e-5);
+    EXPECT_TRUE(eng::gl::seenFromAbove(up, eye));
+    eye[1] = 2.9f; // among the hills
+    EXPECT_FALSE(eng::gl::seenFromAbove(up, eye));
+    const float flattened[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_FALSE(eng::gl::eyeInModel(flattened, eye));
+}
+
 // A strip of n x 1 squares along x (two triangles each) splits into slices along x that together hold
 // every triangle once, in their first order within a slice; a small range stays whole.
 TEST(MeshTopology, LargeRangesSplitIntoSlicesAlongTheirLongestSide) {

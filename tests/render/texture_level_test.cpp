@@ -107,13 +107,15 @@ TEST(TextureLevel, ModelsWhollyOutsideTheViewAreFoundAndNearDepthsMeasured) {
         world.m[13] = c.y;
         EXPECT_EQ(eng::gl::outsideView(shape, world, clip), c.outside) << c.x << " " << c.y << " " << c.z;
     }
-    EXPECT_NEAR(eng::gl::nearDepth(shape, placed(1, -10), clip), 10 - std::sqrt(2.0f), 1e-4);
+    EXPECT_NEAR(eng::gl::centreDepth(shape, placed(1, -10), clip), 10, 1e-4);
     // The view is 11.5 units high at a distance of 10: bounds 2.8 units across are small, 14 units large.
     const Eye eye = perspectiveEye();
     EXPECT_FALSE(eng::gl::coversMuchOfView(shape, placed(1, -10), eye));
     EXPECT_TRUE(eng::gl::coversMuchOfView(shape, placed(5, -10), eye));
     EXPECT_TRUE(eng::gl::coversMuchOfView(shape, placed(1, -1), eye)); // around the camera
-    EXPECT_NEAR(eng::gl::nearDepth(shape, placed(2, -10), clip), 10 - 2 * std::sqrt(2.0f), 1e-4);
+    // A large backdrop far behind a small model comes after it, however near its bounds reach.
+    EXPECT_LT(eng::gl::centreDepth(shape, placed(1, -10), clip),
+              eng::gl::centreDepth(shape, placed(100, -50), clip));
 }
 
 TEST(TextureLevel, ParticleBatchesTakeTheLevelOfTheirLargestParticle) {

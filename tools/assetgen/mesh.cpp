@@ -101,12 +101,15 @@ uint32_t Part::vertex(const Vec3& p, const Vec3& n, double u, double v) {
 }
 
 void Part::tri(uint32_t a, uint32_t b, uint32_t c, int mat) {
+    tri(a, b, c, mat, nrm[a] + nrm[b] + nrm[c]);
+}
+
+void Part::tri(uint32_t a, uint32_t b, uint32_t c, int mat, const Vec3& outward) {
     if (mat < 0 || size_t(mat) >= mats.size())
         throw std::logic_error("part " + name + ": material not in this part");
     Vec3 f = cross(pos[b] - pos[a], pos[c] - pos[a]);
     if (length(f) < 1e-9) return;
-    Vec3 n = nrm[a] + nrm[b] + nrm[c];
-    if (dot(f, n) < 0) std::swap(b, c);
+    if (dot(f, outward) < 0) std::swap(b, c);
     tris.push_back({a, b, c});
     triMat.push_back(mat);
 }

@@ -72,7 +72,10 @@ struct Part {
 
     int material(const Material& m); // index, reusing an equal one
     uint32_t vertex(const Vec3& p, const Vec3& n, double u, double v);
+    // Wound to face the way its vertices' normals point (or `outward`, for a surface whose steep faces
+    // the averaged normals may disagree with: a landscape faces up everywhere).
     void tri(uint32_t a, uint32_t b, uint32_t c, int mat);
+    void tri(uint32_t a, uint32_t b, uint32_t c, int mat, const Vec3& outward);
     void newHull() { hullGroups.emplace_back(); }
     void markHull(uint32_t first, uint32_t last); // adds [first, last) to the current hull group
 };

@@ -365,8 +365,8 @@ Model landscape(int set, const Land& L, Assets& a) {
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {
             uint32_t a0 = idx[size_t(j) * (nx + 1) + i], a1 = a0 + 1, b0 = a0 + nx + 1, b1 = b0 + 1;
-            p.tri(a0, b0, b1, mi);
-            p.tri(a0, b1, a1, mi);
+            p.tri(a0, b0, b1, mi, {0, 1, 0});
+            p.tri(a0, b1, a1, mi, {0, 1, 0});
         }
     return m;
 }

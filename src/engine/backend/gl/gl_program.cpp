@@ -21,7 +21,6 @@ uniform vec3 uEmissive;
 uniform vec4 uDiffuse;
 out vec2 vTexCoord;
 out vec4 vColor;
-invariant gl_Position;
 void main() {
     gl_Position = uMvp * vec4(aPosition, 1.0);
     vTexCoord = aTexCoord;
@@ -50,22 +49,6 @@ void main() {
 #ifdef DISCARDS
     if (fragColor.a < 0.004) discard;
 #endif
-}
-)";
-
-// The same position as the mesh program's to the last bit (both invariant), so that a mesh drawn in
-// colour after its depth was laid down passes the depth test exactly where it is the nearest.
-constexpr const char* kDepthVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uMvp;
-invariant gl_Position;
-void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kDepthFragmentSource = R"(#version 330 core
-void main() {
 }
 )";
 
@@ -171,14 +154,6 @@ bool buildProgram(StreamProgram& program, std::string& error) {
     return true;
 }
 
-bool buildProgram(DepthProgram& program, std::string& error) {
-    program = DepthProgram{};
-    program.id = link(kDepthVertexSource, kDepthFragmentSource, error);
-    if (!program.id) return false;
-    program.mvp = glGetUniformLocation(program.id, "uMvp");
-    return true;
-}
-
 void destroyProgram(Program& program) {
     if (program.id) glDeleteProgram(program.id);
     program = Program{};
@@ -187,11 +162,6 @@ void destroyProgram(Program& program) {
 void destroyProgram(StreamProgram& program) {
     if (program.id) glDeleteProgram(program.id);
     program = StreamProgram{};
-}
-
-void destroyProgram(DepthProgram& program) {
-    if (program.id) glDeleteProgram(program.id);
-    program = DepthProgram{};
 }
 
 } // namespace eng::gl

@@ -32,19 +32,11 @@ struct StreamProgram {
     GLint texture = -1; // sampler2D on unit 0
 };
 
-// Depth alone: lays down the depth of models before they are drawn in colour.
-struct DepthProgram {
-    GLuint id = 0;
-    GLint mvp = -1; // mat4: clip from model
-};
-
 // Compile and link the programs; false with a message in error on failure. An opaque mesh program never
 // discards a pixel: for draws whose pixels are all opaque.
 bool buildProgram(Program& program, bool opaque, std::string& error);
 bool buildProgram(StreamProgram& program, std::string& error);
-bool buildProgram(DepthProgram& program, std::string& error);
 void destroyProgram(Program& program);
 void destroyProgram(StreamProgram& program);
-void destroyProgram(DepthProgram& program);
 
 } // namespace eng::gl

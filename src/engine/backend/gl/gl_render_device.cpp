@@ -17,8 +17,9 @@
 // rest of a pixel: small distant models and particle batches sample one level chosen per draw from
 // single-level copies, unfiltered (texture_level.h); opaque meshes between blended ones are grouped by
 // sampler and texture; overlay runs that do not shrink their texture skip mipmapping. Models wholly off
-// the screen are not drawn at all, solid ones draw roughly front to back, and large simple ones lay down
-// their depth first, so that the rasteriser textures few pixels that end up hidden.
+// the screen are not drawn at all, and solid ones draw roughly front to back (scenery after the models
+// in front of it, the copies of a backdrop that lie in one plane nearest first), so that the rasteriser
+// textures few pixels that end up hidden.
 //
 // Textures made from files are kept on the device only while draws use them: past a budget, the ones no
 // draw has used for longest are let go (with their level and particle copies) and decoded again from the
@@ -139,15 +140,17 @@ public:
         glDepthMask(write ? GL_TRUE : GL_FALSE);
         write_ = write;
     }
-    void bias(float b) {
-        if (b == bias_) return;
-        if (b != 0.0f) {
+    // A mesh's depth bias b, and `nearer` more units of depth toward the eye (see tieOffset).
+    void bias(float b, float nearer = 0) {
+        if (b == bias_ && nearer == nearer_) return;
+        if (b != 0.0f || nearer != 0.0f) {
             glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-b, -4.0f * b);
+            glPolygonOffset(-b, -4.0f * b - nearer);
         } else {
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
         bias_ = b;
+        nearer_ = nearer;
     }
     void texture(GLuint id) {
         if (id == texture_) return;
@@ -180,7 +183,7 @@ private:
     int blend_ = -1;
     GLenum src_ = 0, dst_ = 0;
     int test_ = -1, write_ = -1, cull_ = -1, frontCcw_ = -1;
-    float bias_ = NAN;
+    float bias_ = NAN, nearer_ = NAN;
     GLuint texture_ = ~0u, sampler_ = ~0u, vao_ = ~0u;
 };
 
@@ -192,6 +195,7 @@ constexpr size_t kUvOffset = 6;
 struct RangeInfo {
     uint32_t first, count;
     gl::Winding winding;
+    gl::Sheet sheet; // when every triangle faces up (a landscape)
     gl::RangeShape shape;
     std::optional<gl::FlatQuad> quad; // when the range is one flat quad, which may be drawn cut down
     // A large range's slices (see sliceTriangles), their indices after the geometry's own: drawn slice
@@ -222,6 +226,7 @@ struct Geometry {
         ranges.push_back({first,
                           count,
                           gl::closedWinding(vertices.data(), vertexCount, kVertexFloats, triangles, count),
+                          gl::upwardSheet(vertices.data(), vertexCount, kVertexFloats, triangles, count),
                           gl::measureRange(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
                           gl::flatQuad(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
                           {}});
@@ -245,16 +250,22 @@ struct PlannedMesh {
     GLuint texture, sampler;
     bool blend;
     bool solid;       // opaque, depth-tested and depth-writing: may be drawn in any order
-    float nearDepth;  // of its bounds, for drawing solid meshes roughly front to back
+    float depth;      // of its bounds' centre, for drawing solid meshes roughly front to back
     float groupDepth; // the nearest of its group's (solid meshes of one texture and sampler)
-    bool prepass;     // its depth is laid down before any mesh is drawn in colour
+    bool backdrop;    // a large simple model, one of a run that may lie in one plane (kTieUnits)
+    float tie;        // units of depth it is drawn nearer than the run's first member
     bool opaque;      // not blended, and every pixel it draws is opaque: drawn without discarding any
     int32_t cutDown;  // the first of its corners among the cut-down quads, or -1 when drawn whole
 };
 
-// Solid models of at most this many triangles that may cover much of the picture lay down their depth
-// first: the copies of a backdrop overlap one another, and only the nearest should be textured.
-constexpr uint32_t kMostPrepassTriangles = 512;
+// Solid models of at most this many triangles that may cover much of the picture are backdrops.
+constexpr uint32_t kMostBackdropTriangles = 512;
+// The copies of a backdrop overlap one another in one plane: their depths tie, and with each drawn over
+// the last, the rasteriser would texture every one of them. Each member of a run of backdrops is drawn
+// this many units of depth nearer than the one before it (the rasteriser's depth steps, far below
+// anything the eye can see), and the nearest first: where they overlap the last of the run alone shows,
+// as it did when each was drawn over the last, and only it is textured.
+constexpr float kTieUnits = 2.0f;
 
 // Resident textures that can be decoded again may take this much memory before the least recently drawn
 // are let go. The busiest screens (a level: landscape, space backdrop, models, particle copies, HUD; the
@@ -327,7 +338,8 @@ private:
     const RangeInfo* rangeInView(const DrawMesh& mesh, const Mat4& viewProjection);
     bool cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void uploadCutDownQuads();
-    void layDepth(const RenderFrame& frame, const Mat4& viewProjection, size_t first, size_t end);
+    void orderBackdrops();
+    static gl::CullChoice cullFor(const RangeInfo& range, const Mat4& mvp, const Mat4& modelView);
     void drawStream(const RenderFrame& frame);
     void ensureQuadIndices(size_t quads);
     void sliceRange(Geometry& geo, RangeInfo& range);
@@ -356,7 +368,6 @@ private:
     gl::Program program_;       // discards see-through pixels
     gl::Program opaqueProgram_; // for draws whose every pixel is opaque: never discards
     gl::StreamProgram streamProgram_;
-    gl::DepthProgram depthProgram_;
     StateCache state_;
     std::vector<GLuint> textures_;           // handle - 1
     std::vector<bool> translucent_;          // handle - 1: the texture has pixels that are not fully opaque
@@ -538,7 +549,7 @@ bool GlRenderDevice::makeContext() {
 bool GlRenderDevice::makeResources() {
     std::string error;
     if (!gl::buildProgram(program_, false, error) || !gl::buildProgram(opaqueProgram_, true, error) ||
-        !gl::buildProgram(streamProgram_, error) || !gl::buildProgram(depthProgram_, error)) {
+        !gl::buildProgram(streamProgram_, error)) {
         std::fprintf(stderr, "render: %s\n", error.c_str());
         return false;
     }
@@ -627,7 +638,6 @@ void GlRenderDevice::releaseResources() {
     gl::destroyProgram(program_);
     gl::destroyProgram(opaqueProgram_);
     gl::destroyProgram(streamProgram_);
-    gl::destroyProgram(depthProgram_);
 }
 
 void GlRenderDevice::close() {
@@ -1075,7 +1085,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.range = meshRanges_[i]; // found by prepareTextures for this picture
         if (!item.range) continue;
         item.count = item.range->count;
-        item.nearDepth = gl::nearDepth(item.range->shape, mesh.world, camera.viewProjection);
+        item.depth = gl::centreDepth(item.range->shape, mesh.world, camera.viewProjection);
         // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.
         item.texture = white_;
         item.sampler = levelSampler_;
@@ -1105,19 +1115,39 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         // Its pixels are never discarded, so that its depth alone is the depth its colour draw leaves.
         const bool opaque = mesh.texture < 1 || mesh.texture > opaque_.size() || opaque_[mesh.texture - 1];
         item.opaque = !item.blend && opaque && mesh.diffuse[3] >= 0.004f;
-        item.prepass = item.solid && opaque && item.count / 3 <= kMostPrepassTriangles &&
+        item.backdrop = item.solid && opaque && item.count / 3 <= kMostBackdropTriangles &&
                        gl::coversMuchOfView(item.range->shape, mesh.world, camera);
         if (!cutDown(item, mesh, camera.viewProjection)) continue; // not one of its pixels can show
         plan_.push_back(item);
     }
+    // A run of solid meshes may be drawn in any order, whatever their priorities: each hides what lies
+    // behind it whenever that is drawn. Scenery (drawn first by priority) then comes after the models
+    // in front of it, and the rasteriser textures none of what they hide.
     for (size_t first = 0; first < plan_.size();) {
         size_t last = first + 1;
-        const int32_t priority = frame.meshes[plan_[first].mesh].priority;
         if (plan_[first].solid)
-            while (last < plan_.size() && plan_[last].solid &&
-                   frame.meshes[plan_[last].mesh].priority == priority)
+            while (last < plan_.size() && plan_[last].solid)
                 ++last;
         groupSolidMeshes(frame, plan_.begin() + std::ptrdiff_t(first), plan_.begin() + std::ptrdiff_t(last));
+        first = last;
+    }
+    orderBackdrops();
+}
+
+// Each run of backdrops: its members drawn nearer and nearer by their place in the run (kTieUnits), and
+// in the order of their depth, the last of tied ones first.
+void GlRenderDevice::orderBackdrops() {
+    for (auto first = plan_.begin(); first != plan_.end();) {
+        if (!first->backdrop) {
+            ++first;
+            continue;
+        }
+        auto last = first;
+        for (float tie = 0; last != plan_.end() && last->backdrop; ++last, tie += kTieUnits)
+            last->tie = tie;
+        std::stable_sort(first, last, [](const PlannedMesh& a, const PlannedMesh& b) {
+            return std::tie(a.depth, b.tie) < std::tie(b.depth, a.tie);
+        });
         first = last;
     }
 }
@@ -1135,16 +1165,16 @@ void GlRenderDevice::groupSolidMeshes(const RenderFrame& frame, std::vector<Plan
     // Every member takes its group's nearest depth, so that sorting by depth keeps the groups whole.
     for (auto group = first; group != last;) {
         auto end = group;
-        float nearest = group->nearDepth;
+        float nearest = group->depth;
         while (end != last && end->sampler == group->sampler && end->texture == group->texture)
-            nearest = std::min(nearest, (end++)->nearDepth);
+            nearest = std::min(nearest, (end++)->depth);
         for (auto it = group; it != end; ++it)
             it->groupDepth = nearest;
         group = end;
     }
     std::stable_sort(first, last, [](const PlannedMesh& a, const PlannedMesh& b) {
-        return std::tie(a.groupDepth, a.sampler, a.texture, a.nearDepth) <
-               std::tie(b.groupDepth, b.sampler, b.texture, b.nearDepth);
+        return std::tie(a.groupDepth, a.sampler, a.texture, a.depth) <
+               std::tie(b.groupDepth, b.sampler, b.texture, b.depth);
     });
 }
 
@@ -1200,15 +1230,6 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     for (size_t i = 0; i < plan_.size(); ++i) {
         const PlannedMesh& item = plan_[i];
         const DrawMesh& mesh = frame.meshes[item.mesh];
-        if (item.prepass && (i == 0 || !plan_[i - 1].prepass)) {
-            // The depth of a run of large models goes down just before the run is drawn, after what
-            // lies in front of them, whose pixels the rasteriser then need not test again.
-            size_t end = i;
-            while (end < plan_.size() && plan_[end].prepass)
-                ++end;
-            layDepth(frame, viewProjection, i, end);
-            using_ = 2;
-        }
         const size_t wanted = item.opaque ? 1 : 0;
         if (wanted != using_) {
             glUseProgram(programs[wanted].program->id);
@@ -1227,9 +1248,9 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         glUniform4fv(program.diffuse, 1, mesh.diffuse);
         state_.blend(item.blend, blendMode(mesh.srcBlend, mesh.dstBlend));
         state_.depth(mesh.depthTest, mesh.depthWrite);
-        // The far side of an opaque closed model always hides behind its near side.
-        state_.cull(item.solid ? gl::cullChoice(item.range->winding, mvp.m) : gl::CullChoice{});
-        state_.bias(mesh.zBias);
+        state_.cull(item.solid ? cullFor(*item.range, mvp, gl::multiply(frame.view, mesh.world))
+                               : gl::CullChoice{});
+        state_.bias(mesh.zBias, item.tie);
         state_.texture(item.texture);
         state_.sampler(item.sampler);
         if (item.cutDown >= 0) {
@@ -1244,24 +1265,14 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     state_.cull({});
 }
 
-// Lays down the depth of the planned meshes [first, end) before they are drawn in colour. Each is solid: it
-// would have covered whatever lies behind it whenever that was drawn, so nothing it hides ever shows.
-void GlRenderDevice::layDepth(const RenderFrame& frame, const Mat4& viewProjection, size_t first,
-                              size_t end) {
-    glUseProgram(depthProgram_.id);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    state_.depth(true, true);
-    for (size_t i = first; i < end; ++i) {
-        const PlannedMesh& item = plan_[i];
-        const DrawMesh& mesh = frame.meshes[item.mesh];
-        const Mat4 mvp = gl::multiply(viewProjection, mesh.world);
-        glUniformMatrix4fv(depthProgram_.mvp, 1, GL_FALSE, mvp.m);
-        state_.cull(gl::cullChoice(item.range->winding, mvp.m));
-        state_.bias(mesh.zBias);
-        state_.vertexArray(geometries_[mesh.geometry - 1].vao);
-        drawRange(item, mesh, viewProjection);
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+// The far side of an opaque closed model always hides behind its near side, and a landscape seen from
+// above its hills shows only the faces turned up.
+gl::CullChoice GlRenderDevice::cullFor(const RangeInfo& range, const Mat4& mvp, const Mat4& modelView) {
+    const gl::CullChoice closed = gl::cullChoice(range.winding, mvp.m);
+    if (closed.cull || range.sheet.up == gl::Winding::Open) return closed;
+    float eye[3];
+    if (!gl::eyeInModel(modelView.m, eye) || !gl::seenFromAbove(range.sheet, eye)) return {};
+    return gl::cullChoice(range.sheet.up, mvp.m);
 }
 
 // Splits a large range into slices whose indices go after the geometry's own in its index buffer.

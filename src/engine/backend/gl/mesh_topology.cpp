@@ -132,6 +132,58 @@ Winding closedWinding(const float* vertices, size_t vertexCount, size_t stride, 
     return sign > 0 ? Winding::OutwardCcw : Winding::OutwardCw;
 }
 
+Sheet upwardSheet(const float* vertices, size_t vertexCount, size_t stride, const uint32_t* indices,
+                  size_t count) {
+    if (!vertices || !indices || stride < 3 || count < 3) return {};
+    int sign = 0;
+    float top = -INFINITY;
+    for (size_t t = 0; t + 3 <= count; t += 3) {
+        const float* p[3];
+        for (size_t k = 0; k < 3; ++k) {
+            if (indices[t + k] >= vertexCount) return {};
+            p[k] = vertices + size_t(indices[t + k]) * stride;
+            top = std::max(top, p[k][1]);
+        }
+        // The y of the triangle's normal as wound: (p1 - p0) x (p2 - p0).
+        const double ax = double(p[1][0]) - p[0][0], az = double(p[1][2]) - p[0][2];
+        const double bx = double(p[2][0]) - p[0][0], bz = double(p[2][2]) - p[0][2];
+        const double ny = az * bx - ax * bz;
+        const double ay = double(p[1][1]) - p[0][1], by = double(p[2][1]) - p[0][1];
+        const double area = std::fabs(ny) + std::fabs(ay * bz - az * by) + std::fabs(ax * by - ay * bx);
+        if (area == 0) continue; // degenerate
+        const int s = ny > 0 ? 1 : ny < 0 ? -1 : 0;
+        if (s == 0 || (sign != 0 && s != sign)) return {};
+        sign = s;
+    }
+    if (sign == 0) return {};
+    return {sign > 0 ? Winding::OutwardCcw : Winding::OutwardCw, top};
+}
+
+bool seenFromAbove(const Sheet& sheet, const float (&eye)[3]) {
+    return sheet.up != Winding::Open && eye[1] > sheet.top;
+}
+
+bool eyeInModel(const float (&m)[16], float (&eye)[3]) {
+    // Solve A x = -t for the 3x3 part A and the translation t (Cramer's rule).
+    const double a[3][3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};
+    const double t[3] = {-double(m[12]), -double(m[13]), -double(m[14])};
+    const auto det3 = [](const double (&c)[3][3]) {
+        return c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) -
+               c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
+               c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0]);
+    };
+    const double det = det3(a);
+    if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
+    for (int col = 0; col < 3; ++col) {
+        double c[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                c[r][k] = k == col ? t[r] : a[r][k];
+        eye[col] = float(det3(c) / det);
+    }
+    return true;
+}
+
 CullChoice cullChoice(Winding winding, const float (&m)[16]) {
     if (winding == Winding::Open) return {};
     // Determinant of the column-major 4x4 by expansion in 2x2 minors.

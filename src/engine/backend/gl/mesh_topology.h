@@ -32,6 +32,25 @@ struct CullChoice {
 };
 CullChoice cullChoice(Winding winding, const float (&modelToClip)[16]);
 
+// A sheet whose every triangle faces up (+y, as wound: OutwardCcw counter-clockwise seen from above)
+// and the height of its highest vertex; Open when some triangle faces down or sideways. Seen from
+// anywhere above its highest point, such a sheet (a landscape's heights over the ground) shows only
+// the faces turned up: a line of sight from above meets it first from above.
+struct Sheet {
+    Winding up = Winding::Open;
+    float top = 0;
+};
+Sheet upwardSheet(const float* vertices, size_t vertexCount, size_t stride, const uint32_t* indices,
+                  size_t count);
+
+// Whether a camera at `eye` in the model's own space sees the sheet from above its highest point, and
+// so may skip the faces turned down.
+bool seenFromAbove(const Sheet& sheet, const float (&eye)[3]);
+
+// Where the camera lies in a model's own space: the origin of eye space carried back through the
+// column-major model-to-eye matrix (affine). False when the matrix flattens the model.
+bool eyeInModel(const float (&modelToEye)[16], float (&eye)[3]);
+
 // A large model (a landscape tile) is mostly off the screen even when part of it shows, and the
 // rasteriser shades every vertex and sets up every triangle it is given before clipping. Its triangles
 // split into slices along the longest side of its bounds can be drawn slice by slice, the slices wholly

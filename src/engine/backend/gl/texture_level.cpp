@@ -145,9 +145,8 @@ bool coversMuchOfView(const RangeShape& shape, const Mat4& world, const Eye& eye
     return 2 * sphere.radius * pixelsPerUnit(eye) >= 2 * eye.halfHeight * depth;
 }
 
-float nearDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection) {
-    const Sphere sphere = worldSphere(shape, world);
-    return clipW(sphere.centre, viewProjection) - wSlope(viewProjection) * sphere.radius;
+float centreDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection) {
+    return clipW(worldSphere(shape, world).centre, viewProjection);
 }
 
 int particleLevel(float pixels, int side, int levels) {

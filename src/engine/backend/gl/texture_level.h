@@ -56,8 +56,10 @@ bool outsideView(const RangeShape& shape, const Mat4& world, const Mat4& viewPro
 // or around the camera: a model that may cover much of the picture.
 bool coversMuchOfView(const RangeShape& shape, const Mat4& world, const Eye& eye);
 
-// How far in front of the camera the nearest point of the range's bounds lies (clip-space w).
-float nearDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection);
+// How far in front of the camera the centre of the range's bounds lies (clip-space w): the key that
+// draws solid meshes roughly front to back. The nearest point of the bounds would not do: a large far
+// backdrop reaches nearer with its bounds than the small models in front of it.
+float centreDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection);
 
 // The level of a particle copy of `side` texels (levels down to 1 texel) for a batch whose largest
 // particle spans `pixels` pixels: the smallest level still at least as large as the particle, so that an
