@@ -384,8 +384,7 @@ int categoryTable(int frames) {
         const double shaded = perFrame(v, &Tally::shaded), passed = perFrame(v, &Tally::passed);
         std::printf("%-20s %12.2f %12.2f %14.0f %14.0f %12.2f %12.0f\n",
                     v == 0 ? "(nothing)" : categories[v - 1].name, cpu, perFrame(v, &Tally::own) * 1e3,
-                    statistics ? shaded : -1.0, passed,
-                    perFrame(0, &Tally::cpu) * 1e3 - cpu,
+                    statistics ? shaded : -1.0, passed, perFrame(0, &Tally::cpu) * 1e3 - cpu,
                     statistics ? perFrame(0, &Tally::shaded) - shaded : perFrame(0, &Tally::passed) - passed);
     }
     closeBusyGame(game);

@@ -1116,7 +1116,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         const bool opaque = mesh.texture < 1 || mesh.texture > opaque_.size() || opaque_[mesh.texture - 1];
         item.opaque = !item.blend && opaque && mesh.diffuse[3] >= 0.004f;
         item.backdrop = item.solid && opaque && item.count / 3 <= kMostBackdropTriangles &&
-                       gl::coversMuchOfView(item.range->shape, mesh.world, camera);
+                        gl::coversMuchOfView(item.range->shape, mesh.world, camera);
         if (!cutDown(item, mesh, camera.viewProjection)) continue; // not one of its pixels can show
         plan_.push_back(item);
     }

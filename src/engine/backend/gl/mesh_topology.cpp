@@ -167,7 +167,7 @@ bool eyeInModel(const float (&m)[16], float (&eye)[3]) {
     // Solve A x = -t for the 3x3 part A and the translation t (Cramer's rule).
     const double a[3][3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};
     const double t[3] = {-double(m[12]), -double(m[13]), -double(m[14])};
-    const auto det3 = [](const double (&c)[3][3]) {
+    const auto det3 = [](const double(&c)[3][3]) {
         return c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) -
                c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
                c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0]);
