@@ -6,8 +6,8 @@
 
 #include "audio/wav.h"
 
-#include "formats/paths.h"
 #include "platform/platform.h"
+#include "storage/storage.h"
 
 namespace eng {
 
@@ -192,11 +192,11 @@ uint32_t EngineCore::loadStreamedSound(const std::string& path, uint64_t fileSiz
 }
 
 int32_t EngineCore::createSound(const std::string& file) {
-    const std::optional<std::string> path = resolvePath(file);
+    const std::optional<std::string> path = storage::ResolveGamePath(file);
     std::error_code error;
     const uint64_t size = path ? std::filesystem::file_size(*path, error) : 0;
     std::optional<std::vector<uint8_t>> bytes;
-    if (path && !error && size < kStreamedSoundBytes) bytes = readGameFile(file);
+    if (path && !error && size < kStreamedSoundBytes) bytes = storage::ReadGameFile(file);
     if (!path || error || (size < kStreamedSoundBytes && !bytes)) {
         std::fprintf(stderr, "engine: cannot load %s: no such file\n", file.c_str());
         return 0;
