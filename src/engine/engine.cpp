@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "engine/engine_ext.h"
 #include "engine_core.h"
 #include "formats/image.h"
 #include "formats/wid.h"
+#include "log/log.h"
 #include "storage/storage.h"
 
 using namespace eng;
@@ -294,7 +294,7 @@ iHandle iFontCreate(const char* file, iHandle) {
     auto font = bytes ? parseWid(*bytes, &error) : std::nullopt;
     auto atlas = font ? decodeImage(font->atlasPng, &error) : std::nullopt;
     if (!atlas) {
-        std::fprintf(stderr, "engine: cannot load %s: %s\n", file, error.c_str());
+        nv::log(nv::Level::Warn, "engine", "cannot load %s: %s", file, error.c_str());
         return 0;
     }
     atlas->mipLevels = core()->mipLevels;

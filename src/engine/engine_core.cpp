@@ -6,6 +6,7 @@
 
 #include "audio/wav.h"
 
+#include "log/log.h"
 #include "platform/platform.h"
 #include "storage/storage.h"
 
@@ -67,7 +68,7 @@ bool EngineCore::applySettings(void* window, const int32_t* block) {
     if (!renderDevice->open(window, displaySettingsFromBlock(block))) return false;
     if (!audioDevice->open()) {
         // No sound card is no reason to stop the game: it goes on silently, sounds still keep time.
-        std::fprintf(stderr, "engine: no sound output; continuing without sound\n");
+        nv::log(nv::Level::Warn, "engine", "no sound output; continuing without sound");
         audioDevice = makeHeadlessAudioDevice();
         audioDevice->open();
     }
@@ -198,12 +199,12 @@ int32_t EngineCore::createSound(const std::string& file) {
     std::optional<std::vector<uint8_t>> bytes;
     if (path && !error && size < kStreamedSoundBytes) bytes = storage::ReadGameFile(file);
     if (!path || error || (size < kStreamedSoundBytes && !bytes)) {
-        std::fprintf(stderr, "engine: cannot load %s: no such file\n", file.c_str());
+        nv::log(nv::Level::Warn, "engine", "cannot load %s: no such file", file.c_str());
         return 0;
     }
     const uint32_t id = bytes ? audioDevice->load(*bytes) : loadStreamedSound(*path, size);
     if (!id) {
-        std::fprintf(stderr, "engine: cannot load %s: not a playable wave file\n", file.c_str());
+        nv::log(nv::Level::Warn, "engine", "cannot load %s: not a playable wave file", file.c_str());
         return 0;
     }
     return sounds.add({id, file, 1.0f});

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "log/log.h"
 #include "state/records.h"
 #include "state/shared_state.h"
 #include "storage/storage.h"
@@ -85,8 +86,8 @@ bool writeRecordAtomically(const std::string& path, const void* record, size_t s
     if (f && std::fclose(f) != 0) ok = false;
     if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        std::fprintf(stderr, "novavanguard: could not write %s (%s); going on with the values in memory\n",
-                     path.c_str(), std::strerror(errno));
+        nv::log(nv::Level::Warn, "records", "could not write %s (%s); going on with the values in memory",
+                path.c_str(), std::strerror(errno));
         std::remove(tmp.c_str());
     }
     return ok;
@@ -124,14 +125,13 @@ bool setAside(const std::string& path, std::string& kept) {
 bool reportDamaged(const std::string& path, const char* what) {
     std::string kept;
     if (setAside(path, kept)) {
-        std::fprintf(stderr, "novavanguard: %s %s is damaged; kept as %s, using the defaults\n", what,
-                     path.c_str(), kept.c_str());
+        nv::log(nv::Level::Warn, "records", "%s %s is damaged; kept as %s, using the defaults", what,
+                path.c_str(), kept.c_str());
         return true;
     }
-    std::fprintf(stderr,
-                 "novavanguard: %s %s is damaged and could not be kept aside (%s); left as it is, "
-                 "using the defaults\n",
-                 what, path.c_str(), std::strerror(errno));
+    nv::log(nv::Level::Warn, "records",
+            "%s %s is damaged and could not be kept aside (%s); left as it is, using the defaults", what,
+            path.c_str(), std::strerror(errno));
     return false;
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <iterator>
 
 #include "formats/image.h"
 #include "formats/spg.h"
 #include "formats/xfile.h"
+#include "log/log.h"
 #include "storage/storage.h"
 
 namespace eng {
@@ -15,8 +15,8 @@ namespace eng {
 namespace {
 
 void warn(const std::string& what, const std::string& error) {
-    std::fprintf(stderr, "engine: cannot load %s%s%s\n", what.c_str(), error.empty() ? "" : ": ",
-                 error.c_str());
+    nv::log(nv::Level::Warn, "engine", "cannot load %s%s%s", what.c_str(), error.empty() ? "" : ": ",
+            error.c_str());
 }
 
 bool endsWithNoCase(const std::string& s, const std::string& suffix) {
