@@ -45,4 +45,20 @@ TEST(MenuLayout, EveryElementsPictureIsInTheGeneratedGameFolder) {
     }
 }
 
+// The loading screen's sprites too: its picture and every step of the progress bar.
+TEST(MenuLayout, TheLoadingScreensPicturesAreInTheGeneratedPack) {
+    namespace loading = menu_layout::loading;
+    const auto pack = storage::ResolveGamePath(inGameFolder(loading::kBackground.pack));
+    ASSERT_TRUE(pack);
+    for (int step = 0; step <= loading::kSteps; ++step) {
+        const uint16_t index =
+            step == 0 ? loading::kBackground.index : uint16_t(loading::kBar.index + step - 1);
+        const std::optional<std::vector<uint8_t>> bytes = ReadPackImage(*pack, index);
+        ASSERT_TRUE(bytes) << "picture " << index;
+        const std::optional<eng::TextureData> picture = eng::decodeImage(*bytes);
+        ASSERT_TRUE(picture) << "picture " << index;
+        EXPECT_GE(picture->width, 2) << "picture " << index;
+    }
+}
+
 } // namespace
