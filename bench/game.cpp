@@ -15,11 +15,12 @@
 #include "platform/platform.h"
 #include "state/random.h"
 #include "state/shared_state.h"
+#include "storage/storage.h"
 
 namespace {
 
 bool openEngine() {
-    std::filesystem::current_path(NV_GAME_DIR);
+    storage::SetGameFolder(NV_GAME_DIR);
     platform::Options options;
     options.mode = platform::Mode::Headless;
     std::string error;

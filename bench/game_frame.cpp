@@ -36,6 +36,7 @@
 #include "platform/platform.h"
 #include "state/random.h"
 #include "state/shared_state.h"
+#include "storage/storage.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ double wallSeconds() {
 }
 
 platform::Window* openEngine() {
-    std::filesystem::current_path(NV_GAME_DIR);
+    storage::SetGameFolder(NV_GAME_DIR);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string error;
     if (!platform::init({}, &error)) {

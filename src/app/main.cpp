@@ -9,6 +9,7 @@
 #include "app/run_options.h"
 #include "app/run_report.h"
 #include "engine/engine_ext.h"
+#include "log/log.h"
 #include "online/score_exchange.h"
 #include "platform/platform.h"
 #include "state/random.h"
@@ -18,8 +19,8 @@ int main(int argc, char** argv) {
     RunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, options, &error)) {
-        std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
-        std::fprintf(stderr, "Try 'novavanguard --help' for the options.\n");
+        nv::log(nv::Level::Error, "options", "%s", error.c_str());
+        nv::log(nv::Level::Info, "options", "try 'novavanguard --help' for the options");
         return 2;
     }
     if (options.help) {
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!EnterGameTree(options, &error)) {
-        std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
+        nv::log(nv::Level::Error, "app", "%s", error.c_str());
         return 1;
     }
     platform::Options po;
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     po.frameLimit = options.frames;
     po.maxFps = options.maxFps;
     if (!platform::init(po, &error)) {
-        std::fprintf(stderr, "novavanguard: %s\n", error.c_str());
+        nv::log(nv::Level::Error, "platform", "%s", error.c_str());
         return 1;
     }
     SetRunOptions(options);

@@ -9,6 +9,7 @@
 #include "app/run_options.h"
 #include "engine/engine_ext.h"
 #include "game/game_link.h"
+#include "log/log.h"
 #include "menus/exit_game_menu.h"
 #include "menus/record_input_menu.h"
 #include "platform/platform.h"
@@ -123,7 +124,7 @@ void AfterFrame() {
 void BeforeEngineCloses() {
     const std::string& shot = CurrentRunOptions().screenshot;
     if (!shot.empty() && !iEngineScreenshot(shot.c_str()))
-        std::fprintf(stderr, "novavanguard: no picture to write to %s\n", shot.c_str());
+        nv::log(nv::Level::Warn, "app", "no picture to write to %s", shot.c_str());
 }
 
 void WriteStateDump() {

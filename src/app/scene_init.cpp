@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* kSprite = "data\\sprite.x";
-constexpr int32_t kLoadingTag = 1004161;
 
 void setSpriteScale(iHandle sprite, float x, float y) {
     const iVector2 scale{x, y};
@@ -33,18 +32,27 @@ void makeCamera() {
     MenuCameraPose();
 }
 
+// A sprite of the loading screen at its place; its picture comes separately.
+iHandle makeLoadingSprite(const menu_layout::Sprite& s) {
+    const iHandle sprite = iSpriteCreate(kSprite, G.Camera);
+    setSpriteScale(sprite, static_cast<float>(s.sx), static_cast<float>(s.sy));
+    const iVector2 at{static_cast<float>(s.x), static_cast<float>(s.y)};
+    iSpriteLocationSet(sprite, &at);
+    return sprite;
+}
+
 void makeLoadingScreen() {
-    G.LoadingBackground = iSpriteCreate(kSprite, G.Camera);
-    iSpriteTextureSet(G.LoadingBackground, LoadPackTexture("data\\Loading.dat", 10, kLoadingTag));
-    setSpriteScale(G.LoadingBackground, 20, 15);
+    namespace loading = menu_layout::loading;
+    G.LoadingBackground = makeLoadingSprite(loading::kBackground);
+    iSpriteTextureSet(
+        G.LoadingBackground,
+        LoadPackTexture(loading::kBackground.pack, loading::kBackground.index, loading::kBackground.tag));
     iSpriteShow(G.LoadingBackground);
-    G.ProgressSprite = iSpriteCreate(kSprite, G.Camera);
-    setSpriteScale(G.ProgressSprite, 11.4f, 1.45f);
-    const iVector2 at{-0.95f, -10.08f};
-    iSpriteLocationSet(G.ProgressSprite, &at);
-    for (int i = 1; i <= 10; ++i)
+    G.ProgressSprite = makeLoadingSprite(loading::kBar);
+    for (int i = 1; i <= loading::kSteps; ++i)
         G.ProgressTextures[i] =
-            LoadPackTexture("data\\Loading.dat", static_cast<uint16_t>(i - 1), kLoadingTag + i);
+            LoadPackTexture(loading::kBar.pack, static_cast<uint16_t>(loading::kBar.index + i - 1),
+                            loading::kBar.tag + i - 1);
     SetLoadingStep(1);
     iSpriteShow(G.ProgressSprite);
     iRender();

@@ -1,9 +1,9 @@
 #include "app/screenshot_key.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/engine_ext.h"
+#include "log/log.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "state/notice.h"
@@ -43,10 +43,10 @@ void HandleScreenshotKey() {
     const std::filesystem::path path =
         freePath(platform::picturesFolder(), ScreenshotName(std::time(nullptr)));
     if (iEngineScreenshot(path.c_str())) {
-        std::fprintf(stderr, "novavanguard: screenshot saved to %s\n", path.c_str());
+        nv::log(nv::Level::Info, "app", "screenshot saved to %s", path.c_str());
         ShowNotice("Screenshot saved: " + path.filename().string());
     } else {
-        std::fprintf(stderr, "novavanguard: could not save a screenshot to %s\n", path.c_str());
+        nv::log(nv::Level::Warn, "app", "could not save a screenshot to %s", path.c_str());
         ShowNotice("Could not save the screenshot");
     }
 }

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "engine/engine_ext.h"
 #include "engine_core.h"
 #include "formats/image.h"
-#include "formats/paths.h"
 #include "formats/wid.h"
+#include "log/log.h"
+#include "storage/storage.h"
 
 using namespace eng;
 
@@ -289,12 +289,12 @@ void iSpriteHide(iHandle h) {
 
 iHandle iFontCreate(const char* file, iHandle) {
     if (!core() || !file) return 0;
-    auto bytes = readGameFile(file);
+    auto bytes = storage::ReadGameFile(file);
     std::string error = "no such file";
     auto font = bytes ? parseWid(*bytes, &error) : std::nullopt;
     auto atlas = font ? decodeImage(font->atlasPng, &error) : std::nullopt;
     if (!atlas) {
-        std::fprintf(stderr, "engine: cannot load %s: %s\n", file, error.c_str());
+        nv::log(nv::Level::Warn, "engine", "cannot load %s: %s", file, error.c_str());
         return 0;
     }
     atlas->mipLevels = core()->mipLevels;
@@ -650,7 +650,7 @@ void iEngineParticlesShow(iHandle h, bool shown) {
 }
 
 bool iEngineGameFileExists(const char* gamePath) {
-    return gamePath && resolvePath(gamePath).has_value();
+    return gamePath && storage::ResolveGamePath(gamePath).has_value();
 }
 
 int32_t iEngineNarrowPhasePairs() {

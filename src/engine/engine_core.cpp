@@ -6,8 +6,9 @@
 
 #include "audio/wav.h"
 
-#include "formats/paths.h"
+#include "log/log.h"
 #include "platform/platform.h"
+#include "storage/storage.h"
 
 namespace eng {
 
@@ -67,7 +68,7 @@ bool EngineCore::applySettings(void* window, const int32_t* block) {
     if (!renderDevice->open(window, displaySettingsFromBlock(block))) return false;
     if (!audioDevice->open()) {
         // No sound card is no reason to stop the game: it goes on silently, sounds still keep time.
-        std::fprintf(stderr, "engine: no sound output; continuing without sound\n");
+        nv::log(nv::Level::Warn, "engine", "no sound output; continuing without sound");
         audioDevice = makeHeadlessAudioDevice();
         audioDevice->open();
     }
@@ -192,18 +193,18 @@ uint32_t EngineCore::loadStreamedSound(const std::string& path, uint64_t fileSiz
 }
 
 int32_t EngineCore::createSound(const std::string& file) {
-    const std::optional<std::string> path = resolvePath(file);
+    const std::optional<std::string> path = storage::ResolveGamePath(file);
     std::error_code error;
     const uint64_t size = path ? std::filesystem::file_size(*path, error) : 0;
     std::optional<std::vector<uint8_t>> bytes;
-    if (path && !error && size < kStreamedSoundBytes) bytes = readGameFile(file);
+    if (path && !error && size < kStreamedSoundBytes) bytes = storage::ReadGameFile(file);
     if (!path || error || (size < kStreamedSoundBytes && !bytes)) {
-        std::fprintf(stderr, "engine: cannot load %s: no such file\n", file.c_str());
+        nv::log(nv::Level::Warn, "engine", "cannot load %s: no such file", file.c_str());
         return 0;
     }
     const uint32_t id = bytes ? audioDevice->load(*bytes) : loadStreamedSound(*path, size);
     if (!id) {
-        std::fprintf(stderr, "engine: cannot load %s: not a playable wave file\n", file.c_str());
+        nv::log(nv::Level::Warn, "engine", "cannot load %s: not a playable wave file", file.c_str());
         return 0;
     }
     return sounds.add({id, file, 1.0f});

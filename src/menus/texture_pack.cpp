@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "storage/storage.h"
+
 namespace {
 
 uint32_t readU32(const unsigned char* p) {
@@ -9,17 +11,13 @@ uint32_t readU32(const unsigned char* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Packs are named in Windows form ("data\MainMenu.dat").
-std::string localPath(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 } // namespace
 
 std::optional<std::vector<uint8_t>> ReadPackImage(const std::string& packPath, uint16_t index) {
-    std::ifstream in(localPath(packPath), std::ios::binary);
+    // Packs are named as game paths ("data\\MainMenu.dat").
+    const std::optional<std::string> path = storage::ResolveGamePath(packPath);
+    if (!path) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
     if (!in) return std::nullopt;
     in.seekg(0, std::ios::end);
     const uint64_t fileSize = static_cast<uint64_t>(in.tellg());

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <vector>
 
-#include "formats/paths.h"
 #include "online/online_link.h"
 #include "platform/platform.h"
+#include "storage/storage.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,7 @@ bool isInside(const fs::path& inner, const fs::path& folder) {
 // or a picture of the same name would be; only drive letters, which mean nothing here, are refused first.
 std::optional<std::string> FindGameFile(const std::string& gamePath) {
     if (gamePath.size() >= 2 && gamePath[1] == ':') return std::nullopt;
-    return eng::resolvePath(gamePath);
+    return storage::ResolveGamePath(gamePath);
 }
 
 std::optional<std::string> GameFolderFile(const std::string& gamePath) {
@@ -54,7 +54,8 @@ std::optional<std::string> GameFolderFile(const std::string& gamePath) {
     std::optional<std::string> found = FindGameFile(gamePath);
     if (!found) return std::nullopt;
     std::error_code ec;
-    const fs::path folder = fs::canonical(fs::current_path(ec), ec);
+    const fs::path given = storage::GameFolder();
+    const fs::path folder = fs::canonical(given.empty() ? fs::current_path(ec) : given, ec);
     if (ec) return std::nullopt;
     const fs::path real = fs::canonical(*found, ec); // symbolic links followed
     if (ec || !isInside(real, folder)) return std::nullopt;

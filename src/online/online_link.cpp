@@ -1,9 +1,9 @@
 // The web links and the documents of the game folder.
 #include "online/online_link.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "log/log.h"
 #include "online/online_settings.h"
 #include "platform/platform.h"
 #include "state/notice.h"
@@ -16,9 +16,8 @@ namespace {
 // game stays on view: minimising it would leave the player with nothing at all.
 bool launch(const std::string& target) {
     if (!platform::openWithDesktop(target)) {
-        std::fprintf(stderr,
-                     "novavanguard: could not open %s: no desktop opener (xdg-open, package xdg-utils)\n",
-                     target.c_str());
+        nv::log(nv::Level::Warn, "online",
+                "could not open %s: no desktop opener (xdg-open, package xdg-utils)", target.c_str());
         ShowNotice("Could not open the link (xdg-open missing)");
         return false;
     }

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "storage/storage.h"
+
 namespace {
 
-constexpr const char* kSettingsFile = "data/online.ini";
+constexpr const char* kSettingsFile = "data/online.ini"; // in the game folder
 constexpr const char* kServerVariable = "NOVAVANGUARD_SCORE_SERVER";
 
 std::string_view trim(std::string_view s) {
@@ -55,7 +57,7 @@ OnlineSettings ParseOnlineSettings(std::string_view text) {
 
 const OnlineSettings& CurrentOnlineSettings() {
     static const OnlineSettings settings = [] {
-        std::ifstream in(kSettingsFile);
+        std::ifstream in(storage::GameFile(kSettingsFile));
         std::stringstream text;
         if (in) text << in.rdbuf();
         OnlineSettings s = ParseOnlineSettings(text.str());

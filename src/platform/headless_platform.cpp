@@ -1,9 +1,8 @@
 // The platform without a desktop: no window at all, a virtual clock (each frame lasts what the script
 // says, 13 ms unless told otherwise; sleeps cost no real time), documents only recorded, message boxes
-// written to stderr and answered "no", and the user who would restore a minimised window back at once.
-#include <cstdio>
-
+// written to the log and answered "no", and the user who would restore a minimised window back at once.
 #include "backend.h"
+#include "log/log.h"
 
 namespace platform {
 
@@ -54,7 +53,7 @@ public:
     // Nothing is started, but a missing opener fails as it would on a desktop.
     bool openWithDesktop(const std::string&) override { return desktopOpenerFound(); }
     BoxResult messageBox(const std::string& text, const std::string& title, bool yesNo) override {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        nv::log(nv::Level::Info, "message box", "%s: %s", title.c_str(), text.c_str());
         return yesNo ? BoxResult::No : BoxResult::Ok;
     }
 

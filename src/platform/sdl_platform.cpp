@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <thread>
 
 #include "backend.h"
 #include "keymap.h"
+#include "log/log.h"
 
 extern char** environ;
 
@@ -70,7 +70,7 @@ public:
         SDL_Window* sdl =
             SDL_CreateWindow(shape.caption.c_str(), shape.left + kBorder, shape.top + kBorder, cw, ch, flags);
         if (!sdl) {
-            std::fprintf(stderr, "novavanguard: cannot create the window: %s\n", SDL_GetError());
+            nv::log(nv::Level::Error, "platform", "cannot create the window: %s", SDL_GetError());
             return false;
         }
         window.native = sdl;
@@ -192,8 +192,8 @@ public:
         std::thread([pid, target] {
             int status = 0;
             if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
-                std::fprintf(stderr, "novavanguard: xdg-open could not open %s (status %d)\n", target.c_str(),
-                             WEXITSTATUS(status));
+                nv::log(nv::Level::Warn, "platform", "xdg-open could not open %s (status %d)", target.c_str(),
+                        WEXITSTATUS(status));
         }).detach();
         return true;
     }
@@ -298,7 +298,8 @@ private:
 
     bool translateWindowEvent(const SDL_WindowEvent& e, Message* out) {
         Window* w = windowOf(e.windowID);
-        fprintf(stderr, "%u win event %d %s\n", SDL_GetTicks(), int(e.event), w ? "" : "stale");
+        nv::log(nv::Level::Debug, "platform", "%u window event %d%s", SDL_GetTicks(), int(e.event),
+                w ? "" : " (stale window)");
         if (!w) return false;
         switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:

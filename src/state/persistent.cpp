@@ -17,8 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "log/log.h"
 #include "state/records.h"
 #include "state/shared_state.h"
+#include "storage/storage.h"
 
 namespace fs = std::filesystem;
 
@@ -46,35 +48,6 @@ HighScoreTable DefaultHighScores(bool withDigits) {
 }
 
 namespace {
-
-std::string g_recordDir; // chosen at the first use
-
-bool dirWritable(const fs::path& dir) {
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) fs::create_directories(dir, ec);
-    // As the effective user: the one whose rights the writes will have.
-    return fs::is_directory(dir, ec) && eaccess(dir.c_str(), W_OK) == 0;
-}
-
-fs::path userDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return fs::path(xdg) / "nova-vanguard" / "data";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : ".") / ".local" / "share" / "nova-vanguard" / "data";
-}
-
-const std::string& recordDir() {
-    if (g_recordDir.empty()) {
-        if (dirWritable("data")) {
-            g_recordDir = "data";
-        } else {
-            fs::path dir = userDataDir();
-            dirWritable(dir);
-            g_recordDir = dir.string();
-        }
-    }
-    return g_recordDir;
-}
 
 enum class ReadResult { Missing, Damaged, Ok };
 
@@ -113,8 +86,8 @@ bool writeRecordAtomically(const std::string& path, const void* record, size_t s
     if (f && std::fclose(f) != 0) ok = false;
     if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        std::fprintf(stderr, "novavanguard: could not write %s (%s); going on with the values in memory\n",
-                     path.c_str(), std::strerror(errno));
+        nv::log(nv::Level::Warn, "records", "could not write %s (%s); going on with the values in memory",
+                path.c_str(), std::strerror(errno));
         std::remove(tmp.c_str());
     }
     return ok;
@@ -152,14 +125,13 @@ bool setAside(const std::string& path, std::string& kept) {
 bool reportDamaged(const std::string& path, const char* what) {
     std::string kept;
     if (setAside(path, kept)) {
-        std::fprintf(stderr, "novavanguard: %s %s is damaged; kept as %s, using the defaults\n", what,
-                     path.c_str(), kept.c_str());
+        nv::log(nv::Level::Warn, "records", "%s %s is damaged; kept as %s, using the defaults", what,
+                path.c_str(), kept.c_str());
         return true;
     }
-    std::fprintf(stderr,
-                 "novavanguard: %s %s is damaged and could not be kept aside (%s); left as it is, "
-                 "using the defaults\n",
-                 what, path.c_str(), std::strerror(errno));
+    nv::log(nv::Level::Warn, "records",
+            "%s %s is damaged and could not be kept aside (%s); left as it is, using the defaults", what,
+            path.c_str(), std::strerror(errno));
     return false;
 }
 
@@ -180,8 +152,11 @@ bool newer(const struct timespec& a, const struct timespec& b) {
 // run writes). With neither present, the path where this run writes.
 std::string sourcePath(const std::string& name) {
     const std::string written = RecordPath(name);
+    const fs::path& folder = storage::RecordFolder();
     const std::string other =
-        (recordDir() == "data" ? userDataDir() / name : fs::path("data") / name).string();
+        ((folder == storage::GameRecordFolder() ? storage::UserRecordFolder() : storage::GameRecordFolder()) /
+         name)
+            .string();
     auto writtenTime = modified(written), otherTime = modified(other);
     if (otherTime && (!writtenTime || newer(*otherTime, *writtenTime))) return other;
     return written;
@@ -189,7 +164,7 @@ std::string sourcePath(const std::string& name) {
 
 // A kill during a save leaves its temporary file behind; the record itself is whole either way.
 void removeStaleTemporaries() {
-    for (const fs::path& dir : {fs::path("data"), userDataDir()})
+    for (const fs::path& dir : {storage::GameRecordFolder(), storage::UserRecordFolder()})
         for (const char* name : {"settings.dat", "records.dat"}) {
             std::string tmp = tempPath((dir / name).string());
             struct stat st;
@@ -298,7 +273,8 @@ void loadHighScores() {
 
 // The one-shot start-up record: read once, then removed. A short one is simply removed.
 void loadResume() {
-    for (const std::string& path : {RecordPath("boss.dat"), std::string("data/boss.dat")}) {
+    for (const std::string& path :
+         {RecordPath("boss.dat"), (storage::GameRecordFolder() / "boss.dat").string()}) {
         ResumeSnapshot snap;
         ReadResult r = readRecord(path, &snap, sizeof snap);
         if (r == ReadResult::Missing) continue;
@@ -315,7 +291,7 @@ void loadResume() {
 } // namespace
 
 std::string RecordPath(const std::string& name) {
-    return recordDir() + "/" + name;
+    return (storage::RecordFolder() / name).string();
 }
 
 bool RepairSettings(GameSettings& s) {
@@ -353,7 +329,7 @@ bool SaveHighScores(const HighScoreTable& table) {
 }
 
 void LoadPersistentFiles() {
-    g_recordDir.clear(); // chosen afresh for the working folder of this run
+    storage::ChooseRecordFolderAfresh(); // for the game folder of this run
     removeStaleTemporaries();
     loadSettings();
     loadHighScores();

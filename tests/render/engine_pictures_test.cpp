@@ -9,6 +9,7 @@
 #include "formats/wid.h"
 #include "platform/platform.h"
 #include "render_support.h"
+#include "storage/storage.h"
 
 using namespace render_test;
 
@@ -31,8 +32,7 @@ Mesh Square {
 class EnginePictureTest : public testing::Test {
 protected:
     void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        storage::SetGameFolder(dir_.path());
         write("data/sprite.x", std::string(kSpriteModel));
         std::vector<uint8_t> red(16 * 16 * 4);
         for (size_t i = 0; i < red.size(); i += 4)
@@ -55,7 +55,7 @@ protected:
     void TearDown() override {
         iCoreClose();
         platform::shutdown();
-        std::filesystem::current_path(previous_);
+        storage::SetGameFolder({});
     }
 
     void write(const std::string& relative, const std::string& text) {
@@ -87,7 +87,6 @@ protected:
     }
 
     TempDir dir_;
-    std::filesystem::path previous_;
     platform::Window* window_ = nullptr;
     iHandle camera_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "storage/storage.h"
 
 namespace enginetest {
 
@@ -113,8 +114,9 @@ std::string squaresModel(const std::vector<float>& halfSizes) {
 }
 
 void EngineTest::SetUp() {
-    folder_ = std::make_unique<testsupport::TempFolder>("nv-engine", testsupport::TempFolder::Enter::Yes);
+    folder_ = std::make_unique<testsupport::TempFolder>("nv-engine");
     dir_ = folder_->path();
+    storage::SetGameFolder(dir_);
     // The sprite model: a 1.6 x 1.6 square.
     writeFile("data/sprite.x", squaresModel({0.8f}));
 }
@@ -122,6 +124,7 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     iCoreClose();
     platform::shutdown();
+    storage::SetGameFolder({});
     folder_.reset();
 }
 

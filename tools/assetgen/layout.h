@@ -34,6 +34,10 @@ inline Place gamePlace(const menu_layout::Element& e) {
 }
 // Sprites in print space (x -16..16, y 12..-12).
 Place printPlace(double x, double y, double sw, double sh);
+// The same for a sprite of the menu layout.
+inline Place printPlace(const menu_layout::Sprite& s) {
+    return printPlace(s.x, s.y, s.sx, s.sy);
+}
 inline double printX(double px) {
     return 400 + 25 * px;
 }

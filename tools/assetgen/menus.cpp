@@ -56,7 +56,7 @@ struct Art {
     }
 };
 
-// ---------------------------------------------------------------- main menu
+// ---- Main menu --------------------------------------------------------------------------------------------
 // The items by their slot in the layout (items 1, 2, 3, 5, 4, 6, 8, 7 there), painted in the order of
 // their pictures.
 struct MenuItem {
@@ -309,7 +309,7 @@ void makeMainMenu(Art& art) {
     art.scoresPv.add(ib, bottom, panels[2].z);
 }
 
-// ---------------------------------------------------------------- shared forms
+// ---- Shared forms -----------------------------------------------------------------------------------------
 void makeForms(Art& art) {
     const ml::Element& framed = ml::kFramedBackground;
     const Place background = menuPlace(framed);
@@ -497,7 +497,7 @@ void makeForms(Art& art) {
     art.entryPv.print("Earth", -0.4 * 5, -4.5, 0.8, 0.1);
 }
 
-// ---------------------------------------------------------------- options
+// ---- Options ----------------------------------------------------------------------------------------------
 void makeOptions(Art& art) {
     Place title = menuPlace(ml::options::kTitle);
     Image ti = art.put(ml::options::kTitle, title,
@@ -773,7 +773,7 @@ void makeOptions(Art& art) {
                          0.42, 0.1, r == 0 ? pal::white : pal::teal);
 }
 
-// ---------------------------------------------------------------- ship selection and game start
+// ---- Ship selection and game start ------------------------------------------------------------------------
 const char* const kShipNames[] = {"FALCON", "RAPTOR", "VIPER", "TITAN"};
 const char* const kShipLines[] = {"Swift interceptor", "Forward-swept striker", "Long-range scout",
                                   "Heavy gunship"};
@@ -951,7 +951,7 @@ void makeShipAndStart(Art& art) {
     }
 }
 
-// ---------------------------------------------------------------- help pages
+// ---- Help pages -------------------------------------------------------------------------------------------
 struct HelpPage {
     const char* title;
     const char* text;
@@ -1010,10 +1010,12 @@ Image helpPage(int k, const Place& pl) {
         2.0);
 }
 
-// ---------------------------------------------------------------- loading screen
+// ---- Loading screen ---------------------------------------------------------------------------------------
 void makeLoading(Art& art) {
     Assets& a = art.a;
-    Place full = printPlace(0, 0, 20, 15);
+    const ml::Sprite& background = ml::loading::kBackground;
+    const ml::Sprite& progress = ml::loading::kBar;
+    Place full = printPlace(background);
     const Model& ship = a.models.at("data/Ship#1.x");
     View v = frameModel(ship, {0.35, 0.3, -0.88}, 30, 0.9);
     v.lightDir = {-0.5, -0.6, 0.6};
@@ -1056,10 +1058,10 @@ void makeLoading(Art& art) {
             cairo_stroke(cr);
         },
         1.0);
-    art.loading.put(10, bg, "Loading.dat");
+    art.loading.put(background.index, bg, "Loading.dat");
     art.loadPv.add(bg, full, 2);
-    Place bar = printPlace(-0.95, -10.08, 11.4, 1.45);
-    for (int i = 0; i < 10; ++i) {
+    Place bar = printPlace(progress);
+    for (int i = 0; i < ml::loading::kSteps; ++i) {
         Image img = paintAt(bar, [&](Canvas& cv, cairo_t* cr) {
             double x0 = bar.x0() + 10, x1 = bar.x0() + bar.w - 10, y0 = bar.cy - 12, y1 = bar.cy + 12;
             double seg = (x1 - x0) / 10;
@@ -1085,7 +1087,7 @@ void makeLoading(Art& art) {
                 }
             }
         });
-        art.loading.put(i, img, "Loading.dat");
+        art.loading.put(progress.index + i, img, "Loading.dat");
         if (i == 6) art.loadPv.add(img, bar, 1);
     }
 }

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "formats/byte_io.h"
-#include "formats/paths.h"
+#include "storage/storage.h"
 
 namespace eng {
 
@@ -690,7 +690,7 @@ std::optional<XModel> parseX(const std::vector<uint8_t>& bytes, std::string* err
 }
 
 std::optional<XModel> loadX(const std::string& gamePath, std::string* error) {
-    const std::optional<std::vector<uint8_t>> bytes = readGameFile(gamePath);
+    const std::optional<std::vector<uint8_t>> bytes = storage::ReadGameFile(gamePath);
     if (!bytes) {
         setError(error, "cannot read " + gamePath);
         return std::nullopt;

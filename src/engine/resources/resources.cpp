@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <iterator>
 
 #include "formats/image.h"
-#include "formats/paths.h"
 #include "formats/spg.h"
 #include "formats/xfile.h"
+#include "log/log.h"
+#include "storage/storage.h"
 
 namespace eng {
 
 namespace {
 
 void warn(const std::string& what, const std::string& error) {
-    std::fprintf(stderr, "engine: cannot load %s%s%s\n", what.c_str(), error.empty() ? "" : ": ",
-                 error.c_str());
+    nv::log(nv::Level::Warn, "engine", "cannot load %s%s%s", what.c_str(), error.empty() ? "" : ": ",
+            error.c_str());
 }
 
 bool endsWithNoCase(const std::string& s, const std::string& suffix) {
@@ -108,7 +108,7 @@ uint32_t Resources::upload(std::vector<uint8_t> bytes, bool dds, int mipLevels, 
     TextureSource source;
     if (!gamePath.empty()) {
         source = [gamePath, decode]() -> std::optional<TextureData> {
-            const auto encoded = readGameFile(gamePath);
+            const auto encoded = storage::ReadGameFile(gamePath);
             return encoded ? decode(*encoded) : std::nullopt;
         };
     } else {
@@ -124,7 +124,7 @@ uint32_t Resources::texture(const std::string& gamePath, int mipLevels) {
     const std::string key = pathKey(gamePath) + "#" + std::to_string(mipLevels);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     uint32_t id = 0;
-    if (auto bytes = readGameFile(gamePath)) {
+    if (auto bytes = storage::ReadGameFile(gamePath)) {
         id = upload(std::move(*bytes), endsWithNoCase(gamePath, ".dds"), mipLevels, gamePath, gamePath);
     } else {
         warn(gamePath, "no such file");
@@ -163,7 +163,7 @@ const Model* Resources::model(const std::string& gamePath) {
 }
 
 std::vector<Hull> Resources::collisionHulls(const std::string& spgGamePath) {
-    if (auto bytes = readGameFile(spgGamePath)) {
+    if (auto bytes = storage::ReadGameFile(spgGamePath)) {
         if (auto spg = parseSpg(*bytes)) return spg->hulls;
     }
     std::vector<Hull> hulls;

@@ -8,6 +8,8 @@
 #include "engine/engine_ext.h"
 #include "entity_world.h"
 #include "state/random.h"
+#include "storage/storage.h"
+#include "temp_folder.h"
 
 namespace entitytest {
 namespace {
@@ -261,18 +263,15 @@ TEST_F(Enemy, CruisersAreHitAcrossTheirWholeLength) {
 }
 
 TEST(EnemyCollision, CruisersUseTheirOwnHullWhenTheFolderHasIt) {
-    const auto previous = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "nv-hulls-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    std::filesystem::current_path(pattern);
-    std::filesystem::create_directories("Data");
-    std::ofstream("Data/MON#11_.SPG") << "x"; // found whatever the case
+    testsupport::TempFolder folder("nv-hulls");
+    storage::SetGameFolder(folder.path());
+    std::filesystem::create_directories(folder / "Data");
+    std::ofstream(folder / "Data/MON#11_.SPG") << "x"; // found whatever the case
     EXPECT_EQ(EnemyCollisionModel(11), "data\\Mon#11_.spg");
     EXPECT_EQ(EnemyCollisionModel(10), "data\\Mon#1_.spg");
     EXPECT_EQ(EnemyCollisionModel(12), "data\\Mon#1_.spg");
     EXPECT_EQ(EnemyCollisionModel(4), "data\\Mon#4_.spg"); // the others always ask for their own
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(pattern);
+    storage::SetGameFolder({});
 }
 
 // A shot goes back into play where its last flight ended; the enemies must not see it there.

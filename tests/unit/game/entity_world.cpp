@@ -6,12 +6,12 @@
 #include "engine/engine_ext.h"
 #include "platform/platform.h"
 #include "state/random.h"
+#include "storage/storage.h"
 
 namespace entitytest {
 
 void EntityWorld::SetUp() {
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(NV_GAME_DIR);
+    storage::SetGameFolder(NV_GAME_DIR);
     G = SharedState{};
     G.SelectedShip = 1;
     G.Difficulty = 0;
@@ -26,7 +26,7 @@ void EntityWorld::TearDown() {
     platform::shutdown();
     G.Game = nullptr;
     game_.reset();
-    std::filesystem::current_path(previous_);
+    storage::SetGameFolder({});
 }
 
 void EntityWorld::open(const std::string& script) {

@@ -45,7 +45,6 @@ protected:
     TGame& game() { return *game_; }
 
     std::unique_ptr<TGame> game_;
-    std::filesystem::path previous_;
 };
 
 } // namespace entitytest

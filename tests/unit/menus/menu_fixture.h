@@ -22,13 +22,15 @@
 #include "names.h"
 #include "state/records.h"
 #include "state/shared_state.h"
+#include "storage/storage.h"
 #include "temp_folder.h"
 
 class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::make_unique<testsupport::TempFolder>("nv-menus", testsupport::TempFolder::Enter::Yes);
-        std::filesystem::create_directories("data");
+        folder_ = std::make_unique<testsupport::TempFolder>("nv-menus");
+        storage::SetGameFolder(folder_->path());
+        std::filesystem::create_directories(folder_->path() / "data");
 
         G = SharedState{};
         G.Settings = GameSettings{};
@@ -44,6 +46,7 @@ protected:
         DestroyScreens();
         delete G.Game;
         G = SharedState{};
+        storage::SetGameFolder({});
         folder_.reset();
     }
     // Runs the menus' frames until the state changes or `limit` frames have passed; returns the frames run.

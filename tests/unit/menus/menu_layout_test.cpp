@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "formats/image.h"
-#include "formats/paths.h"
 #include "menu_layout/screens.h"
 #include "menus/texture_pack.h"
+#include "storage/storage.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ std::string inGameFolder(const char* gamePath) {
 }
 
 std::optional<std::vector<uint8_t>> pictureOf(const menu_layout::Element& e) {
-    if (!e.pack) return eng::readGameFile(inGameFolder(e.file));
-    const std::optional<std::string> pack = eng::resolvePath(inGameFolder(e.pack));
+    if (!e.pack) return storage::ReadGameFile(inGameFolder(e.file));
+    const std::optional<std::string> pack = storage::ResolveGamePath(inGameFolder(e.pack));
     if (!pack) return std::nullopt;
     return ReadPackImage(*pack, e.index);
 }
@@ -39,9 +39,25 @@ TEST(MenuLayout, EveryElementsPictureIsInTheGeneratedGameFolder) {
             EXPECT_GE(picture->width, 2);
             EXPECT_GE(picture->height, 2);
             if (e.model) {
-                EXPECT_TRUE(eng::resolvePath(inGameFolder(e.model))) << e.model;
+                EXPECT_TRUE(storage::ResolveGamePath(inGameFolder(e.model))) << e.model;
             }
         }
+    }
+}
+
+// The loading screen's sprites too: its picture and every step of the progress bar.
+TEST(MenuLayout, TheLoadingScreensPicturesAreInTheGeneratedPack) {
+    namespace loading = menu_layout::loading;
+    const auto pack = storage::ResolveGamePath(inGameFolder(loading::kBackground.pack));
+    ASSERT_TRUE(pack);
+    for (int step = 0; step <= loading::kSteps; ++step) {
+        const uint16_t index =
+            step == 0 ? loading::kBackground.index : uint16_t(loading::kBar.index + step - 1);
+        const std::optional<std::vector<uint8_t>> bytes = ReadPackImage(*pack, index);
+        ASSERT_TRUE(bytes) << "picture " << index;
+        const std::optional<eng::TextureData> picture = eng::decodeImage(*bytes);
+        ASSERT_TRUE(picture) << "picture " << index;
+        EXPECT_GE(picture->width, 2) << "picture " << index;
     }
 }
 

@@ -7,8 +7,9 @@
 
 namespace {
 
+// A file of the fixture's game folder.
 std::string fileBytes(const char* path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(storage::GameFile(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "online/online_link.h"
+#include "storage/storage.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ namespace fs = std::filesystem;
 class GameFolderDocuments : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = fs::current_path();
         root_ = fs::temp_directory_path() / ("nv_documents_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "game" / "WData");
@@ -25,15 +25,15 @@ protected:
         fs::permissions(root_ / "game/WData/tool.sh", fs::perms::owner_exec, fs::perm_options::add);
         write("outside/secret.txt");
         fs::create_symlink(root_ / "outside/secret.txt", root_ / "game/WData/link.txt");
-        fs::current_path(root_ / "game");
+        storage::SetGameFolder(root_ / "game");
     }
     void TearDown() override {
-        fs::current_path(previous_);
+        storage::SetGameFolder({});
         fs::remove_all(root_);
     }
     void write(const std::string& rel) { std::ofstream(root_ / rel) << "x"; }
 
-    fs::path previous_, root_;
+    fs::path root_;
 };
 
 TEST_F(GameFolderDocuments, OnlyPlainFilesOfTheGameFolder) {

@@ -12,6 +12,7 @@
 
 #include "state/records.h"
 #include "state/shared_state.h"
+#include "storage/storage.h"
 
 namespace fs = std::filesystem;
 
@@ -24,29 +25,30 @@ std::string slurp(const fs::path& p) {
     return ss.str();
 }
 
-// Runs each test in a fresh working folder.
+// Runs each test in a game folder of its own.
 class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
         dir_ = fs::temp_directory_path() / ("nv_records_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
-        fs::current_path(dir_);
+        storage::SetGameFolder(dir_);
         // The per-user folder of the test's own, never the real one of whoever runs the tests.
         setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
         G = SharedState{};
     }
     void TearDown() override {
-        fs::current_path(old_);
+        storage::SetGameFolder({});
         fs::remove_all(dir_);
     }
     void write(const std::string& rel, const std::string& bytes) {
         std::ofstream(dir_ / rel, std::ios::binary) << bytes;
     }
 
-    fs::path old_, dir_;
+    fs::path at(const std::string& rel) const { return dir_ / rel; }
+
+    fs::path dir_;
 };
 
 // Becomes an ordinary user for a while, so that a folder's permissions hold (the tests often run as
@@ -82,7 +84,7 @@ std::string bytesOf(const GameSettings& s) {
 
 TEST_F(RecordsTest, DefaultsAreWrittenByteForByte) {
     LoadPersistentFiles();
-    std::string s = slurp("data/settings.dat");
+    std::string s = slurp(at("data/settings.dat"));
     const unsigned char expected[48] = {1,   1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
                                         0,   0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
                                         203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,  57, 0, 0, 0};
@@ -90,7 +92,7 @@ TEST_F(RecordsTest, DefaultsAreWrittenByteForByte) {
     EXPECT_EQ(std::memcmp(s.data(), expected, 48), 0);
     EXPECT_EQ(std::memcmp(&G.Settings, &G.EditedSettings, 48), 0);
 
-    std::string r = slurp("data/records.dat");
+    std::string r = slurp(at("data/records.dat"));
     ASSERT_EQ(r.size(), 480u);
     for (int d = 0; d < 3; ++d) {
         for (int n = 1; n <= 10; ++n) {
@@ -116,7 +118,7 @@ TEST_F(RecordsTest, ExistingFilesLoadAndLongerFilesKeepTheirTail) {
     EXPECT_EQ(G.Settings.Resolution, 2);
     EXPECT_EQ(G.Settings.KeyFire, 29);
     EXPECT_EQ(G.Settings.Country.str(), "Iceland");
-    EXPECT_EQ(slurp("data/settings.dat").size(), 52u); // read as far as its record, not rewritten
+    EXPECT_EQ(slurp(at("data/settings.dat")).size(), 52u); // read as far as its record, not rewritten
 }
 
 TEST_F(RecordsTest, DamagedValuesAreRepaired) {
@@ -162,9 +164,9 @@ TEST_F(RecordsTest, ShortFilesAreKeptAsideAndReplaced) {
     write("data/settings.dat", std::string(47, '\x02'));
     write("data/records.dat", std::string(100, 'x'));
     LoadPersistentFiles();
-    EXPECT_EQ(slurp("data/settings.dat.bad"), std::string(47, '\x02'));
-    EXPECT_EQ(slurp("data/records.dat.bad"), std::string(100, 'x'));
-    EXPECT_EQ(slurp("data/settings.dat").size(), 48u);
+    EXPECT_EQ(slurp(at("data/settings.dat.bad")), std::string(47, '\x02'));
+    EXPECT_EQ(slurp(at("data/records.dat.bad")), std::string(100, 'x'));
+    EXPECT_EQ(slurp(at("data/settings.dat")).size(), 48u);
     EXPECT_EQ(G.Settings.HotkeyCode, 88);
     EXPECT_EQ(G.HighScores.at(0, 1).EntryScore, 10000);
 }
@@ -195,36 +197,36 @@ TEST_F(RecordsTest, DamagedFilesTable) {
              write("data/records.dat", std::string(100, 'x'));
          },
          [&] {
-             EXPECT_EQ(slurp("data/records.dat.bad"), "kept the first time");
-             EXPECT_EQ(slurp("data/records.dat.bad.2"), "kept the second time");
-             EXPECT_EQ(slurp("data/records.dat.bad.3"), std::string(100, 'x'));
-             EXPECT_EQ(slurp("data/records.dat").size(), 480u);
+             EXPECT_EQ(slurp(at("data/records.dat.bad")), "kept the first time");
+             EXPECT_EQ(slurp(at("data/records.dat.bad.2")), "kept the second time");
+             EXPECT_EQ(slurp(at("data/records.dat.bad.3")), std::string(100, 'x'));
+             EXPECT_EQ(slurp(at("data/records.dat")).size(), 480u);
          }},
         {"a named pipe in place of the settings is set aside, not waited on",
-         [&] { ASSERT_EQ(mkfifo("data/settings.dat", 0644), 0); },
+         [&] { ASSERT_EQ(mkfifo(at("data/settings.dat").c_str(), 0644), 0); },
          [&] {
-             EXPECT_TRUE(fs::is_fifo("data/settings.dat.bad"));
-             EXPECT_TRUE(fs::is_regular_file("data/settings.dat"));
-             EXPECT_EQ(slurp("data/settings.dat"), bytesOf(GameSettings{}));
+             EXPECT_TRUE(fs::is_fifo(at("data/settings.dat.bad")));
+             EXPECT_TRUE(fs::is_regular_file(at("data/settings.dat")));
+             EXPECT_EQ(slurp(at("data/settings.dat")), bytesOf(GameSettings{}));
          }},
         {"a folder in place of the high scores is set aside",
-         [&] { fs::create_directory("data/records.dat"); },
+         [&] { fs::create_directory(at("data/records.dat")); },
          [&] {
-             EXPECT_TRUE(fs::is_directory("data/records.dat.bad"));
-             EXPECT_EQ(slurp("data/records.dat").size(), 480u);
+             EXPECT_TRUE(fs::is_directory(at("data/records.dat.bad")));
+             EXPECT_EQ(slurp(at("data/records.dat")).size(), 480u);
              EXPECT_EQ(G.HighScores.at(0, 1).EntryScore, 10000);
          }},
         {"temporary files a kill left behind are removed",
          [&] {
              write("data/settings.dat.tmp", "half a reco");
              write("data/records.dat.tmp", "half");
-             fs::create_directories("xdg/nova-vanguard/data");
+             fs::create_directories(at("xdg/nova-vanguard/data"));
              write("xdg/nova-vanguard/data/settings.dat.tmp", "half");
          },
          [&] {
-             EXPECT_FALSE(fs::exists("data/settings.dat.tmp"));
-             EXPECT_FALSE(fs::exists("data/records.dat.tmp"));
-             EXPECT_FALSE(fs::exists("xdg/nova-vanguard/data/settings.dat.tmp"));
+             EXPECT_FALSE(fs::exists(at("data/settings.dat.tmp")));
+             EXPECT_FALSE(fs::exists(at("data/records.dat.tmp")));
+             EXPECT_FALSE(fs::exists(at("xdg/nova-vanguard/data/settings.dat.tmp")));
          }},
         {"key codes without a name go back to their defaults",
          [&] { write("data/settings.dat", bytesOf(badKeys)); },
@@ -261,29 +263,30 @@ TEST_F(RecordsTest, LastSavedValueWinsAcrossReadOnlyAndWritableGameFolder) {
     using namespace std::chrono_literals;
     LoadPersistentFiles();
     ASSERT_EQ(G.Settings.MusicVolume, 50);
-    fs::last_write_time("data/settings.dat", fs::last_write_time("data/settings.dat") - 1h);
+    fs::last_write_time(at("data/settings.dat"), fs::last_write_time(at("data/settings.dat")) - 1h);
     {
         OrdinaryUser user(dir_);
-        fs::permissions("data", fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(at("data"), fs::perms::owner_write, fs::perm_options::remove);
         LoadPersistentFiles();
         EXPECT_EQ(G.Settings.MusicVolume, 50); // the game folder's copy until the player saves
         G.Settings.MusicVolume = 100;
         EXPECT_TRUE(SaveSettings(G.Settings));
         EXPECT_EQ(RecordPath("settings.dat"), (dir_ / "xdg/nova-vanguard/data/settings.dat").string());
-        fs::permissions("data", fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(at("data"), fs::perms::owner_write, fs::perm_options::add);
     }
     LoadPersistentFiles();
     EXPECT_EQ(G.Settings.MusicVolume, 100);
-    EXPECT_EQ(RecordPath("settings.dat"), "data/settings.dat");
+    EXPECT_EQ(RecordPath("settings.dat"), at("data/settings.dat").string());
     G.Settings.MusicVolume = 70;
     EXPECT_TRUE(SaveSettings(G.Settings));
-    fs::last_write_time("xdg/nova-vanguard/data/settings.dat", fs::last_write_time("data/settings.dat") - 1h);
+    fs::last_write_time(at("xdg/nova-vanguard/data/settings.dat"),
+                        fs::last_write_time(at("data/settings.dat")) - 1h);
     {
         OrdinaryUser user(dir_);
-        fs::permissions("data", fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(at("data"), fs::perms::owner_write, fs::perm_options::remove);
         LoadPersistentFiles();
         EXPECT_EQ(G.Settings.MusicVolume, 70);
-        fs::permissions("data", fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(at("data"), fs::perms::owner_write, fs::perm_options::add);
     }
 }
 
@@ -294,17 +297,17 @@ TEST_F(RecordsTest, FailedSetAsideIsReportedTruthfully) {
     std::string said;
     {
         OrdinaryUser user(dir_);
-        fs::permissions("data", fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(at("data"), fs::perms::owner_write, fs::perm_options::remove);
         testing::internal::CaptureStderr();
         LoadPersistentFiles();
         said = testing::internal::GetCapturedStderr();
-        fs::permissions("data", fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(at("data"), fs::perms::owner_write, fs::perm_options::add);
     }
     EXPECT_NE(said.find("could not be kept aside"), std::string::npos) << said;
     EXPECT_EQ(said.find("; kept as "), std::string::npos) << said;
-    EXPECT_FALSE(fs::exists("data/records.dat.bad"));
-    EXPECT_EQ(slurp("data/records.dat"), std::string(100, 'x'));
-    EXPECT_EQ(slurp("xdg/nova-vanguard/data/records.dat").size(), 480u);
+    EXPECT_FALSE(fs::exists(at("data/records.dat.bad")));
+    EXPECT_EQ(slurp(at("data/records.dat")), std::string(100, 'x'));
+    EXPECT_EQ(slurp(at("xdg/nova-vanguard/data/records.dat")).size(), 480u);
     EXPECT_EQ(G.HighScores.at(0, 1).EntryScore, 10000);
 }
 
@@ -312,7 +315,7 @@ TEST_F(RecordsTest, ResumeRecordSetsTheStartStateOnceAndIsRemoved) {
     write("data/boss.dat", std::string("\x00\x0c\x01\x02\x03\x04\x05\x06", 8));
     LoadPersistentFiles();
     EXPECT_EQ(G.ScreenState, 12);
-    EXPECT_FALSE(fs::exists("data/boss.dat"));
+    EXPECT_FALSE(fs::exists(at("data/boss.dat")));
 }
 
 TEST_F(RecordsTest, UnwritableGameFolderMovesRecordsToTheUserFolder) {
@@ -327,10 +330,10 @@ TEST_F(RecordsTest, UnwritableGameFolderMovesRecordsToTheUserFolder) {
 
 TEST_F(RecordsTest, FailedWriteReportsAndKeepsGoing) {
     LoadPersistentFiles();
-    fs::remove("data/settings.dat");
-    fs::create_directory("data/settings.dat"); // a folder in its place: the rename must fail
+    fs::remove(at("data/settings.dat"));
+    fs::create_directory(at("data/settings.dat")); // a folder in its place: the rename must fail
     EXPECT_FALSE(SaveSettings(G.Settings));
-    EXPECT_FALSE(fs::exists("data/settings.dat.tmp"));
+    EXPECT_FALSE(fs::exists(at("data/settings.dat.tmp")));
     EXPECT_TRUE(SaveHighScores(G.HighScores));
 }
 

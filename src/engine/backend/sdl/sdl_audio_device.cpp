@@ -16,12 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "../../devices/device.h"
+#include "log/log.h"
 
 namespace eng {
 
@@ -93,7 +93,8 @@ bool SdlAudioDevice::open() {
     if (!openMixer()) {
         // No sound card (a server, a container): the game runs on silently with SDL's dummy output.
         static bool told = false;
-        if (!told) std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
+        if (!told)
+            nv::log(nv::Level::Warn, "sound", "no audio device (%s); playing silently", SDL_GetError());
         told = true;
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         const bool ok = openMixer();

@@ -77,9 +77,9 @@ static_assert(sizeof(ResumeSnapshot) == 8);
 // Default tables: "Anonymous" + the table's digit (or no digit when cleared), 10000 down to 1000.
 HighScoreTable DefaultHighScores(bool withDigits);
 
-// Where the record files live: data/ of the working folder, or the per-user data folder when that
-// cannot be written. Every write is whole and atomic; a failed write keeps the game running.
-// A file is read from whichever of the two folders holds its copy written last.
+// Where the record files live: data/ of the game folder, or the per-user data folder when that cannot be
+// written (storage/storage.h chooses). Every write is whole and atomic; a failed write keeps the game
+// running. A file is read from whichever of the two folders holds its copy written last.
 std::string RecordPath(const std::string& name); // name: "settings.dat", "records.dat", "boss.dat"
 
 // Start-up load of the three files, with repairs (see persistent.cpp).

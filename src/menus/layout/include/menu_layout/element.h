@@ -26,6 +26,16 @@ struct Element {
     const char* model = nullptr; // the quad model; null for "data\sprite.x"
 };
 
+// A picture drawn over the scene in print space (x -16 left .. 16 right, y 12 top .. -12 bottom): the quad
+// model as a sprite of scale (sx, sy), which covers 1.6 sx x 1.6 sy print units centred on (x, y).
+struct Sprite {
+    const char* pack; // texture pack
+    uint16_t index;   // picture in the pack
+    int32_t tag;      // handed to the engine with the picture
+    double sx, sy;    // scale
+    double x, y;      // centre in print space
+};
+
 // One table of elements under a name, for whoever walks them all (the check that every picture exists).
 struct Table {
     const char* name;

@@ -274,6 +274,16 @@ inline constexpr Element kAnswers[5] = {
 };
 } // namespace exit_game
 
+// The loading screen, over everything while a scene is built: its picture over the whole view, and the
+// progress bar, whose step i (1 .. kSteps) shows picture i - 1 of the pack with tag kBar.tag + i - 1.
+namespace loading {
+inline constexpr int32_t kTag = 1004161;
+inline constexpr int kSteps = 10;
+//                                     pack          index tag       sx    sy    x      y
+inline constexpr Sprite kBackground = {kLoadingPack, 10,   kTag,     20,   15,   0,     0};
+inline constexpr Sprite kBar        = {kLoadingPack, 0,    kTag + 1, 11.4, 1.45, -0.95, -10.08};
+} // namespace loading
+
 // clang-format on
 
 // Every table above, for whoever walks them all.

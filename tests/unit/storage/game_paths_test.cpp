@@ -3,17 +3,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "formats/paths.h"
+#include "storage/storage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs each test inside a fresh folder holding a small game tree with mixed-case names.
+// Each test hands a fresh game folder holding a small tree with mixed-case names.
 class GamePaths : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = fs::current_path();
         root_ = fs::temp_directory_path() / ("nv_paths_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "Data" / "_FontG");
@@ -21,17 +20,17 @@ protected:
         write(root_ / "Data" / "_FontG" / "RedadUVO.wid", "font");
         write(root_ / "Data" / "mixed.txt", "lower");
         write(root_ / "Data" / "MIXED.txt", "upper");
-        fs::current_path(root_);
+        storage::SetGameFolder(root_);
     }
     void TearDown() override {
-        fs::current_path(saved_);
+        storage::SetGameFolder({});
         fs::remove_all(root_);
     }
     static void write(const fs::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     }
 
-    fs::path saved_, root_;
+    fs::path root_;
 };
 
 TEST_F(GamePaths, ResolvesEachSegmentWithoutRegardToCase) {
@@ -48,25 +47,25 @@ TEST_F(GamePaths, ResolvesEachSegmentWithoutRegardToCase) {
         {"Data/mixed.txt", "Data/mixed.txt"},
     };
     for (const Case& c : cases) {
-        const auto resolved = eng::resolvePath(c.gamePath);
+        const auto resolved = storage::ResolveGamePath(c.gamePath);
         ASSERT_TRUE(resolved.has_value()) << c.gamePath;
-        EXPECT_EQ(*resolved, c.expected) << c.gamePath;
+        EXPECT_EQ(fs::path(*resolved), root_ / c.expected) << c.gamePath;
     }
 }
 
 TEST_F(GamePaths, MissingFilesAndFoldersAreNotFound) {
     for (const char* p : {"data\\nothing.x", "nodata\\sprite.x", "data", "data\\sprite.x\\more", ""})
-        EXPECT_FALSE(eng::resolvePath(p).has_value()) << p;
-    EXPECT_FALSE(eng::readGameFile("data\\nothing.x").has_value());
+        EXPECT_FALSE(storage::ResolveGamePath(p).has_value()) << p;
+    EXPECT_FALSE(storage::ReadGameFile("data\\nothing.x").has_value());
 }
 
 TEST_F(GamePaths, AbsolutePathsAndReading) {
     const std::string absolute = (root_ / "data" / "SPRITE.x").string();
-    const auto resolved = eng::resolvePath(absolute);
+    const auto resolved = storage::ResolveGamePath(absolute);
     ASSERT_TRUE(resolved.has_value());
     EXPECT_EQ(fs::path(*resolved), root_ / "Data" / "Sprite.X");
 
-    const auto bytes = eng::readGameFile("data\\_fontg\\redaduvo.wid");
+    const auto bytes = storage::ReadGameFile("data\\_fontg\\redaduvo.wid");
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "font");
 }

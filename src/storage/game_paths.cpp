@@ -1,4 +1,4 @@
-#include "formats/paths.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace eng {
+namespace storage {
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,12 +50,13 @@ std::vector<std::string> splitSegments(const std::string& path) {
 
 } // namespace
 
-std::optional<std::string> resolvePath(const std::string& gamePath) {
+std::optional<std::string> ResolveGamePath(const std::string& gamePath) {
     const bool absolute = !gamePath.empty() && (gamePath[0] == '/' || gamePath[0] == '\\');
     const std::vector<std::string> segments = splitSegments(gamePath);
     if (segments.empty()) return std::nullopt;
 
-    fs::path onDisk = absolute ? fs::path("/") : fs::path();
+    // Inside the game folder; with none handed, relative to the working folder as the names were given.
+    fs::path onDisk = absolute ? fs::path("/") : GameFolder();
     for (const std::string& segment : segments) {
         const fs::path dir = onDisk.empty() ? fs::path(".") : onDisk;
         const std::optional<std::string> match = segment == ".." ? segment : matchSegment(dir, segment);
@@ -67,8 +68,8 @@ std::optional<std::string> resolvePath(const std::string& gamePath) {
     return onDisk.string();
 }
 
-std::optional<std::vector<uint8_t>> readGameFile(const std::string& gamePath) {
-    const std::optional<std::string> path = resolvePath(gamePath);
+std::optional<std::vector<uint8_t>> ReadGameFile(const std::string& gamePath) {
+    const std::optional<std::string> path = ResolveGamePath(gamePath);
     if (!path) return std::nullopt;
     std::ifstream in(*path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
@@ -81,4 +82,4 @@ std::optional<std::vector<uint8_t>> readGameFile(const std::string& gamePath) {
     return bytes;
 }
 
-} // namespace eng
+} // namespace storage
