@@ -46,6 +46,7 @@
 #include "../../devices/device.h"
 #include "gl_program.h"
 #include "gl_textures.h"
+#include "log/log.h"
 #include "mesh_topology.h"
 #include "picture_layout.h"
 #include "png_write.h"
@@ -523,11 +524,11 @@ bool GlRenderDevice::makeContext() {
         context_ = SDL_GL_CreateContext(window_);
     }
     if (!context_) {
-        std::fprintf(stderr, "render: no OpenGL 3.3 context: %s\n", SDL_GetError());
+        nv::log(nv::Level::Error, "render", "no OpenGL 3.3 context: %s", SDL_GetError());
         return false;
     }
     if (SDL_GL_MakeCurrent(window_, context_) != 0 || epoxy_gl_version() < 33) {
-        std::fprintf(stderr, "render: OpenGL 3.3 is not available\n");
+        nv::log(nv::Level::Error, "render", "OpenGL 3.3 is not available");
         return false;
     }
     compressedTextures_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
@@ -550,7 +551,7 @@ bool GlRenderDevice::makeResources() {
     std::string error;
     if (!gl::buildProgram(program_, false, error) || !gl::buildProgram(opaqueProgram_, true, error) ||
         !gl::buildProgram(streamProgram_, error)) {
-        std::fprintf(stderr, "render: %s\n", error.c_str());
+        nv::log(nv::Level::Error, "render", "%s", error.c_str());
         return false;
     }
     state_.reset();
