@@ -7,6 +7,7 @@
 #include "game/entity_kit.h"
 #include "game/game.h"
 #include "state/camera_poses.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -75,6 +76,7 @@ void SetScore(int score) {
 }
 
 void StartNewGame() {
+    replay::GameStarting();
     CreateGame();
     G.Game->StartNewGame();
 }

@@ -4,6 +4,7 @@
 #include "input/input_kit.h"
 #include "input/screen_table.h"
 #include "platform/scan_codes.h"
+#include "state/replay.h"
 #include "state/restart.h"
 #include "state/shared_state.h"
 
@@ -25,7 +26,8 @@ bool minimiseHotkey() {
     }
     // A game in play is not left running behind a minimised window.
     if (G.ScreenState == ssPlaying) screen::pauseInto(ssPaused);
-    MinimizeGame();
+    // A replay plays the hotkey its player pressed on the game only: the viewer's window stays.
+    if (!replay::Playing()) MinimizeGame();
     return true;
 }
 
@@ -43,6 +45,13 @@ bool fullScreenToggle() {
 } // namespace
 
 void PauseForLostFocus() {
+    // A replay pauses where its player's window lost the focus, not where the viewer's does.
+    if (replay::Playing()) return;
+    replay::NoteFocusLost();
+    PauseForReplayedFocusLoss();
+}
+
+void PauseForReplayedFocusLoss() {
     if (G.ScreenState == ssPlaying) screen::pauseInto(ssPaused);
 }
 
