@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "state/replay_file.h"
@@ -29,16 +30,21 @@ struct LivePlayer {
     }
 };
 
+// A frame's recording as the game does it, over a ten-minute game's input made beforehand.
 void BM_RecordFrame(benchmark::State& state) {
+    std::vector<std::pair<int32_t, replay::Input>> game;
+    LivePlayer player;
+    for (int f = 0; f < kTenMinutesAt60Hz; ++f) {
+        player.next();
+        game.emplace_back(player.micros, player.input);
+    }
     replay::FrameWriter writer;
     writer.reserve(2u << 20);
-    LivePlayer player;
+    size_t f = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        player.next();
-        if (writer.frames() == kTenMinutesAt60Hz) writer.clear();
-        state.ResumeTiming();
-        writer.add(player.micros, player.input);
+        if (f == game.size()) f = 0, writer.clear();
+        writer.add(game[f].first, game[f].second);
+        ++f;
     }
 }
 

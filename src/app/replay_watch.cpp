@@ -78,11 +78,13 @@ void stop() {
     if (started) leaveReplayGame(purpose);
 }
 
-// The viewer's Escape or click ends a replay, and any key, click or pad button the demonstration; the
+// The viewer's Escape or click ends a replay, and any key, click or pad button the demonstration, or a
+// replay from the table while the panels still move before it (the player has gone elsewhere); the
 // viewer's minimise hotkey minimises the window and leaves the replay where it stands.
 void answerViewer() {
-    const bool demo = replay::PlayingPurpose() == Purpose::Demo;
-    if (demo ? replay::ViewerPressedAnything() : replay::ViewerEscape() || replay::ViewerClicked()) {
+    const Purpose purpose = replay::PlayingPurpose();
+    const bool anyPress = purpose == Purpose::Demo || (purpose == Purpose::Watch && replay::Waiting());
+    if (anyPress ? replay::ViewerPressedAnything() : replay::ViewerEscape() || replay::ViewerClicked()) {
         stop();
         return;
     }

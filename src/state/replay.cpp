@@ -41,6 +41,7 @@ std::unique_ptr<FrameReader> g_reader;
 Input g_played;
 bool g_exhausted = false;
 std::optional<Keys> g_viewerKeys; // the viewer's own, while the replay's keys stand in for them
+uint8_t g_viewerDifficulty = 0, g_viewerShip = 1; // the viewer's choices, back after the replay
 Purpose g_purpose = Purpose::CommandLine;
 bool g_swallowing = false; // the frame a playback was stopped in reads no input
 EngineInput g_previousDevices;
@@ -109,7 +110,11 @@ void playFrame() {
 void endPlayback() {
     iEngineInputReplay(nullptr);
     platform::setReplayedCursor(nullptr);
-    if (g_viewerKeys) useKeys(*g_viewerKeys);
+    if (g_viewerKeys) {
+        useKeys(*g_viewerKeys);
+        G.Difficulty = g_viewerDifficulty;
+        G.SelectedShip = g_viewerShip;
+    }
     g_viewerKeys.reset();
     g_reader.reset();
     g_mode = Mode::Idle;
@@ -147,6 +152,8 @@ void FrameBegins(int32_t micros) {
 void GameStarting() {
     if (g_mode == Mode::Waiting) {
         const Header& h = g_replay.header;
+        g_viewerDifficulty = G.Difficulty;
+        g_viewerShip = G.SelectedShip;
         G.Difficulty = h.difficulty;
         G.SelectedShip = h.ship;
         g_viewerKeys = settingsKeys();

@@ -129,8 +129,9 @@ void FrameWriter::add(int32_t micros, const Input& in) {
     putVarint(bytes_, zigzag(micros - lastMicros_));
     lastMicros_ = micros;
     int changedKeys = 0;
-    for (size_t k = 0; k < in.keys.size(); ++k)
-        changedKeys += in.keys[k] != last_.keys[k];
+    if (in.keys != last_.keys) // most frames change no key: one comparison of the whole array
+        for (size_t k = 0; k < in.keys.size(); ++k)
+            changedKeys += in.keys[k] != last_.keys[k];
     uint8_t what = 0;
     if (changedKeys) what |= kKeysChanged;
     if (in.buttons != last_.buttons) what |= kButtonsChanged;
