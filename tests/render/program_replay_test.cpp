@@ -8,21 +8,6 @@
 #include "scenario/game_scripts.h"
 #include "support/game_folder.h"
 
-namespace {
-
-std::vector<std::string> gameFrames(const scenario::GameFolder& game) {
-    std::vector<std::string> out;
-    for (const std::string& line : game.traceLines()) {
-        const int state = std::stoi(scenario::jsonValue(line, "state"));
-        if (state != ssPlaying && state != ssPaused && state != ssLeaveGameConfirm) continue;
-        const auto at = line.find("\"game\":"), end = line.find('}', at);
-        out.push_back(line.substr(at, end - at + 1));
-    }
-    return out;
-}
-
-} // namespace
-
 TEST(ProgramReplay, GamePlayedOnTheRealDevicesPlaysBackTheSame) {
     scenario::GameFolder game;
     game.useRealDevices();
@@ -33,11 +18,11 @@ TEST(ProgramReplay, GamePlayedOnTheRealDevicesPlaysBackTheSame) {
     s.down(play + 150, scan::Down).up(play + 220, scan::Down);
     s.tap(play + 250, scan::Escape).tap(play + 270, scan::Enter); // left through the question
     ASSERT_EQ(game.run(play + 350, s, {"--max-fps 77", "--record rec.nvr"}), 0) << game.read("stderr.txt");
-    const std::vector<std::string> played = gameFrames(game);
+    const std::vector<std::string> played = scenario::gameFrames(game);
     ASSERT_GT(played.size(), 300u);
 
     ASSERT_EQ(game.run(100000, "", {"--replay rec.nvr"}), 0) << game.read("stderr.txt");
-    const std::vector<std::string> replayed = gameFrames(game);
+    const std::vector<std::string> replayed = scenario::gameFrames(game);
     ASSERT_EQ(replayed.size(), played.size());
     for (size_t i = 0; i < played.size(); ++i)
         ASSERT_EQ(replayed[i], played[i]) << "game frame " << i;

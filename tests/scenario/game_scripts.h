@@ -1,7 +1,11 @@
-// What the game scenarios share: a game started from the main menu, and tables every score beats.
+// What the game scenarios share: a game started from the main menu, tables every score beats, and the
+// game's summary of each frame in play.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "game_folder.h"
 
 #include "names.h"
 #include "script.h"
@@ -35,6 +39,18 @@ inline std::string beatableRecords() {
             bytes[16 * e + b] = '\xff';
     }
     return bytes;
+}
+
+// The trace's game object of every frame in which a game is in play (playing, paused, asked to leave).
+inline std::vector<std::string> gameFrames(const GameFolder& game) {
+    std::vector<std::string> out;
+    for (const std::string& line : game.traceLines()) {
+        const int state = std::stoi(jsonValue(line, "state"));
+        if (state != ssPlaying && state != ssPaused && state != ssLeaveGameConfirm) continue;
+        const auto at = line.find("\"game\":"), end = line.find('}', at);
+        out.push_back(line.substr(at, end - at + 1));
+    }
+    return out;
 }
 
 } // namespace scenario

@@ -16,17 +16,7 @@ using testsupport::Script;
 
 namespace {
 
-// The game's summary of every frame in which a game is in play (playing, paused, asked to leave).
-std::vector<std::string> gameFrames(const GameFolder& game) {
-    std::vector<std::string> out;
-    for (const std::string& line : game.traceLines()) {
-        const int state = std::stoi(scenario::jsonValue(line, "state"));
-        if (state != ssPlaying && state != ssPaused && state != ssLeaveGameConfirm) continue;
-        const auto at = line.find("\"game\":"), end = line.find('}', at);
-        out.push_back(line.substr(at, end - at + 1));
-    }
-    return out;
-}
+using scenario::gameFrames;
 
 // The final score the replay file's header holds (after the game version, seed, ship and difficulty).
 int32_t recordedScore(const std::string& file) {
