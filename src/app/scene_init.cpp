@@ -128,16 +128,11 @@ bool showsGameView(uint8_t state) {
 
 // The game as it was before the restart: one update to place everything while a game runs (after the
 // game over it would end the last fall a second time), the scene, and the question or entry on view. The
-// update takes no time: a paused game's clock stays where it stood, and the game goes on exactly as it
-// would have without the restart (a replay of it holds no such update).
+// update changes nothing of the game, so it goes on exactly as it would have without the restart (a
+// replay of it holds no such update).
 void restoreGameView(uint8_t state) {
     GameCameraPose();
-    if (StateIn(state, {ssPlaying, ssPaused, ssLeaveGameConfirm})) {
-        const long double frameScale = G.FrameScale;
-        G.FrameScale = 0;
-        GameUpdate();
-        G.FrameScale = frameScale;
-    }
+    if (StateIn(state, {ssPlaying, ssPaused, ssLeaveGameConfirm})) PlaceGameAfterRestart();
     ShowGameScene();
     if (IsInGameQuestionState(state)) G.ExitGameMenu->Show();
     if (IsNameEntryState(state)) G.RecordInputMenu->Show();

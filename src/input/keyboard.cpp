@@ -38,7 +38,11 @@ bool fullScreenToggle() {
     if (IsOptionsState(G.ScreenState) && G.ScreenState != ssOptions) return false;
     // The options screen does not outlive the restart: the main menu follows it, as after its APPLY.
     if (G.ScreenState == ssOptions) SetScreenState(ssMainMenu);
-    ToggleFullScreen();
+    // A replay spends its player's Alt+Enter as the game did, and leaves the viewer's window and settings.
+    if (replay::Playing())
+        replay::ReplayedWindowModeToggled();
+    else
+        ToggleFullScreen();
     return true;
 }
 

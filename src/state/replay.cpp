@@ -259,6 +259,10 @@ bool PointerWindowed() {
     return g_mode == Mode::Playing ? g_played.windowed : G.Settings.WindowMode != 0;
 }
 
+void ReplayedWindowModeToggled() {
+    if (g_mode == Mode::Playing) g_played.windowed = !g_played.windowed;
+}
+
 bool ReplayedFocusLost() {
     return g_mode == Mode::Playing && g_played.focusLost;
 }

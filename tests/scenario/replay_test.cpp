@@ -210,3 +210,25 @@ TEST(Replay, EngineRestartWhileRecordingOrPlayingLeavesTheGameAsItWent) {
     EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), "2");
     EXPECT_EQ(firstDifference(recorded, gameFrames(game)), "");
 }
+
+// Alt+Enter in the recorded game took its player to full screen; the replay plays the game as it went
+// (the steering follows the recorded window mode) and leaves the viewer's window and settings alone.
+TEST(Replay, AltEnterInTheRecordedGameLeavesTheViewersWindowAndSettings) {
+    GameFolder game;
+    int frames = 0;
+    const std::string played = playedGame(0, &frames);
+    Script unused;
+    const int toggle = startGame(unused, 5, 0) + 400;
+    const std::string script =
+        played +
+        Script().down(toggle, scan::LAlt).tap(toggle + 1, scan::Enter).up(toggle + 3, scan::LAlt).str();
+    ASSERT_EQ(game.run(frames, script, {"--record rec.nvr"}), 0) << game.read("stderr.txt");
+    ASSERT_EQ(game.read("data/settings.dat")[0], 0) << "the player went to full screen";
+    const std::vector<std::string> recorded = gameFrames(game);
+
+    scenario::fs::remove(game / "data/settings.dat"); // the viewer's: the defaults, in a window
+    ASSERT_EQ(game.run(100000, "", {"--replay rec.nvr"}), 0) << game.read("stderr.txt");
+    EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), "1");
+    EXPECT_EQ(game.read("data/settings.dat")[0], 1) << "still in a window";
+    EXPECT_EQ(firstDifference(recorded, gameFrames(game)), "");
+}

@@ -48,6 +48,9 @@ void Stop();
 const Header& PlayingHeader();
 // Whether the game steers by the desktop's pointer (as in a window): the replay's say while one plays.
 bool PointerWindowed();
+// The replay's player switched between a window and full screen (Alt+Enter) in this frame: the game
+// steers as that player's did from now on, while the viewer's window stays as it is.
+void ReplayedWindowModeToggled();
 // The window lost the focus before this frame in the game being played back: the caller pauses it.
 bool ReplayedFocusLost();
 // The viewer's own minimise hotkey, read from the devices while a replay plays.
