@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -60,6 +61,15 @@ void useKeys(const Keys& k) {
     s.KeyFire = k.game[4];
     s.HotkeyCode = k.hotkey;
     s.HotkeyShift = k.mods & 1, s.HotkeyAlt = (k.mods >> 1) & 1, s.HotkeyCtrl = (k.mods >> 2) & 1;
+}
+
+// Now, or the date a reproducible build fixes for what it makes (the demonstration game).
+int64_t recordingDate() {
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    char* end = nullptr;
+    const long long date = fixed ? std::strtoll(fixed, &end, 10) : 0;
+    if (fixed && *fixed && end && !*end && date >= 0) return date;
+    return static_cast<int64_t>(std::time(nullptr));
 }
 
 platform::Point desktopCentre() {
@@ -175,7 +185,7 @@ void GameStarting() {
     g_recording.seed = seed;
     g_recording.ship = G.SelectedShip;
     g_recording.difficulty = G.Difficulty;
-    g_recording.date = static_cast<int64_t>(std::time(nullptr));
+    g_recording.date = recordingDate();
     g_recording.windowed = G.Settings.WindowMode != 0;
     g_recording.keys = keys.game;
     g_recording.hotkey = keys.hotkey;

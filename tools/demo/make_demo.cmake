@@ -10,8 +10,15 @@ foreach(e ${entries})
   endif()
 endforeach()
 file(CREATE_LINK ${GAME_DIR}/sound ${WORK}/sound SYMBOLIC)
+# The replay's date is the build's fixed date when it has one, else the start of 1970: every build of the
+# same sources makes the same bytes.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(date $ENV{SOURCE_DATE_EPOCH})
+else()
+  set(date 0)
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_AUDIODRIVER=dummy
+  COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_AUDIODRIVER=dummy SOURCE_DATE_EPOCH=${date}
     ${PROGRAM} --headless --game-dir ${WORK} --seed 7 --frames ${FRAMES} --script ${SCRIPT} --record ${OUT}.new
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT EXISTS ${OUT}.new)
