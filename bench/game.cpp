@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "platform/platform.h"
 #include "state/random.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 #include "storage/storage.h"
 
@@ -76,7 +77,8 @@ void fillPools(TGame& game) {
     game.WaveTimer = game.EnemyTimer = game.BonusTimer = 100;
 }
 
-void BM_GameUpdateBusiest(benchmark::State& state) {
+// With `recording`, every update is preceded by the recording of its frame, as in play.
+void busiestUpdates(benchmark::State& state, bool recording) {
     if (!openEngine()) {
         state.SkipWithError("no headless engine");
         return;
@@ -95,15 +97,18 @@ void BM_GameUpdateBusiest(benchmark::State& state) {
     game->LevelBanner.Active = false;
     game->TimeTotal = 100;
     game->Hero.ShowShip();
+    if (recording) replay::GameStarting();
     for (auto _ : state) {
         state.PauseTiming();
         iCoreRunEnd();
         iCoreRunBegin();
         fillPools(*game);
         state.ResumeTiming();
+        if (recording) replay::FrameBegins(13'000);
         game->Update();
     }
     iCoreRunEnd();
+    if (recording) replay::FrameEnds(false, 0, 0);
     state.counters["walls"] = game->Walls.ActiveCount();
     state.counters["enemies"] = game->Enemies.ActiveCount();
     G.Game = nullptr;
@@ -111,7 +116,20 @@ void BM_GameUpdateBusiest(benchmark::State& state) {
     platform::shutdown();
 }
 
+void BM_GameUpdateBusiest(benchmark::State& state) {
+    busiestUpdates(state, false);
+}
+
+// The same with the game recorded: the recording's cost is the difference.
+void BM_GameUpdateBusiestRecorded(benchmark::State& state) {
+    busiestUpdates(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_GameUpdateBusiest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameUpdateBusiestRecorded)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

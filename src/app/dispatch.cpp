@@ -1,9 +1,11 @@
 // The one routine the main loop runs in each frame.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/exchange_outcome.h"
 #include "app/frame_clock.h"
+#include "app/replay_watch.h"
 #include "app/screenshot_key.h"
 #include "engine/engine.h"
 #include "game/game_link.h"
@@ -12,6 +14,7 @@
 #include "platform/platform.h"
 #include "promo/promo_screen.h"
 #include "state/notice.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -51,15 +54,23 @@ void StartFrameClock() {
     G.ClockPrevious = platform::performanceCounter();
 }
 
+namespace {
+int32_t g_frameMicros = 0;
+} // namespace
+
+// The frame's length is kept in whole microseconds, so that a replay holds it exactly.
 void TickFrameClock() {
     int64_t now = platform::performanceCounter();
     int64_t elapsed = now - G.ClockPrevious;
     G.ClockPrevious = now;
-    G.FrameScale = FrameScaleOf(elapsed, G.ClockReciprocal);
+    const long double micros = std::round(static_cast<long double>(elapsed) * 1'000'000 * G.ClockReciprocal);
+    g_frameMicros = static_cast<int32_t>(std::clamp(micros, -2e9L, 2e9L));
+    G.FrameScale = replay::FrameScaleOfMicros(g_frameMicros);
 }
 
 void DispatchFrame() {
     TickFrameClock();
+    ReplayFrameBegins(g_frameMicros);
     ApplyScoreExchangeOutcome();
     if (G.ScreenState == ssPromo) {
         UpdatePromoScreen();
@@ -77,8 +88,10 @@ void DispatchFrame() {
     if (G.ScreenState == ssPlaying) GameUpdate();
     uint8_t s = G.ScreenState;
     if (IsInGameQuestionState(s)) UpdateInGameDialogs();
+    ReplayFrameEnds();
     s = G.ScreenState;
     if ((s == ssPlaying || s == ssPaused || s == ssLeaveGameConfirm) && !GameIsOver()) printHud();
+    PrintReplayMark();
     HandleScreenshotKey();
     PrintNotice();
     RoutePad();

@@ -60,7 +60,8 @@ bool EnterGameTree(RunOptions& options, std::string* error) {
         }
         tree = *found;
     }
-    for (std::string* name : {&options.script, &options.trace, &options.dumpState, &options.screenshot})
+    for (std::string* name : {&options.script, &options.trace, &options.dumpState, &options.screenshot,
+                              &options.record, &options.replay})
         makeAbsolute(*name, start);
     fs::current_path(tree, ec);
     if (ec) {

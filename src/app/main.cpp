@@ -6,6 +6,7 @@
 
 #include "app/game_tree.h"
 #include "app/main_loop.h"
+#include "app/replay_watch.h"
 #include "app/run_options.h"
 #include "app/run_report.h"
 #include "engine/engine_ext.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
         nv::log(nv::Level::Error, "app", "%s", error.c_str());
         return 1;
     }
+    if (!options.replay.empty() && !QueueCommandLineReplay(options.replay, &error)) {
+        nv::log(nv::Level::Error, "replays", "%s", error.c_str());
+        return 1;
+    }
     platform::Options po;
     po.mode = options.headless ? platform::Mode::Headless : platform::Mode::Desktop;
     po.scriptFile = options.script;
@@ -58,6 +63,7 @@ int main(int argc, char** argv) {
     EngineSettings settings = MakeEngineSettings();
     RunEngineLoop(settings);
     StopScoreExchange(); // a send still running when the window closed ends here
+    FinishRecordingAtExit();
     OpenPlayUrl("play.url");
     WriteStateDump();
     platform::shutdown();

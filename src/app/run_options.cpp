@@ -53,6 +53,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
             ok = value(o.screenshot);
         else if (a == "--game-dir")
             ok = value(o.gameDir);
+        else if (a == "--record")
+            ok = value(o.record);
+        else if (a == "--replay")
+            ok = value(o.replay);
         else
             ok = false;
         if (!ok) {
@@ -66,6 +70,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
 std::string UsageText() {
     return "Usage: novavanguard [--headless] [--frames N] [--max-fps N] [--script FILE] [--seed N]\n"
            "                    [--trace FILE] [--dump-state FILE] [--screenshot FILE] [--game-dir DIR]\n"
+           "                    [--record FILE] [--replay FILE]\n"
            "A 3D arcade space shooter. Without options the game runs as a player expects; the options\n"
            "serve tests and demonstrations (file names are relative to the folder the program started in).\n"
            "\n"
@@ -78,6 +83,8 @@ std::string UsageText() {
            "  --dump-state FILE   at exit: state, settings, high scores and the game as JSON\n"
            "  --screenshot FILE   the last picture as PNG (real devices only)\n"
            "  --game-dir DIR      run in this game folder instead of the one beside the program\n"
+           "  --record FILE       write the replay of the game played (or cut short by the end) to FILE\n"
+           "  --replay FILE       play the replay in FILE, then end; Escape or a click ends it sooner\n"
            "  --help              show this and end\n"
            "  --version           show the version and end\n"
            "\n"

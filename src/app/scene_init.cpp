@@ -135,10 +135,12 @@ bool showsGameView(uint8_t state) {
 }
 
 // The game as it was before the restart: one update to place everything while a game runs (after the
-// game over it would end the last fall a second time), the scene, and the question or entry on view.
+// game over it would end the last fall a second time), the scene, and the question or entry on view. The
+// update changes nothing of the game, so it goes on exactly as it would have without the restart (a
+// replay of it holds no such update).
 void restoreGameView(uint8_t state) {
     GameCameraPose();
-    if (StateIn(state, {ssPlaying, ssPaused, ssLeaveGameConfirm})) GameUpdate();
+    if (StateIn(state, {ssPlaying, ssPaused, ssLeaveGameConfirm})) PlaceGameAfterRestart();
     ShowGameScene();
     if (IsInGameQuestionState(state)) G.ExitGameMenu->Show();
     if (IsNameEntryState(state)) G.RecordInputMenu->Show();

@@ -362,26 +362,62 @@ void iSoundVolumeSet(iHandle h, float volume) {
 
 // ---- Input ------------------------------------------------------------------------------------------------
 
+namespace {
+// The input a replay hands the game in place of the devices'.
+bool g_inputReplayed = false;
+EngineInput g_replayedInput;
+
+bool replayedBit(const uint8_t* states, int32_t n, int32_t i, uint8_t bit) {
+    return i >= 0 && i < n && (states[i] & bit) != 0;
+}
+} // namespace
+
 iBool iKeyDown(int32_t code) {
+    if (g_inputReplayed) return replayedBit(g_replayedInput.keys, 256, code, 1) ? 1 : 0;
     return core() && core()->input.keyDown(code) ? 1 : 0;
 }
 iBool iKeyClick(int32_t code) {
+    if (g_inputReplayed) return replayedBit(g_replayedInput.keys, 256, code, 2) ? 1 : 0;
     return core() && core()->input.keyClick(code) ? 1 : 0;
 }
 float iMouseX() {
+    if (g_inputReplayed) return g_replayedInput.x;
     return core() ? core()->input.mouseX() : 0.0f;
 }
 float iMouseY() {
+    if (g_inputReplayed) return g_replayedInput.y;
     return core() ? core()->input.mouseY() : 0.0f;
 }
 iBool iMouseButtonDown(int32_t b) {
+    if (g_inputReplayed) return replayedBit(g_replayedInput.buttons, 2, b, 1) ? 1 : 0;
     return core() && core()->input.buttonDown(b) ? 1 : 0;
 }
 iBool iMouseButtonClick(int32_t b) {
+    if (g_inputReplayed) return replayedBit(g_replayedInput.buttons, 2, b, 2) ? 1 : 0;
     return core() && core()->input.buttonClick(b) ? 1 : 0;
 }
 void iMouseReset(const iVector2* position) {
-    if (core() && position) core()->input.resetPointer(position->x, position->y);
+    if (!position) return;
+    if (core()) core()->input.resetPointer(position->x, position->y);
+    if (g_inputReplayed && std::isfinite(position->x) && std::isfinite(position->y)) {
+        g_replayedInput.x = std::clamp(position->x, 0.0f, 1.0f);
+        g_replayedInput.y = std::clamp(position->y, 0.0f, 1.0f);
+    }
+}
+void iEngineInputRead(EngineInput& in) {
+    in = EngineInput{};
+    if (!core()) return;
+    const eng::InputState& s = core()->input;
+    for (int k = 0; k < 256; ++k)
+        in.keys[k] = static_cast<uint8_t>((s.keyDown(k) ? 1 : 0) | (s.keyClick(k) ? 2 : 0));
+    for (int b = 0; b < 2; ++b)
+        in.buttons[b] = static_cast<uint8_t>((s.buttonDown(b) ? 1 : 0) | (s.buttonClick(b) ? 2 : 0));
+    in.x = s.mouseX();
+    in.y = s.mouseY();
+}
+void iEngineInputReplay(const EngineInput* input) {
+    g_inputReplayed = input != nullptr;
+    if (input) g_replayedInput = *input;
 }
 void iMouseResolutionSet(float resolution) {
     if (core()) core()->input.setResolution(resolution);

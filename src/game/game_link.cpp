@@ -7,6 +7,7 @@
 #include "game/entity_kit.h"
 #include "game/game.h"
 #include "state/camera_poses.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -57,6 +58,18 @@ void GameUpdate() {
     if (TGame* game = builtGame()) game->Update();
 }
 
+void PlaceGameAfterRestart() {
+    TGame* game = builtGame();
+    if (!game) return;
+    const long double frameScale = G.FrameScale;
+    const int32_t dirX = game->Hero.MouseDirX, dirY = game->Hero.MouseDirY;
+    G.FrameScale = 0;
+    game->Update();
+    G.FrameScale = frameScale;
+    game->Hero.MouseDirX = dirX;
+    game->Hero.MouseDirY = dirY;
+}
+
 bool GameIsOver() {
     return G.Game && G.Game->GameOver;
 }
@@ -75,6 +88,7 @@ void SetScore(int score) {
 }
 
 void StartNewGame() {
+    replay::GameStarting();
     CreateGame();
     G.Game->StartNewGame();
 }

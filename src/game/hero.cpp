@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "state/camera_poses.h"
 #include "state/random.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr iVector kLevelStart{0, 50, kShipPlane};
 constexpr iVector kRespawn{0, 300, kShipPlane};
 constexpr Ext kFireInterval = 0.3L;
 constexpr Ext kRespawnInvulnerability = 4;
+constexpr float kReturnAlpha = 0.4f; // the ship back after a loss, untouchable while translucent
 constexpr Ext kMaxBank = 60;
 constexpr Ext kBankDeadBand = 3;
 constexpr float kWreckGoneZ = 100;
@@ -130,6 +132,8 @@ void THero::Init() {
 void THero::Recreate() {
     makeResources(false);
     Place();
+    // A ship still untouchable after coming back stays translucent through the restart.
+    if (Invulnerable > 0) setOpacity(kReturnAlpha, true);
 }
 
 // ---- Placing and showing --------------------------------------------------------------------------------
@@ -244,7 +248,7 @@ void THero::keepInvulnerability() {
 // The pointer steers by its motion since the last frame: a direction is latched when the pointer moves
 // and held until a frame in which it did not move on that axis.
 void THero::steer() {
-    const bool windowed = G.Settings.WindowMode != 0;
+    const bool windowed = replay::PointerWindowed();
     int dx = 0, dy = 0; // the pointer's motion: dx > 0 to the left of the screen, dy > 0 up
     platform::Point centre;
     if (windowed) {
@@ -393,7 +397,7 @@ void THero::respawn() {
     GameCameraPose();
     Pos = kRespawn;
     iBodyEulerOrientationSet(Bodies[SelectedShip()], 0, 180, 0, "xyz", -1);
-    setOpacity(0.4f, true);
+    setOpacity(kReturnAlpha, true);
     Invulnerable = kRespawnInvulnerability;
     Game().HeroEntering = true;
 }

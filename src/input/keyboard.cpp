@@ -4,6 +4,7 @@
 #include "input/input_kit.h"
 #include "input/screen_table.h"
 #include "platform/scan_codes.h"
+#include "state/replay.h"
 #include "state/restart.h"
 #include "state/shared_state.h"
 
@@ -25,7 +26,8 @@ bool minimiseHotkey() {
     }
     // A game in play is not left running behind a minimised window.
     if (G.ScreenState == ssPlaying) screen::pauseInto(ssPaused);
-    MinimizeGame();
+    // A replay plays the hotkey its player pressed on the game only: the viewer's window stays.
+    if (!replay::Playing()) MinimizeGame();
     return true;
 }
 
@@ -36,13 +38,24 @@ bool fullScreenToggle() {
     if (IsOptionsState(G.ScreenState) && G.ScreenState != ssOptions) return false;
     // The options screen does not outlive the restart: the main menu follows it, as after its APPLY.
     if (G.ScreenState == ssOptions) SetScreenState(ssMainMenu);
-    ToggleFullScreen();
+    // A replay spends its player's Alt+Enter as the game did, and leaves the viewer's window and settings.
+    if (replay::Playing())
+        replay::ReplayedWindowModeToggled();
+    else
+        ToggleFullScreen();
     return true;
 }
 
 } // namespace
 
 void PauseForLostFocus() {
+    // A replay pauses where its player's window lost the focus, not where the viewer's does.
+    if (replay::Playing()) return;
+    replay::NoteFocusLost();
+    PauseForReplayedFocusLoss();
+}
+
+void PauseForReplayedFocusLoss() {
     if (G.ScreenState == ssPlaying) screen::pauseInto(ssPaused);
 }
 

@@ -9,6 +9,7 @@
 #include "input/screens/screens.h"
 #include "platform/platform.h"
 #include "state/camera_poses.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::optional<PointerPos> PointerPosition() {
     PointerPos p;
     // In a window the desktop's cursor is measured against the window's client area; full screen, the
     // engine's mouse position (0..1 across the picture) is the pointer.
-    if (G.Settings.WindowMode == 1) {
+    if (replay::PointerWindowed()) {
         platform::Window* window = platform::findWindow("NovaVanguard");
         if (!window) return std::nullopt;
         const platform::Point cursor = platform::cursorPosition();

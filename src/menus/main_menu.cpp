@@ -266,3 +266,24 @@ void BackToMainMenu() {
 void OpenScoresQuietly() {
     G.MainMenu->OpenScoresQuietly();
 }
+bool MainMenuAtRest() {
+    const TMainMenu& m = *G.MainMenu;
+    const bool sidesAtRest = m.LeftX <= -14.5L || m.LeftX >= -5.6L;
+    const bool bottomAtRest = m.BottomY <= 1.01L || m.BottomY >= 4.49L;
+    return G.ScreenState == ssMainMenu && m.Pending == 0 && !G.StartGameMenu->StartRequested && sidesAtRest &&
+           bottomAtRest;
+}
+
+bool StartGameFromMainMenu() {
+    if (!MainMenuAtRest()) return false;
+    TMainMenu& m = *G.MainMenu;
+    G.StartGameMenu->StartRequested = 1;
+    if (m.LeftX >= -5.6L) {
+        m.SidePanelsOut(0);
+    } else {
+        // The panels are already gone: their departure ends in the next frame and the game begins.
+        m.LeftX = -14.49L;
+        m.LeftIn = 0;
+    }
+    return true;
+}

@@ -7,6 +7,8 @@
 #include "menus/screen_kit.h"
 #include "state/camera_poses.h"
 #include "state/records.h"
+#include "state/replay.h"
+#include "state/replay_store.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -22,6 +24,18 @@ iHandle makeTurned(const Element& e, float zbias) {
 
 std::string limited(const std::string& text) {
     return text.substr(0, TRecordInputMenu::kFieldLength);
+}
+
+// The new entry keeps the replay of the game that earned it, under the name just entered.
+void keepReplay(int table, int place, const HighScoreEntry& entry) {
+    const replay::Replay& last = replay::LastGame();
+    const bool earnedIt =
+        last.frameCount > 0 && last.header.score == entry.EntryScore && last.header.difficulty == table;
+    if (earnedIt) {
+        replay::NameLastGame(entry.EntryName.str());
+        replay::KeepLastGame(last);
+    }
+    replay::KeepEntry(table, place, earnedIt ? &last : nullptr);
 }
 
 } // namespace
@@ -117,6 +131,7 @@ void TRecordInputMenu::Confirm() {
         entry.EntryName.assign(limited(Name));
         entry.EntryScore = GetScore();
         G.HighScores.at(d, n) = entry;
+        keepReplay(d, n, entry);
         // The high-score screen opens on this table with the new entry marked.
         G.RecordsMenu->NewEntryTable = static_cast<uint8_t>(d);
         G.RecordsMenu->NewEntryRow = n;

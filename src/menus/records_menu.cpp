@@ -5,9 +5,17 @@
 #include "menus/exit_menu.h"
 #include "menus/screen_kit.h"
 #include "state/records.h"
+#include "state/replay_store.h"
 #include "state/shared_state.h"
 
 namespace layout = menu_layout::records;
+
+namespace {
+// The mark before the entry R plays, and the line that says so under the table.
+constexpr float kWatchMarkX = -3.5f;
+constexpr const char* kWatchHint = "R: WATCH REPLAY   PG UP / PG DN: CHOOSE";
+constexpr float kWatchHintX = -5.5f, kWatchHintY = -7.4f; // under the two buttons
+} // namespace
 
 std::string FormatScoreRow(const std::string& name, int score) {
     char line[64];
@@ -32,6 +40,7 @@ void TRecordsMenu::Build() {
 
 void TRecordsMenu::Show() {
     Shown = 1;
+    if (NewEntryRow >= 1 && NewEntryRow <= 10 && NewEntryTable == Table) WatchRow = NewEntryRow;
     iMeshShow(Background);
     for (iHandle b : Buttons)
         iMeshShow(b);
@@ -87,6 +96,10 @@ void TRecordsMenu::MoveHighlight(Direction direction) {
     if (ItemIn(Highlight, I::Tab0, I::Tab2)) Table = static_cast<uint8_t>(Highlight - ItemCode(I::Tab0));
 }
 
+void TRecordsMenu::MoveWatchRow(int rows) {
+    WatchRow = (WatchRow - 1 + rows + 10) % 10 + 1;
+}
+
 void TRecordsMenu::Update() {
     Fade(Levels[0], Highlight == RecordsItem::Clear, Buttons[1], FadeStep());
     Fade(Levels[1], Highlight == RecordsItem::World, Buttons[3], FadeStep());
@@ -109,13 +122,16 @@ void TRecordsMenu::Update() {
         PrintTextScaled(FormatScoreRow(e.EntryName.str(), e.EntryScore), -2.8f, 3.4f - 0.79f * r, 0.4f, 0.42f,
                         0.14f);
         if (isNew) SetMenuTextColour();
+        if (r == WatchRow) PrintTextScaled(">", kWatchMarkX, 3.4f - 0.79f * r, 0.4f, 0.42f, 0.14f);
     }
+    PrintTextScaled(kWatchHint, kWatchHintX, kWatchHintY, 0.3f, 0.32f, 0.1f);
 }
 
 void ClearScores() {
     // The whole table is written atomically over the old file, so a failure never loses the old tables.
     G.HighScores = DefaultHighScores(false);
     SaveHighScores(G.HighScores);
+    replay::ForgetEntries();
     G.RecordsMenu->NewEntryRow = 0;
     iPrintsHide();
     G.ExitMenu->Hide();

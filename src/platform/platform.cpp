@@ -46,6 +46,8 @@ struct State {
     bool quitPosted = false;
     std::vector<std::unique_ptr<Window>> windows;
     Point cursor{-100000, -100000};
+    bool cursorReplayed = false; // a replay's pointer stands in for the desktop's (see setReplayedCursor)
+    Point replayedCursor;
     std::vector<Hotkey> hotkeys;
     std::vector<std::string> opened;
 };
@@ -393,7 +395,12 @@ int64_t frameNumber() {
 }
 
 Point cursorPosition() {
-    return S.cursor;
+    return S.cursorReplayed ? S.replayedCursor : S.cursor;
+}
+
+void setReplayedCursor(const Point* position) {
+    S.cursorReplayed = position != nullptr;
+    if (position) S.replayedCursor = *position;
 }
 
 Point clientOrigin(Window* window) {
@@ -414,6 +421,10 @@ int captionHeight() {
 
 // The pointer belongs to the window only while it has the focus: another program's window keeps it.
 void setCursorPosition(int x, int y) {
+    if (S.cursorReplayed) {
+        S.replayedCursor = {x, y}; // the player's own pointer stays where it is
+        return;
+    }
     Window* w = shared::mainWindow();
     if (w && !w->focused) return;
     S.cursor = {x, y};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "game_scripts.h"
 #include "names.h"
 #include "script.h"
 
@@ -83,22 +84,7 @@ std::vector<Frame> readTrace(const GameFolder& game) {
     return frames;
 }
 
-// From the main menu: the ship selection (Enter), on to the game start (its button), then the
-// difficulty chosen with the arrows and the start button with Enter. Starts at `from`; the game is
-// under way some 50 frames after the returned frame.
-int startGame(Script& s, int from, int difficulty) {
-    s.tap(from, scan::Enter);
-    s.line(from + 115, "mouse 0 -5.7")
-        .line(from + 116, "button down left")
-        .line(from + 117, "button up left");
-    int f = from + 245;
-    s.tap(f, scan::Up); // onto the difficulties, at the first
-    for (int i = 0; i < (difficulty == 0 ? 3 : difficulty); ++i)
-        s.tap(f += 3, scan::Right);
-    s.tap(f += 3, scan::Down); // onto the start button
-    s.tap(f += 3, scan::Enter);
-    return f;
-}
+using scenario::startGame;
 
 const Frame* firstWhere(const std::vector<Frame>& frames, int from, auto test) {
     for (const Frame& f : frames)
@@ -106,17 +92,7 @@ const Frame* firstWhere(const std::vector<Frame>& frames, int from, auto test) {
     return nullptr;
 }
 
-// Entries every one of the game's scores beats (-1 in all three tables).
-std::string beatableRecords() {
-    std::string bytes(480, '\0');
-    for (int e = 0; e < 30; ++e) {
-        bytes[16 * e] = 1;
-        bytes[16 * e + 1] = 'a';
-        for (int b = 12; b < 16; ++b)
-            bytes[16 * e + b] = '\xff';
-    }
-    return bytes;
-}
+using scenario::beatableRecords;
 
 // From a game under way at `leave` whose score beats the table: leave it ("Exit To Menu?" yes), enter the
 // name as it stands (OK), and decline sending the result; the main menu follows.
@@ -308,7 +284,9 @@ TEST(GameFlow, EngineRestartInALevelKeepsCountersAndObjects) {
     s.down(started + 240, scan::Space).up(started + 500, scan::Space);
     s.tap(hotkey, scan::F12);    // full screen: pause, minimise through a restart
     s.tap(hotkey + 40, scan::P); // back in play
-    ASSERT_EQ(game.run(hotkey + 200, s.str()), 0) << game.read("stderr.txt");
+    // Seed 2: a game in which nothing happens to fly into the ship right after the pause, so that every
+    // pair tested after the restart would be one the restart made.
+    ASSERT_EQ(game.run(hotkey + 200, s.str(), {"--seed 2"}), 0) << game.read("stderr.txt");
     EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), "2");
     const auto frames = readTrace(game);
     const Frame before = frames[hotkey - 2];

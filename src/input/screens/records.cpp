@@ -10,6 +10,9 @@
 #include "menus/screens.h"
 #include "online/online_link.h"
 #include "platform/scan_codes.h"
+#include "state/notice.h"
+#include "state/replay.h"
+#include "state/replay_store.h"
 #include "state/shared_state.h"
 
 namespace screen::records {
@@ -29,11 +32,30 @@ void openWorldScores() {
     if (OpenWorldScores()) HideScreensOnView();
 }
 
+// The chosen entry's replay plays in the game's own picture: the table leaves as for the main menu, and
+// the replay's game starts once it has gone; the replay ends back at the table.
+void watchReplay(TRecordsMenu& m) {
+    replay::Replay r;
+    std::string why;
+    if (!replay::LoadEntry(m.Table, m.WatchRow, r, &why)) {
+        PlayMoveSound();
+        ShowNotice(why);
+        return;
+    }
+    replay::Play(r, replay::Purpose::Watch);
+    G.MainMenu->BackFromScores();
+}
+
 } // namespace
 
 void Keys() {
     TRecordsMenu& m = *G.RecordsMenu;
     if (clicked(scan::Escape)) G.MainMenu->BackFromScores();
+    if (clicked(scan::PageUp) || clicked(scan::PageDown)) {
+        PlayMoveSound();
+        m.MoveWatchRow(clicked(scan::PageUp) ? -1 : 1);
+    }
+    if (clicked(scan::R)) watchReplay(m);
     using D = TRecordsMenu::Direction;
     constexpr std::pair<int, D> moves[4] = {
         {scan::Up, D::Up}, {scan::Down, D::Down}, {scan::Left, D::Left}, {scan::Right, D::Right}};

@@ -1,6 +1,7 @@
 // The program's command line. With no arguments the game runs as a player expects; the options serve
 // tests, benchmarks and demonstrations: --headless, --frames N, --max-fps N, --unpaced, --script FILE,
-// --seed N, --trace FILE, --dump-state FILE, --screenshot FILE, --game-dir DIR; --help and --version answer
+// --seed N, --trace FILE, --dump-state FILE, --screenshot FILE, --game-dir DIR, --record FILE,
+// --replay FILE; --help and --version answer
 // and end.
 #pragma once
 
@@ -21,6 +22,8 @@ struct RunOptions {
     std::string dumpState;
     std::string screenshot;
     std::string gameDir; // empty: found from the program's location (app/game_tree.h)
+    std::string record;  // the replay of the game played goes here
+    std::string replay;  // a replay to play instead of the player
 };
 
 // Parses argv; on a mistake fills error and returns false.

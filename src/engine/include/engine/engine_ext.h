@@ -63,3 +63,16 @@ bool iEngineGameFileExists(const char* gamePath);
 // Contact pairs tested in detail by the last physics step (their bounding boxes overlapped): what a step
 // costs, for traces and benchmarks.
 int32_t iEngineNarrowPhasePairs();
+
+// The input of a frame as the game reads it through the input calls: per scan code and per mouse button
+// bit 0 held and bit 1 went down this frame; the pointer in 0..1 of the picture.
+struct EngineInput {
+    uint8_t keys[256] = {};
+    uint8_t buttons[2] = {};
+    float x = 0.5f, y = 0.5f;
+};
+// What the keyboard, mouse and pad hold now (the devices, whether or not a replay stands in for them).
+void iEngineInputRead(EngineInput& input);
+// While set, the input calls answer from this input instead of the devices (a replay playing); the
+// devices go on being read underneath. Null hands the calls back to the devices.
+void iEngineInputReplay(const EngineInput* input);

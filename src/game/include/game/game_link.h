@@ -8,6 +8,10 @@
 void CreateGame();
 // The game's per-frame update, in ScreenState ssPlaying.
 void GameUpdate();
+// After an engine restart: one update that takes no time, to place the remade engine side. It changes
+// nothing of the game: the clock stands, and the ship's steering keeps the direction it had latched
+// (the fresh pointer of the reopened engine is no motion of the player's).
+void PlaceGameAfterRestart();
 // True once the game-over picture is up (the HUD is not printed then).
 bool GameIsOver();
 int GetScore();

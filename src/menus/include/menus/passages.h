@@ -10,3 +10,8 @@ void PanelsOutTo(uint8_t pending);
 void BackToMainMenu();
 // The high-score table after the panels' motion, without highlight or sound.
 void OpenScoresQuietly();
+// The main menu on view with no passage under way and no game starting.
+bool MainMenuAtRest();
+// A game starts as from the game-start screen, once the main menu stands at rest (the side panels in view
+// leave first): the game begins as they go. False (nothing done) while the menu is not at rest.
+bool StartGameFromMainMenu();

@@ -21,6 +21,8 @@ public:
     // a glance; NewEntryRow 0 when there is none (none yet, or the tables were cleared).
     uint8_t NewEntryTable = 0;
     int NewEntryRow = 0;
+    // The entry whose replay R plays (1..10), moved with Page Up and Page Down; a new entry takes it.
+    int WatchRow = 1;
     iHandle Buttons[4] = {};    // clear plain, clear lit, world plain, world lit
     iHandle Tabs[9] = {};       // per tab: plain, lit, selected
     long double Levels[5] = {}; // clear, world, tabs 1..3
@@ -34,6 +36,8 @@ public:
     enum class Direction { Up, Down, Left, Right };
     // The arrow keys' move of the highlight; the table on view follows a tab.
     void MoveHighlight(Direction direction);
+    // Page Up and Page Down: the entry to watch moves up or down a row, round the ends.
+    void MoveWatchRow(int rows);
 };
 
 // Refills every table with "Anonymous", 10000 down to 1000, writes the file and shows the tables again.

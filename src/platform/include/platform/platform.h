@@ -128,7 +128,10 @@ struct PicturePoint {
 PicturePoint pictureFromClient(Point clientSize, double cx, double cy);
 PicturePoint clientFromPicture(Point clientSize, double px, double py);
 
-Point cursorPosition();             // in desktop pixels
+Point cursorPosition(); // in desktop pixels
+// While set, cursorPosition answers this point and setCursorPosition moves it instead of the desktop's
+// pointer (a replay playing); null hands both back to the desktop.
+void setReplayedCursor(const Point* position);
 Point clientOrigin(Window* window); // the client area's top-left corner in desktop pixels
 Point clientSize(Window* window);
 Point desktopSize();

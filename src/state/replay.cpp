@@ -1,0 +1,310 @@
+#include "state/replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+#include "engine/engine_ext.h"
+#include "platform/platform.h"
+#include "platform/scan_codes.h"
+#include "state/random.h"
+#include "state/shared_state.h"
+
+namespace replay {
+
+namespace {
+
+enum class Mode { Idle, Recording, Waiting, Playing };
+
+// Room for about an hour of play, taken once before the first game so that recording never allocates
+// in a frame.
+constexpr size_t kReservedBytes = 2u << 20;
+
+struct Keys {
+    std::array<uint16_t, 5> game;
+    uint8_t hotkey, mods;
+};
+
+Mode g_mode = Mode::Idle;
+int32_t g_micros = 0;
+EngineInput g_devices; // what the devices hold this frame, whatever plays
+Input g_input;         // this frame's input as recorded
+bool g_focusLost = false;
+FrameWriter g_writer;
+Header g_recording;
+Replay g_last;
+// Playback.
+Replay g_replay;
+std::unique_ptr<FrameReader> g_reader;
+Input g_played;
+bool g_exhausted = false;
+std::optional<Keys> g_viewerKeys; // the viewer's own, while the replay's keys stand in for them
+uint8_t g_viewerDifficulty = 0, g_viewerShip = 1; // the viewer's choices, back after the replay
+Purpose g_purpose = Purpose::CommandLine;
+bool g_swallowing = false; // the frame a playback was stopped in reads no input
+EngineInput g_previousDevices;
+platform::Point g_cursor, g_previousCursor;
+
+Keys settingsKeys() {
+    const GameSettings& s = G.Settings;
+    return {{s.KeyRight, s.KeyLeft, s.KeyUp, s.KeyDown, s.KeyFire},
+            s.HotkeyCode,
+            static_cast<uint8_t>((s.HotkeyShift ? 1 : 0) | (s.HotkeyAlt ? 2 : 0) | (s.HotkeyCtrl ? 4 : 0))};
+}
+
+void useKeys(const Keys& k) {
+    GameSettings& s = G.Settings;
+    s.KeyRight = k.game[0], s.KeyLeft = k.game[1], s.KeyUp = k.game[2], s.KeyDown = k.game[3];
+    s.KeyFire = k.game[4];
+    s.HotkeyCode = k.hotkey;
+    s.HotkeyShift = k.mods & 1, s.HotkeyAlt = (k.mods >> 1) & 1, s.HotkeyCtrl = (k.mods >> 2) & 1;
+}
+
+// Now, or the date a reproducible build fixes for what it makes (the demonstration game).
+int64_t recordingDate() {
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    char* end = nullptr;
+    const long long date = fixed ? std::strtoll(fixed, &end, 10) : 0;
+    if (fixed && *fixed && end && !*end && date >= 0) return date;
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+platform::Point desktopCentre() {
+    const platform::Point d = platform::desktopSize();
+    return {d.x / 2, d.y / 2};
+}
+
+void captureDevices() {
+    for (size_t k = 0; k < g_input.keys.size(); ++k)
+        g_input.keys[k] = g_devices.keys[k];
+    g_input.buttons = {g_devices.buttons[0], g_devices.buttons[1]};
+    g_input.mouseX = g_devices.x;
+    g_input.mouseY = g_devices.y;
+    const platform::Point c = platform::cursorPosition(), centre = desktopCentre();
+    g_input.cursorDx = c.x - centre.x;
+    g_input.cursorDy = c.y - centre.y;
+    g_input.windowed = G.Settings.WindowMode != 0;
+    g_input.focusLost = g_focusLost;
+    g_focusLost = false;
+}
+
+// Keys that act on the viewer's window, not on the game, come from the viewer's devices.
+constexpr int kViewerKeys[] = {scan::F10, scan::PrintScreen};
+
+void playFrame() {
+    int32_t micros = 0;
+    if (!g_reader->next(micros, g_played)) {
+        g_exhausted = true;
+        G.FrameScale = 0;
+        return;
+    }
+    G.FrameScale = FrameScaleOfMicros(micros);
+    EngineInput e;
+    for (size_t k = 0; k < g_played.keys.size(); ++k)
+        e.keys[k] = g_played.keys[k];
+    for (int k : kViewerKeys)
+        e.keys[k] = g_devices.keys[k];
+    e.buttons[0] = g_played.buttons[0];
+    e.buttons[1] = g_played.buttons[1];
+    e.x = g_played.mouseX;
+    e.y = g_played.mouseY;
+    iEngineInputReplay(&e);
+    const platform::Point centre = desktopCentre();
+    const platform::Point cursor{centre.x + g_played.cursorDx, centre.y + g_played.cursorDy};
+    platform::setReplayedCursor(&cursor);
+}
+
+void endPlayback() {
+    iEngineInputReplay(nullptr);
+    platform::setReplayedCursor(nullptr);
+    if (g_viewerKeys) {
+        useKeys(*g_viewerKeys);
+        G.Difficulty = g_viewerDifficulty;
+        G.SelectedShip = g_viewerShip;
+    }
+    g_viewerKeys.reset();
+    g_reader.reset();
+    g_mode = Mode::Idle;
+}
+
+bool held(int code) {
+    return (g_devices.keys[code] & kHeld) != 0;
+}
+
+} // namespace
+
+long double FrameScaleOfMicros(int64_t micros) {
+    // As the clock of a nanosecond counter would give it.
+    const long double e = static_cast<long double>(micros * 1000) * (1.0L / 1'000'000'000);
+    if (std::fabs(e) > 1.0L || std::fabs(e) < 0.000001L) return 0;
+    return e / kFrameUnitSeconds;
+}
+
+void FrameBegins(int32_t micros) {
+    g_micros = micros;
+    if (g_swallowing) iEngineInputReplay(nullptr);
+    g_swallowing = false;
+    g_previousDevices = g_devices;
+    g_previousCursor = g_cursor;
+    iEngineInputRead(g_devices);
+    g_cursor = platform::cursorPosition();
+    if (g_mode == Mode::Playing) {
+        playFrame();
+        return;
+    }
+    captureDevices();
+    if (g_mode == Mode::Recording) g_writer.add(micros, g_input);
+}
+
+void GameStarting() {
+    if (g_mode == Mode::Waiting) {
+        const Header& h = g_replay.header;
+        g_viewerDifficulty = G.Difficulty;
+        g_viewerShip = G.SelectedShip;
+        G.Difficulty = h.difficulty;
+        G.SelectedShip = h.ship;
+        g_viewerKeys = settingsKeys();
+        useKeys({h.keys, h.hotkey, h.hotkeyMods});
+        SeedRandom(h.seed);
+        g_reader = std::make_unique<FrameReader>(g_replay.frames);
+        g_exhausted = false;
+        g_mode = Mode::Playing;
+        playFrame(); // this frame is the replay's first
+        return;
+    }
+    // Every game gets a seed of its own, drawn from the program's generator: a run with --seed repeats
+    // its games too.
+    const auto seed = static_cast<uint32_t>(Random(0x7fffffff));
+    SeedRandom(seed);
+    const Keys keys = settingsKeys();
+    g_recording = Header{};
+    g_recording.gameVersion = NV_GAME_VERSION;
+    g_recording.seed = seed;
+    g_recording.ship = G.SelectedShip;
+    g_recording.difficulty = G.Difficulty;
+    g_recording.date = recordingDate();
+    g_recording.windowed = G.Settings.WindowMode != 0;
+    g_recording.keys = keys.game;
+    g_recording.hotkey = keys.hotkey;
+    g_recording.hotkeyMods = keys.mods;
+    g_writer.reserve(kReservedBytes);
+    g_writer.clear();
+    g_writer.add(g_micros, g_input); // this frame is the game's first
+    g_mode = Mode::Recording;
+}
+
+bool FrameEnds(bool gameInPlay, int32_t score, int32_t level) {
+    if (g_mode == Mode::Recording && gameInPlay) {
+        g_recording.score = score;
+        g_recording.level = level;
+    }
+    if (g_mode == Mode::Recording && !gameInPlay) {
+        // Leaving a game clears its counters in the frame it ends; the score stands as it last stood.
+        g_last.header = g_recording;
+        g_last.header.score = std::max(score, g_recording.score);
+        g_last.header.level = std::max(level, g_recording.level);
+        g_last.frameCount = g_writer.frames();
+        g_last.frames = g_writer.bytes();
+        g_mode = Mode::Idle;
+        return false;
+    }
+    if (g_mode == Mode::Playing && (!gameInPlay || g_exhausted)) {
+        endPlayback();
+        return true;
+    }
+    return false;
+}
+
+bool Recording() {
+    return g_mode == Mode::Recording;
+}
+
+void NoteFocusLost() {
+    g_focusLost = true;
+}
+
+const Replay& LastGame() {
+    return g_last;
+}
+
+void NameLastGame(const std::string& name) {
+    g_last.header.name = name.substr(0, kMaxName);
+}
+
+void Play(const Replay& r, Purpose purpose) {
+    if (g_mode == Mode::Playing) endPlayback();
+    g_replay = r;
+    g_purpose = purpose;
+    g_mode = Mode::Waiting;
+}
+
+Purpose PlayingPurpose() {
+    return g_purpose;
+}
+
+bool Waiting() {
+    return g_mode == Mode::Waiting;
+}
+
+bool Playing() {
+    return g_mode == Mode::Waiting || g_mode == Mode::Playing;
+}
+
+void Stop() {
+    if (g_mode == Mode::Playing) endPlayback();
+    g_mode = Mode::Idle;
+    static const EngineInput nothing;
+    iEngineInputReplay(&nothing);
+    g_swallowing = true;
+}
+
+const Header& PlayingHeader() {
+    return g_replay.header;
+}
+
+bool PointerWindowed() {
+    return g_mode == Mode::Playing ? g_played.windowed : G.Settings.WindowMode != 0;
+}
+
+void ReplayedWindowModeToggled() {
+    if (g_mode == Mode::Playing) g_played.windowed = !g_played.windowed;
+}
+
+bool ReplayedFocusLost() {
+    return g_mode == Mode::Playing && g_played.focusLost;
+}
+
+bool ViewerHotkey() {
+    if (!g_viewerKeys || !(g_devices.keys[g_viewerKeys->hotkey] & kClicked)) return false;
+    const int mods = (held(scan::LShift) || held(scan::RShift) ? 1 : 0) |
+                     (held(scan::LAlt) || held(scan::RAlt) ? 2 : 0) |
+                     (held(scan::LCtrl) || held(scan::RCtrl) ? 4 : 0);
+    return mods == g_viewerKeys->mods;
+}
+
+bool ViewerPressedAnything() {
+    for (uint8_t k : g_devices.keys)
+        if (k & kClicked) return true;
+    return ViewerClicked();
+}
+
+bool ViewerClicked() {
+    return (g_devices.buttons[0] & kClicked) || (g_devices.buttons[1] & kClicked);
+}
+
+bool ViewerActive() {
+    for (uint8_t k : g_devices.keys)
+        if (k) return true;
+    return g_devices.buttons[0] || g_devices.buttons[1] || g_devices.x != g_previousDevices.x ||
+           g_devices.y != g_previousDevices.y || g_cursor.x != g_previousCursor.x ||
+           g_cursor.y != g_previousCursor.y;
+}
+
+bool ViewerEscape() {
+    return (g_devices.keys[scan::Escape] & kClicked) != 0;
+}
+
+} // namespace replay

@@ -1,0 +1,343 @@
+#include "state/replay_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace replay {
+
+namespace {
+
+constexpr char kMagic[8] = {'N', 'V', 'R', 'E', 'P', 'L', 'A', 'Y'};
+// Bounds that keep a hostile file from asking for much memory: a day of frames at 77 a second, and the
+// most one frame can take (every key changed, both pointers moved).
+constexpr uint32_t kMaxFrames = 7'000'000;
+constexpr size_t kMaxFrameBytes = 5 + 1 + 3 + 2 * 256 + 1 + 8 + 10;
+constexpr uint32_t kMaxFileBytes = 256u << 20;
+constexpr size_t kMaxVersion = 32;
+
+constexpr uint8_t kKeysChanged = 1, kButtonsChanged = 2, kMouseChanged = 4, kCursorChanged = 8;
+constexpr uint8_t kWindowed = 16, kFocusLost = 32;
+
+// ---- Bytes -----------------------------------------------------------------------------------------------
+
+void putUnsigned(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void putVarint(std::vector<uint8_t>& out, uint32_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+uint32_t zigzag(int32_t v) {
+    return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31);
+}
+
+int32_t unzigzag(uint32_t v) {
+    return static_cast<int32_t>((v >> 1) ^ (~(v & 1) + 1));
+}
+
+void putFloat(std::vector<uint8_t>& out, float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    putUnsigned(out, bits, 4);
+}
+
+void putText(std::vector<uint8_t>& out, const std::string& text, size_t most) {
+    const size_t n = std::min(text.size(), most);
+    out.push_back(static_cast<uint8_t>(n));
+    out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// Reads from a byte range; any read past its end leaves `ok` false for good.
+struct Cursor {
+    const uint8_t* at;
+    const uint8_t* end;
+    bool ok = true;
+    bool malformed = false; // a value no writer makes, as opposed to bytes missing
+
+    uint64_t take(int bytes) {
+        if (end - at < bytes) {
+            ok = false;
+            return 0;
+        }
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= static_cast<uint64_t>(at[i]) << (8 * i);
+        at += bytes;
+        return v;
+    }
+    uint32_t varint() {
+        uint32_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            if (at == end) break;
+            const uint8_t b = *at++;
+            if (shift == 28 && b > 0x0f) break; // more than 32 bits
+            v |= static_cast<uint32_t>(b & 0x7f) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        ok = false;
+        return 0;
+    }
+    float real() {
+        const auto bits = static_cast<uint32_t>(take(4));
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    std::string text(size_t most) {
+        const auto n = static_cast<size_t>(take(1));
+        if (n > most) malformed = true;
+        if (n > most || static_cast<size_t>(end - at) < n) {
+            ok = false;
+            return {};
+        }
+        std::string s(reinterpret_cast<const char*>(at), n);
+        at += n;
+        return s;
+    }
+};
+
+bool inPicture(float v) {
+    return std::isfinite(v) && v >= 0 && v <= 1;
+}
+
+} // namespace
+
+// ---- Frames ----------------------------------------------------------------------------------------------
+
+void FrameWriter::clear() {
+    bytes_.clear();
+    frames_ = 0;
+    lastMicros_ = 0;
+    last_ = Input{};
+}
+
+void FrameWriter::add(int32_t micros, const Input& in) {
+    putVarint(bytes_, zigzag(micros - lastMicros_));
+    lastMicros_ = micros;
+    int changedKeys = 0;
+    if (in.keys != last_.keys) // most frames change no key: one comparison of the whole array
+        for (size_t k = 0; k < in.keys.size(); ++k)
+            changedKeys += in.keys[k] != last_.keys[k];
+    uint8_t what = 0;
+    if (changedKeys) what |= kKeysChanged;
+    if (in.buttons != last_.buttons) what |= kButtonsChanged;
+    if (in.mouseX != last_.mouseX || in.mouseY != last_.mouseY) what |= kMouseChanged;
+    if (in.cursorDx != last_.cursorDx || in.cursorDy != last_.cursorDy) what |= kCursorChanged;
+    if (in.windowed) what |= kWindowed;
+    if (in.focusLost) what |= kFocusLost;
+    bytes_.push_back(what);
+    if (what & kKeysChanged) {
+        putVarint(bytes_, static_cast<uint32_t>(changedKeys));
+        for (size_t k = 0; k < in.keys.size(); ++k) {
+            if (in.keys[k] == last_.keys[k]) continue;
+            bytes_.push_back(static_cast<uint8_t>(k));
+            bytes_.push_back(in.keys[k]);
+        }
+    }
+    if (what & kButtonsChanged) bytes_.push_back(static_cast<uint8_t>(in.buttons[0] | in.buttons[1] << 2));
+    if (what & kMouseChanged) {
+        putFloat(bytes_, in.mouseX);
+        putFloat(bytes_, in.mouseY);
+    }
+    if (what & kCursorChanged) {
+        putVarint(bytes_, zigzag(in.cursorDx));
+        putVarint(bytes_, zigzag(in.cursorDy));
+    }
+    last_ = in;
+    ++frames_;
+}
+
+bool FrameReader::fail() {
+    damaged_ = true;
+    at_ = bytes_.size();
+    return false;
+}
+
+bool FrameReader::next(int32_t& micros, Input& input) {
+    if (damaged_ || atEnd()) return false;
+    Cursor c{bytes_.data() + at_, bytes_.data() + bytes_.size()};
+    const int64_t m = static_cast<int64_t>(lastMicros_) + unzigzag(c.varint());
+    const auto what = static_cast<uint8_t>(c.take(1));
+    if (!c.ok || m < INT32_MIN || m > INT32_MAX || what > 63) return fail();
+    Input in = last_;
+    in.windowed = (what & kWindowed) != 0;
+    in.focusLost = (what & kFocusLost) != 0;
+    if (what & kKeysChanged) {
+        const uint32_t n = c.varint();
+        if (n == 0 || n > in.keys.size()) return fail();
+        for (uint32_t i = 0; i < n && c.ok; ++i) {
+            const auto key = static_cast<uint8_t>(c.take(1));
+            const auto state = static_cast<uint8_t>(c.take(1));
+            if (state > (kHeld | kClicked)) return fail();
+            in.keys[key] = state;
+        }
+    }
+    if (what & kButtonsChanged) {
+        const auto b = static_cast<uint8_t>(c.take(1));
+        if (b > 15) return fail();
+        in.buttons = {static_cast<uint8_t>(b & 3), static_cast<uint8_t>(b >> 2)};
+    }
+    if (what & kMouseChanged) {
+        in.mouseX = c.real();
+        in.mouseY = c.real();
+        if (!inPicture(in.mouseX) || !inPicture(in.mouseY)) return fail();
+    }
+    if (what & kCursorChanged) {
+        in.cursorDx = unzigzag(c.varint());
+        in.cursorDy = unzigzag(c.varint());
+    }
+    if (!c.ok) return fail();
+    at_ = static_cast<size_t>(c.at - bytes_.data());
+    micros = lastMicros_ = static_cast<int32_t>(m);
+    input = last_ = in;
+    return true;
+}
+
+// ---- Files -----------------------------------------------------------------------------------------------
+
+std::vector<uint8_t> Encode(const Replay& r) {
+    const Header& h = r.header;
+    std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
+    putUnsigned(out, kFormatVersion, 2);
+    putText(out, h.gameVersion, kMaxVersion);
+    putUnsigned(out, h.seed, 4);
+    out.push_back(h.ship);
+    out.push_back(h.difficulty);
+    putUnsigned(out, static_cast<uint32_t>(h.score), 4);
+    putUnsigned(out, static_cast<uint32_t>(h.level), 4);
+    putUnsigned(out, static_cast<uint64_t>(h.date), 8);
+    putText(out, h.name, kMaxName);
+    out.push_back(h.windowed);
+    for (uint16_t k : h.keys)
+        putUnsigned(out, k, 2);
+    out.push_back(h.hotkey);
+    out.push_back(h.hotkeyMods);
+    uLongf packedSize = compressBound(static_cast<uLong>(r.frames.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, r.frames.data(), static_cast<uLong>(r.frames.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        packedSize = 0; // cannot happen with a buffer of compressBound's size
+    packed.resize(packedSize);
+    putUnsigned(out, r.frameCount, 4);
+    putUnsigned(out, r.frames.size(), 4);
+    putUnsigned(out, packed.size(), 4);
+    putUnsigned(out, crc32(0, packed.data(), static_cast<uInt>(packed.size())), 4);
+    out.insert(out.end(), packed.begin(), packed.end());
+    return out;
+}
+
+bool Decode(const std::vector<uint8_t>& bytes, Replay& r, std::string* error) {
+    auto refuse = [&](const char* why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return refuse("This file is not a replay.");
+    Cursor c{bytes.data() + sizeof kMagic, bytes.data() + bytes.size()};
+    const auto version = static_cast<uint16_t>(c.take(2));
+    if (c.ok && version > kFormatVersion)
+        return refuse("This replay was made by a newer version of the game.");
+    if (c.ok && version == 0) return refuse("This replay is damaged.");
+    Header h;
+    h.gameVersion = c.text(kMaxVersion);
+    h.seed = static_cast<uint32_t>(c.take(4));
+    h.ship = static_cast<uint8_t>(c.take(1));
+    h.difficulty = static_cast<uint8_t>(c.take(1));
+    h.score = static_cast<int32_t>(c.take(4));
+    h.level = static_cast<int32_t>(c.take(4));
+    h.date = static_cast<int64_t>(c.take(8));
+    h.name = c.text(kMaxName);
+    h.windowed = static_cast<uint8_t>(c.take(1));
+    for (uint16_t& k : h.keys)
+        k = static_cast<uint16_t>(c.take(2));
+    h.hotkey = static_cast<uint8_t>(c.take(1));
+    h.hotkeyMods = static_cast<uint8_t>(c.take(1));
+    const auto frameCount = static_cast<uint32_t>(c.take(4));
+    const auto rawSize = static_cast<uint32_t>(c.take(4));
+    const auto packedSize = static_cast<uint32_t>(c.take(4));
+    const auto crc = static_cast<uint32_t>(c.take(4));
+    if (c.malformed) return refuse("This replay is damaged.");
+    if (!c.ok) return refuse("This replay is cut short.");
+    if (static_cast<size_t>(c.end - c.at) < packedSize) return refuse("This replay is cut short.");
+    if (static_cast<size_t>(c.end - c.at) > packedSize) return refuse("This replay is damaged.");
+    const bool sane = h.ship >= 1 && h.ship <= 4 && h.difficulty <= 2 && h.windowed <= 1 &&
+                      h.hotkeyMods <= 7 && h.level >= 0 && frameCount >= 1 && frameCount <= kMaxFrames &&
+                      rawSize >= 2 * uint64_t{frameCount} && rawSize <= kMaxFrameBytes * frameCount &&
+                      rawSize <= kMaxFileBytes;
+    for (uint16_t k : h.keys)
+        if (k > 255) return refuse("This replay is damaged.");
+    if (!sane || crc32(0, c.at, packedSize) != crc) return refuse("This replay is damaged.");
+    std::vector<uint8_t> frames(rawSize);
+    uLongf got = rawSize;
+    if (uncompress(frames.data(), &got, c.at, packedSize) != Z_OK || got != rawSize)
+        return refuse("This replay is damaged.");
+    // Every frame must decode and the count must match, or the game would run off its input.
+    FrameReader reader(frames);
+    int32_t micros = 0;
+    Input input;
+    uint32_t n = 0;
+    while (reader.next(micros, input))
+        ++n;
+    if (reader.damaged() || n != frameCount) return refuse("This replay is damaged.");
+    r.header = std::move(h);
+    r.frameCount = frameCount;
+    r.frames = std::move(frames);
+    return true;
+}
+
+bool Save(const std::string& path, const Replay& replay, std::string* error) {
+    const std::vector<uint8_t> bytes = Encode(replay);
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok) ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (ok) ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    if (f && std::fclose(f) != 0) ok = false;
+    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        if (error) *error = "could not write " + path + " (" + std::strerror(errno) + ")";
+        std::remove(tmp.c_str());
+    }
+    return ok;
+}
+
+bool Load(const std::string& path, Replay& replay, std::string* error) {
+    // Only a regular file is opened: a pipe or a device in its place would block or never end.
+    struct stat st {};
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+        if (fd >= 0) close(fd);
+        if (error) *error = fd < 0 ? "The replay cannot be opened." : "This file is not a replay.";
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    bytes.resize(got);
+    return Decode(bytes, replay, error);
+}
+
+} // namespace replay
