@@ -55,6 +55,15 @@ std::vector<float> vertices(const std::vector<Vertex>& vs) {
     return out;
 }
 
+// Visible texels known only by their bounds (no grid of cells).
+VisibleTexels bounded(TexelRect rect, int width, int height) {
+    VisibleTexels v;
+    v.rect = rect;
+    v.width = width;
+    v.height = height;
+    return v;
+}
+
 const std::vector<Vertex> kSprite = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
 
 std::optional<FlatQuad> quadOf(const std::vector<Vertex>& vs, const std::vector<uint32_t>& indices) {
@@ -98,7 +107,7 @@ TEST(VisibleArea, OnlyFlatQuadsMappedOnceOntoTheirTextureCanBeCutDown) {
 
 TEST(VisibleArea, CutRectangleReachesAsFarAsFilteringAtTheDrawnLevel) {
     const FlatQuad sprite = *quadOf(kSprite, {0, 1, 2, 0, 2, 3});
-    const VisibleTexels visible{{400, 300, 600, 500}, 1000, 1000};
+    const VisibleTexels visible = bounded({400, 300, 600, 500}, 1000, 1000);
     struct Case {
         float density; // texels a pixel
         float reach;   // texels kept beyond the visible ones
@@ -110,7 +119,7 @@ TEST(VisibleArea, CutRectangleReachesAsFarAsFilteringAtTheDrawnLevel) {
         EXPECT_FLOAT_EQ(r.v0, (300 - c.reach) / 1000) << c.density;
     }
     // Reaching the edge keeps that axis whole: a wrapping sampler reads the other side.
-    const UvRect edge = eng::gl::drawnRect({{2, 300, 600, 500}, 1000, 1000}, sprite, 1);
+    const UvRect edge = eng::gl::drawnRect(bounded({2, 300, 600, 500}, 1000, 1000), sprite, 1);
     EXPECT_FLOAT_EQ(edge.u0, 0);
     EXPECT_FLOAT_EQ(edge.u1, 1);
     EXPECT_FLOAT_EQ(edge.v0, 0.296f);
@@ -118,7 +127,7 @@ TEST(VisibleArea, CutRectangleReachesAsFarAsFilteringAtTheDrawnLevel) {
     const UvRect far = eng::gl::drawnRect(visible, sprite, INFINITY);
     EXPECT_FLOAT_EQ(far.u0, 0);
     EXPECT_FLOAT_EQ(far.v1, 1);
-    EXPECT_TRUE(eng::gl::drawnRect({{}, 1000, 1000}, sprite, 1).empty());
+    EXPECT_TRUE(eng::gl::drawnRect(bounded({}, 1000, 1000), sprite, 1).empty());
     // A quad showing only part of the texture keeps within its own part.
     std::vector<Vertex> part = kSprite;
     for (Vertex& v : part)
@@ -159,3 +168,55 @@ TEST(VisibleArea, CornersSpanTheRectangleInQuadOrder) {
 }
 
 } // namespace
+
+// A frame: a texture drawn only along its border and at one spot in its middle is drawn as the cells
+// along them (with the filter's reach), never twice over one pixel, and never leaving out a cell that
+// shows; a spot at the left edge brings in the right edge, which a wrapping sampler reads.
+TEST(VisibleArea, SparseTexturesAreCutIntoDisjointCells) {
+    const FlatQuad sprite = *quadOf(kSprite, {0, 1, 2, 0, 2, 3});
+    std::vector<std::pair<int, int>> shown;
+    for (int i = 0; i < 256; ++i)
+        shown.insert(shown.end(), {{i, 0}, {i, 255}, {0, i}, {255, i}});
+    shown.emplace_back(128, 128);
+    const VisibleTexels frame = eng::gl::visibleTexels(seeThrough(256, 256, shown));
+    ASSERT_EQ(frame.cell, 8);
+    const std::vector<UvRect> rects = eng::gl::drawnRects(frame, sprite, 1);
+    ASSERT_GT(rects.size(), 1u);
+    const auto covered = [&](float u, float v) {
+        int n = 0;
+        for (const UvRect& r : rects)
+            n += u >= r.u0 && u < r.u1 && v >= r.v0 && v < r.v1;
+        return n;
+    };
+    float area = 0;
+    for (const UvRect& r : rects)
+        area += (r.u1 - r.u0) * (r.v1 - r.v0);
+    EXPECT_LT(area, 0.5f) << "the middle is left out";
+    for (int y = 0; y < 256; y += 3)
+        for (int x = 0; x < 256; x += 3)
+            EXPECT_LE(covered((float(x) + 0.5f) / 256, (float(y) + 0.5f) / 256), 1) << x << " " << y;
+    for (auto [x, y] : shown)
+        EXPECT_EQ(covered((float(x) + 0.5f) / 256, (float(y) + 0.5f) / 256), 1) << x << " " << y;
+    EXPECT_EQ(covered(0.5f, 0.45f), 0) << "between the spot and the border";
+
+    const VisibleTexels spot = eng::gl::visibleTexels(seeThrough(256, 256, {{1, 100}, {200, 100}}));
+    const std::vector<UvRect> wrapped = eng::gl::drawnRects(spot, sprite, 1);
+    const auto holds = [&](float u, float v) {
+        for (const UvRect& r : wrapped)
+            if (u >= r.u0 && u < r.u1 && v >= r.v0 && v < r.v1) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(0.999f, 100.5f / 256));
+    EXPECT_FALSE(holds(0.5f, 100.5f / 256));
+    // Two corners alone: the cells at both, not the one rectangle between them. A texture visible all
+    // over stays one rectangle; nothing visible, nothing drawn.
+    EXPECT_GT(
+        eng::gl::drawnRects(eng::gl::visibleTexels(seeThrough(64, 64, {{0, 0}, {63, 63}})), sprite, 1).size(),
+        1u);
+    std::vector<std::pair<int, int>> all;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            all.emplace_back(x, y);
+    EXPECT_EQ(eng::gl::drawnRects(eng::gl::visibleTexels(seeThrough(64, 64, all)), sprite, 1).size(), 1u);
+    EXPECT_TRUE(eng::gl::drawnRects(eng::gl::visibleTexels(seeThrough(64, 64, {})), sprite, 1).empty());
+}

@@ -173,22 +173,28 @@ void GlRenderDevice::groupSolidMeshes(const RenderFrame& frame, std::vector<Plan
     });
 }
 
-// A flat quad whose texture is see-through around a visible part is drawn as the smaller quad that spans
-// that part (its corners go to cutVertices_): every pixel left out would have been discarded. False when
-// no pixel of the quad can show at all.
+// A flat quad whose texture is see-through around a visible part is drawn as the smaller quads that span
+// that part (their corners go to cutVertices_): every pixel left out would have been discarded. False
+// when no pixel of the quad can show at all.
 bool GlRenderDevice::cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection) {
     if (!item.range->quad || mesh.texture < 1 || mesh.texture > visible_.size()) return true;
     const gl::VisibleTexels& visible = visible_[mesh.texture - 1];
-    if (visible.whole()) return true;
+    if (visible.whole() && visible.cells.empty()) return true;
     const gl::FlatQuad& quad = *item.range->quad;
     const float density = gl::texelsPerPixel(quad, gl::multiply(viewProjection, mesh.world), picture_.width,
                                              picture_.height, visible.width, visible.height);
-    const gl::UvRect rect = gl::drawnRect(visible, quad, density);
-    if (rect.empty()) return false;
-    if (rect.u0 <= quad.u0 && rect.v0 <= quad.v0 && rect.u1 >= quad.u1 && rect.v1 >= quad.v1) return true;
+    const std::vector<gl::UvRect> rects = gl::drawnRects(visible, quad, density);
+    if (rects.empty()) return false;
+    const gl::UvRect& rect = rects.front();
+    if (rects.size() == 1 && rect.u0 <= quad.u0 && rect.v0 <= quad.v0 && rect.u1 >= quad.u1 &&
+        rect.v1 >= quad.v1)
+        return true;
     item.cutDown = int32_t(cutVertices_.size() / kVertexFloats);
-    const std::array<float, 32> corners = gl::quadCorners(quad, rect);
-    cutVertices_.insert(cutVertices_.end(), corners.begin(), corners.end());
+    item.cutQuads = uint32_t(rects.size());
+    for (const gl::UvRect& r : rects) {
+        const std::array<float, 32> corners = gl::quadCorners(quad, r);
+        cutVertices_.insert(cutVertices_.end(), corners.begin(), corners.end());
+    }
     return true;
 }
 
@@ -250,7 +256,8 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         state_.sampler(item.sampler);
         if (item.cutDown >= 0) {
             state_.vertexArray(cutVao_);
-            glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, item.cutDown);
+            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(6 * item.cutQuads), GL_UNSIGNED_INT, nullptr,
+                                     item.cutDown);
             continue;
         }
         state_.vertexArray(geometries_[mesh.geometry - 1].vao);

@@ -90,13 +90,14 @@ struct PlannedMesh {
     const RangeInfo* range;
     GLuint texture, sampler;
     bool blend;
-    bool solid;       // opaque, depth-tested and depth-writing: may be drawn in any order
-    float depth;      // of its bounds' centre, for drawing solid meshes roughly front to back
-    float groupDepth; // the nearest of its group's (solid meshes of one texture and sampler)
-    bool backdrop;    // a large simple model, one of a run that may lie in one plane (kTieUnits)
-    float tie;        // units of depth it is drawn nearer than the run's first member
-    bool opaque;      // not blended, and every pixel it draws is opaque: drawn without discarding any
-    int32_t cutDown;  // the first of its corners among the cut-down quads, or -1 when drawn whole
+    bool solid;        // opaque, depth-tested and depth-writing: may be drawn in any order
+    float depth;       // of its bounds' centre, for drawing solid meshes roughly front to back
+    float groupDepth;  // the nearest of its group's (solid meshes of one texture and sampler)
+    bool backdrop;     // a large simple model, one of a run that may lie in one plane (kTieUnits)
+    float tie;         // units of depth it is drawn nearer than the run's first member
+    bool opaque;       // not blended, and every pixel it draws is opaque: drawn without discarding any
+    int32_t cutDown;   // the first of its corners among the cut-down quads, or -1 when drawn whole
+    uint32_t cutQuads; // how many cut-down quads it is drawn as
 };
 
 // Solid models of at most this many triangles that may cover much of the picture are backdrops.

@@ -15,6 +15,23 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // quad's size for positions.
 constexpr float kTolerance = 1e-4f;
 
+// The grid of visible cells: at most this many cells along a side, each at least kSmallestCell texels.
+constexpr int kMostCellsAcross = 32;
+constexpr int kSmallestCell = 8;
+// Cut into cells only when they leave out at least this part of the one rectangle's area, in at most
+// this many rectangles: each costs the rasteriser two more triangles to set up.
+constexpr float kLeastCellSaving = 0.2f;
+constexpr size_t kMostCellRects = 24;
+
+// The level mipmapping picks is at most the density's logarithm rounded up; one level more allows for a
+// quad seen at a slant, whose density is higher at its far side than along its edges. Bilinear filtering
+// at level L reaches less than two of its texels, 2^(L+1) first-level texels, past the block that holds a
+// visible texel. Negative when it reaches everywhere.
+int filterReach(float texelsPerPixel) {
+    const int level = int(std::ceil(std::log2(std::max(texelsPerPixel, 1.0f)))) + 1;
+    return level > 12 ? -1 : 2 << level;
+}
+
 const float* vertexAt(const float* vertices, size_t stride, uint32_t index) {
     return vertices + size_t(index) * stride;
 }
@@ -59,6 +76,18 @@ VisibleTexels visibleTexels(const TextureData& texture) {
         r.y1 = y + 1;
     }
     v.rect = r.empty() ? TexelRect{} : r;
+    if (v.rect.empty()) return v;
+    v.cell = std::max(kSmallestCell,
+                      (std::max(texture.width, texture.height) + kMostCellsAcross - 1) / kMostCellsAcross);
+    v.columns = (texture.width + v.cell - 1) / v.cell;
+    v.rows = (texture.height + v.cell - 1) / v.cell;
+    v.cells.assign(size_t(v.columns) * size_t(v.rows), false);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const uint8_t* row = px + size_t(y) * size_t(texture.width) * 4;
+        for (int x = r.x0; x < r.x1; ++x)
+            if (row[size_t(x) * 4 + 3] != 0)
+                v.cells[size_t(y / v.cell) * size_t(v.columns) + size_t(x / v.cell)] = true;
+    }
     return v;
 }
 
@@ -151,13 +180,8 @@ UvRect drawnRect(const VisibleTexels& visible, const FlatQuad& quad, float texel
     if (visible.rect.empty()) return {0, 0, 0, 0};
     if (visible.whole() || !std::isfinite(texelsPerPixel) || visible.width <= 0 || visible.height <= 0)
         return whole;
-    // The level mipmapping picks is at most the density's logarithm rounded up; one level more allows for
-    // a quad seen at a slant, whose density is higher at its far side than along its edges. Bilinear
-    // filtering at level L reaches less than two of its texels, 2^(L+1) first-level texels, past the block
-    // that holds a visible texel.
-    const int level = int(std::ceil(std::log2(std::max(texelsPerPixel, 1.0f)))) + 1;
-    if (level > 12) return whole;
-    const int reach = 2 << level;
+    const int reach = filterReach(texelsPerPixel);
+    if (reach < 0) return whole;
     UvRect r = whole;
     const TexelRect& t = visible.rect;
     if (t.x0 - reach > 0 && t.x1 + reach < visible.width) {
@@ -169,6 +193,73 @@ UvRect drawnRect(const VisibleTexels& visible, const FlatQuad& quad, float texel
         r.v1 = std::min(r.v1, float(t.y1 + reach) / float(visible.height));
     }
     return r.empty() ? UvRect{0, 0, 0, 0} : r;
+}
+
+std::vector<UvRect> drawnRects(const VisibleTexels& visible, const FlatQuad& quad, float texelsPerPixel) {
+    const UvRect one = drawnRect(visible, quad, texelsPerPixel);
+    if (one.empty()) return {};
+    const int reach = filterReach(texelsPerPixel);
+    if (visible.cells.empty() || !std::isfinite(texelsPerPixel) || reach < 0 || visible.cell <= 0)
+        return {one};
+    const int columns = visible.columns, rows = visible.rows;
+    const int spread = (reach + visible.cell - 1) / visible.cell;
+    if (2 * spread + 1 >= columns && 2 * spread + 1 >= rows) return {one};
+    // The visible cells spread by the filter's reach, around the edges as a wrapping sampler reads.
+    const auto at = [&](int x, int y) {
+        return bool(visible.cells[size_t((y % rows + rows) % rows) * size_t(columns) +
+                                  size_t((x % columns + columns) % columns)]);
+    };
+    std::vector<bool> drawn(visible.cells.size(), false);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            bool any = false;
+            for (int dy = -spread; dy <= spread && !any; ++dy)
+                for (int dx = -spread; dx <= spread && !any; ++dx)
+                    any = at(x + dx, y + dy);
+            drawn[size_t(y) * size_t(columns) + size_t(x)] = any;
+        }
+    // Runs of drawn cells in each row; a row with the same runs as the one above extends its rectangles.
+    const float cellU = float(visible.cell) / float(visible.width);
+    const float cellV = float(visible.cell) / float(visible.height);
+    std::vector<UvRect> rects;
+    std::vector<std::pair<int, int>> runs, above;
+    size_t aboveFirst = 0;
+    float area = 0;
+    for (int y = 0; y < rows; ++y) {
+        runs.clear();
+        for (int x = 0; x < columns;) {
+            if (!drawn[size_t(y) * size_t(columns) + size_t(x)]) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < columns && drawn[size_t(y) * size_t(columns) + size_t(x)])
+                ++x;
+            runs.emplace_back(first, x);
+        }
+        const float v0 = float(y) * cellV, v1 = std::min(1.0f, float(y + 1) * cellV);
+        if (!runs.empty() && runs == above) {
+            for (size_t k = aboveFirst; k < rects.size(); ++k)
+                rects[k].v1 = v1;
+            continue;
+        }
+        aboveFirst = rects.size();
+        for (const auto& [first, end] : runs)
+            rects.push_back({float(first) * cellU, v0, std::min(1.0f, float(end) * cellU), v1});
+        above = runs;
+    }
+    std::vector<UvRect> cut;
+    for (const UvRect& r : rects) {
+        const UvRect c{std::max(r.u0, one.u0), std::max(r.v0, one.v0), std::min(r.u1, one.u1),
+                       std::min(r.v1, one.v1)};
+        if (c.empty()) continue;
+        cut.push_back(c);
+        area += (c.u1 - c.u0) * (c.v1 - c.v0);
+    }
+    const float oneArea = (one.u1 - one.u0) * (one.v1 - one.v0);
+    if (cut.empty()) return {};
+    if (cut.size() > kMostCellRects || area > (1 - kLeastCellSaving) * oneArea) return {one};
+    return cut;
 }
 
 std::array<float, 32> quadCorners(const FlatQuad& quad, const UvRect& rect) {

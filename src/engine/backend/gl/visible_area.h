@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "../../devices/device.h"
 
@@ -24,9 +25,13 @@ struct TexelRect {
 // The bounds of the texels with any alpha at all, out of a width x height texture. Compressed images and
 // images without pixels count as visible all over; an image without a single visible texel gives an
 // empty rectangle.
+// Also, on a coarse grid over the texture (cells of `cell` x `cell` texels, the last row and column
+// smaller), which cells hold any: a frame or a ring is drawn as the cells along it, not as its bounds.
 struct VisibleTexels {
     TexelRect rect;
     int width = 0, height = 0;
+    int cell = 0, columns = 0, rows = 0;
+    std::vector<bool> cells; // row by row; empty when every cell holds some (or none is looked into)
     bool whole() const { return rect == TexelRect{0, 0, width, height}; }
 };
 VisibleTexels visibleTexels(const TextureData& texture);
@@ -61,6 +66,12 @@ float texelsPerPixel(const FlatQuad& quad, const Mat4& modelToClip, int pictureW
 // rectangle meets the texture's edge the whole range stays, since a wrapping sampler reads across the
 // edge. Empty when nothing can show.
 UvRect drawnRect(const VisibleTexels& visible, const FlatQuad& quad, float texelsPerPixel);
+
+// The same reach, cell by cell: disjoint rectangles (blending must not meet a pixel twice) of whole cells
+// that together hold every cell within reach of a visible texel (across the texture's edges too, for a
+// wrapping sampler), cut to the quad's range. When they would leave out too little to pay for their extra
+// triangles, or be too many, the one rectangle drawnRect answers. Empty when nothing can show.
+std::vector<UvRect> drawnRects(const VisibleTexels& visible, const FlatQuad& quad, float texelsPerPixel);
 
 // The four corners of the part of the quad that spans `rect`, as interleaved vertices of eight floats
 // (position, normal, texture coordinate), in the order (u0, v0), (u1, v0), (u1, v1), (u0, v1).
