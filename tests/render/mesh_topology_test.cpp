@@ -220,4 +220,28 @@ TEST(MeshTopology, LargeRangesSplitIntoSlicesAlongTheirLongestSide) {
     EXPECT_EQ(whole, indices);
 }
 
+// A landscape twice as long as it is deep splits both along it and into the distance, into cells about
+// as square as the count allows, so that its slices can be drawn nearest first.
+TEST(MeshTopology, WideRangesSplitIntoAGridOfSlices) {
+    const Mesh land = hills(8); // 8 x 8 squares over x 0..8, z 0..-8
+    Mesh wide = land;
+    for (size_t v = 0; v < wide.vertices.size(); v += 8)
+        wide.vertices[v] *= 2; // x 0..16
+    std::vector<uint32_t> out;
+    const auto slices =
+        eng::gl::sliceTriangles(wide.vertices.data(), 8, wide.indices.data(), wide.indices.size(), 16, out);
+    ASSERT_EQ(slices.size(), 8u); // 128 triangles: 4 along x by 2 into the distance
+    for (const eng::gl::Slice& slice : slices) {
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        for (uint32_t k = slice.first; k < slice.first + slice.count; ++k)
+            for (int axis : {0, 2}) {
+                const float at = wide.vertices[size_t(out[k]) * 8 + size_t(axis)];
+                lo[axis / 2] = std::min(lo[axis / 2], at);
+                hi[axis / 2] = std::max(hi[axis / 2], at);
+            }
+        EXPECT_LE(hi[0] - lo[0], 4.0f + 2.0f);
+        EXPECT_LE(hi[1] - lo[1], 4.0f + 1.0f);
+    }
+}
+
 } // namespace

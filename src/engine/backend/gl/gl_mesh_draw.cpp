@@ -297,6 +297,8 @@ void GlRenderDevice::sliceRange(Geometry& geo, RangeInfo& range) {
 }
 
 // Draws a planned mesh's range: whole, or the slices of it that can show, consecutive ones in one draw.
+// A solid range's slices go nearest first, so that what its near hills hide of its far ones is not
+// textured.
 void GlRenderDevice::drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection) {
     const RangeInfo& range = *item.range;
     if (range.slices.empty()) {
@@ -304,17 +306,21 @@ void GlRenderDevice::drawRange(const PlannedMesh& item, const DrawMesh& mesh, co
                        (void*)(size_t(mesh.firstIndex) * 4));
         return;
     }
+    shownSlices_.clear();
+    for (const RangeInfo::Slice& slice : range.slices)
+        if (!gl::outsideView(slice.shape, mesh.world, viewProjection))
+            shownSlices_.push_back({gl::centreDepth(slice.shape, mesh.world, viewProjection), &slice});
+    if (item.solid)
+        std::stable_sort(shownSlices_.begin(), shownSlices_.end(),
+                         [](const ShownSlice& a, const ShownSlice& b) { return a.depth < b.depth; });
     uint32_t first = 0, count = 0;
     const auto flush = [&] {
         if (count > 0)
             glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(size_t(first) * 4));
         count = 0;
     };
-    for (const RangeInfo::Slice& slice : range.slices) {
-        if (gl::outsideView(slice.shape, mesh.world, viewProjection)) {
-            flush();
-            continue;
-        }
+    for (const ShownSlice& shown : shownSlices_) {
+        const RangeInfo::Slice& slice = *shown.slice;
         if (count > 0 && first + count == slice.first) {
             count += slice.count;
         } else {

@@ -50,7 +50,7 @@ struct RangeInfo {
 };
 
 // Ranges of more triangles than this are drawn in slices of about this many.
-inline constexpr size_t kSliceTriangles = 2048;
+inline constexpr size_t kSliceTriangles = 640;
 
 struct Geometry {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -244,6 +244,11 @@ private:
     std::vector<uint32_t> order_;
     std::vector<const RangeInfo*> meshRanges_; // of the frame's meshes, the range each draws (null: none)
     std::vector<PlannedMesh> plan_;
+    struct ShownSlice {
+        float depth;
+        const RangeInfo::Slice* slice;
+    };
+    std::vector<ShownSlice> shownSlices_; // of the range being drawn, in drawing order
     std::vector<QuadVertex> stream_;
     std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
     std::vector<GLuint> batchTextures_;

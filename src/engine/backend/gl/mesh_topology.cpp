@@ -216,17 +216,25 @@ std::vector<Slice> sliceTriangles(const float* vertices, size_t stride, const ui
             lo[c] = std::min(lo[c], vertices[size_t(indices[i]) * stride + size_t(c)]);
             hi[c] = std::max(hi[c], vertices[size_t(indices[i]) * stride + size_t(c)]);
         }
-    int axis = 0;
-    for (int c = 1; c < 3; ++c)
-        if (hi[c] - lo[c] > hi[axis] - lo[axis]) axis = c;
-    const size_t slices = (triangles + trianglesPerSlice - 1) / trianglesPerSlice;
-    const float extent = hi[axis] - lo[axis];
-    const auto sliceOf = [&](size_t t) {
+    // The two longest sides, cut into about as many cells as the range needs, as square as they come.
+    int axes[3] = {0, 1, 2};
+    std::sort(axes, axes + 3, [&](int a, int b) { return hi[a] - lo[a] > hi[b] - lo[b]; });
+    const int along = axes[0], across = axes[1];
+    const size_t cells = (triangles + trianglesPerSlice - 1) / trianglesPerSlice;
+    const float extentAlong = hi[along] - lo[along], extentAcross = hi[across] - lo[across];
+    const double ratio = extentAcross > 0 ? double(extentAlong) / double(extentAcross) : double(cells);
+    const size_t columns = std::clamp<size_t>(size_t(std::lround(std::sqrt(double(cells) * ratio))), 1, cells);
+    const size_t rows = (cells + columns - 1) / columns;
+    const size_t slices = columns * rows;
+    const auto part = [&](size_t t, int axis, float extent, size_t parts) {
         float centre = 0;
         for (size_t k = 0; k < 3; ++k)
             centre += vertices[size_t(indices[t * 3 + k]) * stride + size_t(axis)];
         const float at = extent > 0 ? (centre / 3 - lo[axis]) / extent : 0;
-        return std::min(slices - 1, size_t(std::max(0.0f, at) * float(slices)));
+        return std::min(parts - 1, size_t(std::max(0.0f, at) * float(parts)));
+    };
+    const auto sliceOf = [&](size_t t) {
+        return part(t, across, extentAcross, rows) * columns + part(t, along, extentAlong, columns);
     };
     std::vector<Slice> result;
     for (size_t s = 0; s < slices; ++s) {

@@ -53,14 +53,15 @@ bool eyeInModel(const float (&modelToEye)[16], float (&eye)[3]);
 
 // A large model (a landscape tile) is mostly off the screen even when part of it shows, and the
 // rasteriser shades every vertex and sets up every triangle it is given before clipping. Its triangles
-// split into slices along the longest side of its bounds can be drawn slice by slice, the slices wholly
+// split into slices over its bounds can be drawn slice by slice, the slices wholly
 // off the screen left out.
 struct Slice {
     uint32_t first = 0, count = 0; // indices in the reordered list
 };
 // Splits the triangles indices[0..count) over vertices of `stride` floats (position first) into slices of
-// at most about `trianglesPerSlice` triangles each by where their centres lie along the longest side of
-// the bounds. Appends the reordered indices to `out` (each slice keeps the triangles' order) and answers
+// about `trianglesPerSlice` triangles each by where their centres lie on a grid over the two longest sides
+// of the bounds (a landscape tile: along it and into the distance, so that its slices can be drawn
+// nearest first). Appends the reordered indices to `out` (each slice keeps the triangles' order) and answers
 // the slices, their `first` relative to where this range begins in `out`. One slice for a range that is
 // not larger than a slice.
 std::vector<Slice> sliceTriangles(const float* vertices, size_t stride, const uint32_t* indices, size_t count,
