@@ -223,7 +223,8 @@ std::vector<Slice> sliceTriangles(const float* vertices, size_t stride, const ui
     const size_t cells = (triangles + trianglesPerSlice - 1) / trianglesPerSlice;
     const float extentAlong = hi[along] - lo[along], extentAcross = hi[across] - lo[across];
     const double ratio = extentAcross > 0 ? double(extentAlong) / double(extentAcross) : double(cells);
-    const size_t columns = std::clamp<size_t>(size_t(std::lround(std::sqrt(double(cells) * ratio))), 1, cells);
+    const size_t columns =
+        std::clamp<size_t>(size_t(std::lround(std::sqrt(double(cells) * ratio))), 1, cells);
     const size_t rows = (cells + columns - 1) / columns;
     const size_t slices = columns * rows;
     const auto part = [&](size_t t, int axis, float extent, size_t parts) {
