@@ -156,6 +156,26 @@ TEST_F(DeviceTest, LargeOpaqueModelsLeaveThePictureOfDrawingInOrder) {
     }
 }
 
+// Copies of a solid mesh in one place are drawn once; a copy a few pixels away, or drawn again after a
+// blended mesh that lies over the first, must still show.
+TEST_F(DeviceTest, RepeatsOfASolidMeshLeaveThePictureOfDrawingEachOne) {
+    const eng::DrawMesh left = flatMesh(kRed, translation(0, 0, 0.5f)); // pixels 200 to 600 across
+    eng::DrawMesh right = left;
+    right.world.m[12] = 0.01f; // four pixels to the right
+    eng::RenderFrame frame;
+    frame.meshes = {left, right, left, right};
+    Image picture = drawAndShoot(frame);
+    EXPECT_RGB(picture.at(201, 300), kRed);
+    EXPECT_RGB(picture.at(602, 300), kRed);
+
+    eng::DrawMesh glass = flatMesh(kGreen, translation(0, 0, -0.5f));
+    glass.blend = true;
+    glass.diffuse[3] = 0.5f;
+    glass.depthWrite = false;
+    frame.meshes = {left, glass, left};
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), kRed);
+}
+
 // Menu art is mostly see-through around a smaller drawn part. Drawn as a flat quad it is cut down to that
 // part; the same quad made of four triangles is always drawn whole. Both give the same picture, magnified,
 // shrunk to a few pixels, partly off the picture and seen at a slant.

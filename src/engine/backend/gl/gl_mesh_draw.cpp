@@ -120,9 +120,14 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
     // in front of it, and the rasteriser textures none of what they hide.
     for (size_t first = 0; first < plan_.size();) {
         size_t last = first + 1;
-        if (plan_[first].solid)
+        if (plan_[first].solid) {
             while (last < plan_.size() && plan_[last].solid)
                 ++last;
+            const auto kept = dropRepeats(frame, plan_.begin() + std::ptrdiff_t(first),
+                                          plan_.begin() + std::ptrdiff_t(last));
+            plan_.erase(kept, plan_.begin() + std::ptrdiff_t(last));
+            last = size_t(kept - plan_.begin());
+        }
         groupSolidMeshes(frame, plan_.begin() + std::ptrdiff_t(first), plan_.begin() + std::ptrdiff_t(last));
         first = last;
     }
@@ -145,6 +150,40 @@ void GlRenderDevice::orderBackdrops() {
         });
         first = last;
     }
+}
+
+namespace {
+
+// Equal but for a rounding error.
+bool nearlyEqual(float a, float b) {
+    return std::abs(a - b) <= 1e-5f * std::max(1.0f, std::abs(a));
+}
+
+} // namespace
+
+// The game scrolls copies of its scenery side by side, and two of them nearly always lie in one place
+// (their positions differ by a rounding error). A solid mesh drawn again where it already is, in one run
+// of solid meshes, changes no pixel that the eye can tell, yet the rasteriser would set up, clip and test
+// every one of its triangles again: a second landscape cost about a sixth of the picture. Of such
+// repeats only the last is kept, as the last one drawn is the one that shows where they tie. The new end
+// of the run.
+std::vector<PlannedMesh>::iterator GlRenderDevice::dropRepeats(const RenderFrame& frame,
+                                                               std::vector<PlannedMesh>::iterator first,
+                                                               std::vector<PlannedMesh>::iterator last) {
+    const auto same = [&](const PlannedMesh& a, const PlannedMesh& b) {
+        const DrawMesh& x = frame.meshes[a.mesh];
+        const DrawMesh& y = frame.meshes[b.mesh];
+        return a.range == b.range && a.texture == b.texture && a.sampler == b.sampler &&
+               x.geometry == y.geometry && x.lit == y.lit && x.zBias == y.zBias &&
+               std::equal(std::begin(x.world.m), std::end(x.world.m), std::begin(y.world.m), nearlyEqual) &&
+               std::equal(std::begin(x.diffuse), std::end(x.diffuse), std::begin(y.diffuse)) &&
+               std::equal(std::begin(x.emissive), std::end(x.emissive), std::begin(y.emissive));
+    };
+    auto kept = first;
+    for (auto it = first; it != last; ++it)
+        if (std::none_of(it + 1, last, [&](const PlannedMesh& later) { return same(*it, later); }))
+            *kept++ = *it;
+    return kept;
 }
 
 // Groups a stretch of solid meshes by sampler and texture, the groups front to back by their nearest

@@ -174,6 +174,9 @@ private:
     void giveBackFreedMemory();
     void beginPicture(const float clear[3], GLuint framebuffer);
     void planMeshes(const RenderFrame& frame);
+    std::vector<PlannedMesh>::iterator dropRepeats(const RenderFrame& frame,
+                                                   std::vector<PlannedMesh>::iterator first,
+                                                   std::vector<PlannedMesh>::iterator last);
     void groupSolidMeshes(const RenderFrame& frame, std::vector<PlannedMesh>::iterator first,
                           std::vector<PlannedMesh>::iterator last);
     void drawMeshes(const RenderFrame& frame);
