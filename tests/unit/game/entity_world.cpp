@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/engine_ext.h"
 #include "platform/platform.h"
 #include "state/random.h"
@@ -35,8 +37,7 @@ void EntityWorld::open(const std::string& script) {
     std::filesystem::path scriptFile;
     if (!script.empty()) {
         scriptFile = std::filesystem::temp_directory_path() /
-                     ("nv-entity-script-" +
-                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+                     ("nv-entity-script-" + std::to_string(::getpid()) + ".txt");
         std::ofstream(scriptFile) << script;
         options.scriptFile = scriptFile.string();
     }
