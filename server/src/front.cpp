@@ -60,15 +60,17 @@ Reply Front::Serve(const std::string& method, const std::string& target, const s
     Reply r = route(method, target, address, withBody, service_, store_, metrics_);
     metrics_.CountRequest(r.status);
     if (!r.refusal.empty()) {
-        metrics_.CountRefusal(r.refusal.substr(0, r.refusal.find(':')));
-        LogLine("refused " + address + " " + Loggable(method + " " + target) + ": " + r.refusal);
+        const std::string reason = r.refusal.substr(0, r.refusal.find(':'));
+        metrics_.CountRefusal(reason);
+        LogRepeated(address + " " + reason, reason,
+                    "refused " + address + " " + Loggable(method + " " + target) + ": " + r.refusal);
     }
     return r;
 }
 
 void Front::Dropped(const std::string& address, const std::string& target, const std::string& why) {
     metrics_.CountDropped(why);
-    LogLine("dropped " + address + " " + Loggable(target) + ": " + why);
+    LogRepeated(address + " " + why, why, "dropped " + address + " " + Loggable(target) + ": " + why);
 }
 
 } // namespace scores

@@ -9,6 +9,7 @@
 #include <netdb.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,7 +21,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "connections.h"
 #include "front.h"
 #include "log.h"
 #include "options.h"
@@ -42,6 +45,7 @@ struct Request {
 
 struct Server {
     scores::Front* front = nullptr;
+    scores::ConnectionTable* slots = nullptr;
     std::atomic<int> busy{0}; // handlers running
 };
 
@@ -54,7 +58,20 @@ std::string addressOf(const sockaddr* a) {
     return text;
 }
 
-void* requestStarts(void*, const char* uri, MHD_Connection* connection) {
+// Every connection is in the slot table from its start to its end.
+void connectionNotice(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+    auto& slots = *static_cast<scores::ConnectionTable*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+        slots.Closed(connection);
+        return;
+    }
+    const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    const MHD_ConnectionInfo* from = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (fd) slots.Opened(connection, fd->connect_fd, addressOf(from ? from->client_addr : nullptr));
+}
+
+void* requestStarts(void* cls, const char* uri, MHD_Connection* connection) {
+    static_cast<Server*>(cls)->slots->RequestLine(connection);
     auto* r = new Request;
     r->target.assign(uri, strnlen(uri, scores::kMaxTarget + 1));
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
@@ -79,6 +96,7 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
     // The first call comes with the headers. A request without a body is answered on the next call, once
     // it is whole, so the connection may stay open for the next; one with a body is refused at once (and the
     // connection closed) without reading the body.
+    if (!request->headersSeen) server.slots->Answering(connection);
     if (!request->headersSeen && !body) {
         request->headersSeen = true;
         return MHD_YES;
@@ -102,11 +120,13 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
     return queued;
 }
 
-void requestEnds(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode how) {
+void requestEnds(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode how) {
     auto& server = *static_cast<Server*>(cls);
     std::unique_ptr<Request> request(static_cast<Request*>(*context));
     *context = nullptr;
+    server.slots->Waiting(connection);
     if (!request || request->answered || how == MHD_REQUEST_TERMINATED_COMPLETED_OK) return;
+    if (!server.slots->CutReason(connection).empty()) return; // the slot table counts and logs it
     const char* why = "refused by the HTTP layer (malformed, or beyond the size limits)";
     switch (how) {
     case MHD_REQUEST_TERMINATED_TIMEOUT_REACHED:
@@ -135,7 +155,22 @@ void libraryLog(void* cls, const char* format, va_list args) {
         line.pop_back();
     if (line.find("connection limit") != std::string::npos)
         static_cast<scores::Metrics*>(cls)->CountDropped("connection limit");
-    scores::LogLine("http: " + line);
+    scores::LogRepeated("http: " + line.substr(0, 48), "http", "http: " + line);
+}
+
+// The slot table's look: what it closed counted and logged (repeats summed), and a word when the
+// connections fill the slots.
+void reportSlots(const std::vector<scores::ConnectionTable::Closing>& closed, scores::Metrics& metrics,
+                 const scores::ConnectionTable& slots) {
+    for (const auto& [address, why] : closed) {
+        metrics.CountDropped(why);
+        scores::LogRepeated(address + " " + why, why, "closed " + address + ": " + why);
+    }
+    if (slots.Open() >= slots.Capacity() * 49 / 50)
+        scores::LogRepeated("connection limit", "connection limit",
+                            "connection limit reached: " + std::to_string(slots.Open()) + " of " +
+                                std::to_string(slots.Capacity()) + " open");
+    scores::FlushRepeats();
 }
 
 // A start that fails says why in one log line; with a log file, on standard error too (where a service
@@ -258,6 +293,17 @@ int main(int argc, char** argv) {
     }
     const bool ipv6 = where->ai_family == AF_INET6;
     const int connections = fitConnections(options.connections);
+    scores::SlotLimits limits;
+    limits.capacity = connections;
+    limits.headers = std::chrono::seconds(options.headerSeconds);
+    limits.keepAlive = std::chrono::seconds(options.timeoutSeconds);
+    scores::ConnectionTable slots(
+        limits, [](int fd) { shutdown(fd, SHUT_RDWR); },
+        [&](const std::vector<scores::ConnectionTable::Closing>& closed) {
+            reportSlots(closed, metrics, slots);
+        });
+    server.slots = &slots;
+    metrics.SetConnections([&slots] { return slots.Open(); }, connections);
     // One option and its values a line.
     // clang-format off
     MHD_Daemon* daemon = MHD_start_daemon(
@@ -271,7 +317,8 @@ int main(int argc, char** argv) {
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.timeoutSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kBacklog,
-        MHD_OPTION_URI_LOG_CALLBACK, &requestStarts, nullptr,
+        MHD_OPTION_URI_LOG_CALLBACK, &requestStarts, &server,
+        MHD_OPTION_NOTIFY_CONNECTION, &connectionNotice, &slots,
         MHD_OPTION_NOTIFY_COMPLETED, &requestEnds, &server,
         MHD_OPTION_END);
     // clang-format on
@@ -302,6 +349,7 @@ int main(int argc, char** argv) {
     MHD_stop_daemon(daemon);
     if (listening != MHD_INVALID_SOCKET) close(listening);
     store.reset(); // commits what is queued, closes the database
+    scores::FlushRepeats(true);
     scores::LogLine("stopped");
     return 0;
 }

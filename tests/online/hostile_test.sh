@@ -33,7 +33,29 @@ for mode in slow flood; do
     awk -v s="$(slowest "$WORK/$mode.txt")" 'BEGIN { exit !(s < 2000) }' ||
         fail "an honest exchange took $(slowest "$WORK/$mode.txt") ms among $mode clients"
 done
-grep -q "dropped 127\.1\.[0-9.]* " "$WORK/server.err" || fail "the dropped hostile requests are not logged with their address"
+grep -Eq "(dropped|closed) 127\.1\.[0-9.]*[ :]" "$WORK/server.err" ||
+    fail "the dropped hostile requests are not logged with their address"
+
+# The slot attack: 6,000 connections from 200 addresses (30 each, under the per-address limit), half
+# dripping a header line every 2 s, half polite kept-alive clients asking for a table every 5 s, each
+# opening another connection at once when the server closes one. The drippers are closed at the header
+# deadline; the honest exchange and /healthz must stay fast all along.
+"$SIEGE" --port "$PORT" --pid "$SERVER_PID" --mode slow --connections 6000 --addresses 200 --drip 2 \
+    --reconnect 1 --seconds 12 >"$WORK/slots.txt" || fail "an honest exchange failed in the slot attack: $(cat "$WORK/slots.txt")"
+cat "$WORK/slots.txt"
+exchange_ms=100
+health_ms=50
+[ -n "${NV_SANITIZED:-}" ] && exchange_ms=500 && health_ms=250
+awk -v s="$(slowest "$WORK/slots.txt")" -v m=$exchange_ms 'BEGIN { exit !(s < m) }' ||
+    fail "an honest exchange took $(slowest "$WORK/slots.txt") ms in the slot attack"
+health=$(sed -n 's/.*health slowest \([0-9.]*\) ms.*/\1/p' "$WORK/slots.txt")
+awk -v s="$health" -v m=$health_ms 'BEGIN { exit !(s < m) }' || fail "/healthz took $health ms in the slot attack"
+curl -fsS "$SERVER_URL/metrics" >"$WORK/metrics.txt"
+grep -q '^nvscores_dropped_total{why="headers not whole in time"} [1-9]' "$WORK/metrics.txt" ||
+    fail "no dripping connection was closed at the header deadline"
+grep -q '^nvscores_connections_open [0-9]' "$WORK/metrics.txt" || fail "no gauge of open connections"
+grep -q 'closed 127\.1\.[0-9.]*: headers not whole in time' "$WORK/server.err" ||
+    fail "the connections closed at the header deadline are not logged with their address"
 
 # One address may hold 32 connections (the default); the rest are refused and counted.
 "$SIEGE" --port "$PORT" --pid "$SERVER_PID" --mode slow --connections 64 --addresses 1 --seconds 2 \

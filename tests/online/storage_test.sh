@@ -72,7 +72,7 @@ start_server "$WORK/limited.sh" "sqlite:$WORK/limited.sqlite" --submit-rate 0
 cat "$WORK/probe.txt"
 grep -q "version answers.* 503:" "$WORK/probe.txt" || fail "no write error was answered 503"
 grep -q "result answers.* 400:" "$WORK/probe.txt" && fail "a write error was answered 400"
-grep -Eq "refused 127.0.0.1 GET /cgi/version.pl\?version.*: storage unavailable: sqlite [a-z ]*: (disk I/O error|database or disk is full)" \
+grep -Eq "refused 127.0.0.1 \"GET /cgi/version.pl\?version.*: storage unavailable: sqlite [a-z ]*: (disk I/O error|database or disk is full)" \
     "$WORK/server.err" || fail "the write error is not logged by name: $(grep storage "$WORK/server.err" | head -2)"
 grep -q "token already used" "$WORK/server.err" && fail "a write error was logged as a used token"
 curl -fsS "$SERVER_URL/cgi/version.pl?prg=NovaVanguard&show&type=1" | grep -q '<td class="name">honest' ||

@@ -297,19 +297,21 @@ TEST(Log, OneFormatAndTheFileKeepsItsCap) {
     fs::remove(log), fs::remove(log.string() + ".1");
     scores::LogToFile(log.string(), 1000);
     for (int i = 0; i < 100; ++i)
-        scores::LogLine("line " + std::to_string(i) + " " + scores::Loggable(std::string("a\nb\x01") + "c"));
+        scores::LogLine("line " + std::to_string(i) + " " +
+                        scores::Loggable(std::string("a\nb\x01") + "c\" x=\\"));
     scores::LogToFile("", 0);
     EXPECT_LE(fs::file_size(log), 1000u);
     EXPECT_LE(fs::file_size(log.string() + ".1"), 1000u);
     std::ifstream in(log);
     std::string line, last;
     while (std::getline(in, line)) {
-        // "YYYY-MM-DDTHH:MM:SSZ text", the client's control characters made harmless.
+        // "YYYY-MM-DDTHH:MM:SSZ text", the client's text quoted, its control characters, quotes and
+        // backslashes escaped: it can pass neither for another line nor for another field.
         ASSERT_GT(line.size(), 21u);
         EXPECT_EQ(line[10], 'T');
         EXPECT_EQ(line[20], ' ');
         EXPECT_EQ(line[19], 'Z');
-        EXPECT_NE(line.find(" a?b?c"), std::string::npos) << line;
+        EXPECT_NE(line.find(R"( "a\x0ab\x01c\x22 x=\x5c")"), std::string::npos) << line;
         last = line;
     }
     EXPECT_NE(last.find("line 99 "), std::string::npos) << "the newest lines are kept";
