@@ -5,13 +5,16 @@
 // whatever the clients do: no new connection is taken, requests under way get a moment to finish, every
 // stored result is committed, the database is closed.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,20 +23,25 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "connections.h"
 #include "front.h"
+#include "health.h"
 #include "log.h"
 #include "options.h"
+#include "pool.h"
 #include "service.h"
 
 namespace {
 
 constexpr size_t kConnectionMemory = 16 * 1024; // request line, headers and answer headers of one connection
 constexpr unsigned kBacklog = 512;
-constexpr auto kGrace = std::chrono::milliseconds(1000); // for requests under way at a stop
+constexpr auto kGrace = std::chrono::milliseconds(1000);     // for requests under way at a stop
+constexpr auto kStopBound = std::chrono::milliseconds(2800); // a stop ends by then, whatever hangs
+constexpr size_t kMaxQueued = 4096; // requests waiting for a pool thread; beyond, "server busy"
 
 // One request, from its first line to its end.
 struct Request {
@@ -41,11 +49,13 @@ struct Request {
     std::string address; // the client's
     bool headersSeen = false;
     bool answered = false;
+    std::optional<scores::Reply> reply; // from a pool thread
 };
 
 struct Server {
     scores::Front* front = nullptr;
     scores::ConnectionTable* slots = nullptr;
+    scores::WorkPool* pool = nullptr;
     std::atomic<int> busy{0}; // handlers running
 };
 
@@ -79,11 +89,29 @@ void* requestStarts(void* cls, const char* uri, MHD_Connection* connection) {
     return r;
 }
 
+MHD_Result queueReply(MHD_Connection* connection, const scores::Reply& reply, bool closeAfter) {
+    MHD_Response* response = MHD_create_response_from_buffer(
+        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!response) return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    if (!reply.allow.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
+    if (closeAfter) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
 MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
                   const char*, size_t* uploadSize, void** context) {
     auto& server = *static_cast<Server*>(cls);
     auto* request = static_cast<Request*>(*context);
     if (!request) return MHD_NO;
+    if (request->reply) { // answered on a pool thread, and the connection resumed
+        const MHD_Result queued = queueReply(connection, *request->reply, false);
+        request->reply.reset();
+        return queued;
+    }
     const char* length =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     const bool body =
@@ -102,20 +130,25 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
         return MHD_YES;
     }
     request->answered = true;
-    ++server.busy;
-    const scores::Reply reply = server.front->Serve(method, request->target, request->address, body);
-    MHD_Response* response = MHD_create_response_from_buffer(
-        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
-    MHD_Result queued = MHD_NO;
-    if (response) {
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
-        if (!reply.allow.empty())
-            MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
-        if (body) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
-        queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
-        MHD_destroy_response(response);
+    // What may wait for the database is answered on a pool thread while the connection sleeps (the HTTP
+    // layer calls back here once it is resumed); the rest at once.
+    if (!body && scores::Front::MayWaitForStorage(request->target) && !server.pool->Full()) {
+        MHD_suspend_connection(connection);
+        ++server.busy;
+        server.pool->Submit([&server, request, connection, verb = std::string(method)](bool run) {
+            request->reply = run ? server.front->Serve(verb, request->target, request->address)
+                                 : server.front->Busy(request->address, verb + " " + request->target);
+            --server.busy;
+            MHD_resume_connection(connection);
+        });
+        return MHD_YES;
     }
+    ++server.busy;
+    const scores::Reply reply =
+        scores::Front::MayWaitForStorage(request->target) && !body
+            ? server.front->Busy(request->address, std::string(method) + " " + request->target)
+            : server.front->Serve(method, request->target, request->address, body);
+    const MHD_Result queued = queueReply(connection, reply, body);
     --server.busy;
     return queued;
 }
@@ -197,6 +230,46 @@ int fitConnections(int wanted) {
     return wanted;
 }
 
+// The store, trying again with a growing pause while PostgreSQL cannot be reached (a boot race, a database
+// restarting); null when a stop signal came meanwhile. Any other fault throws at once.
+std::unique_ptr<scores::ScoreStore> openRetrying(const std::string& database, const sigset_t& stopSignals) {
+    int pause = 1;
+    for (;;) {
+        try {
+            return scores::OpenStore(database);
+        } catch (const scores::Unreachable& e) {
+            scores::LogLine(std::string(e.what()) + "; trying again in " + std::to_string(pause) + " s");
+        }
+        const timespec wait{pause, 0};
+        if (sigtimedwait(&stopSignals, nullptr, &wait) > 0) return nullptr;
+        pause = std::min(pause * 2, 30);
+    }
+}
+
+// SQLite lets several processes share a file, but two servers on one file is most likely a mistake (a
+// second unit, a test run against the live file): said once in the log. The lock is held until the end.
+int warnIfShared(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        scores::LogLine(
+            "warning: another server already runs on " + path +
+            " (both work, but the per-address limits and the health check are each server's own)");
+    return fd;
+}
+
+// A stop that hangs on the database (a stalled disk or server) ends the process after `bound` anyway:
+// everything answered as stored is committed already, and nothing else was answered so.
+void stopWithin(std::chrono::milliseconds bound) {
+    std::thread([bound] {
+        std::this_thread::sleep_for(bound);
+        scores::FlushRepeats(true);
+        scores::LogLine("stopped without waiting longer for the database (nothing it holds was answered as "
+                        "stored)");
+        _exit(0);
+    }).detach();
+}
+
 // Forgets expired tokens once a minute, a small batch at a time, until told to stop.
 class Purger {
 public:
@@ -264,22 +337,34 @@ int main(int argc, char** argv) {
         }
     }
 
+    const std::string database = options.database.empty() ? scores::DefaultDatabase() : options.database;
     std::unique_ptr<scores::ScoreStore> store;
     try {
-        store = scores::OpenStore(options.database.empty() ? scores::DefaultDatabase() : options.database);
+        store = openRetrying(database, stopSignals);
     } catch (const std::exception& e) {
         cannotStart(e.what(), !options.logFile.empty());
         return 1;
     }
+    if (!store) { // stopped while waiting for the database
+        scores::LogLine("stopped");
+        return 0;
+    }
+    int sharedLock = -1;
+    if (database.rfind("sqlite:", 0) == 0) sharedLock = warnIfShared(database.substr(7));
     scores::Metrics metrics;
+    scores::Health health;
     scores::ServiceOptions serviceOptions;
     serviceOptions.submitsPerMinute = options.submitsPerMinute;
     serviceOptions.versionsPerMinute = options.submitsPerMinute * 4;
     scores::ScoreService service(*store, serviceOptions);
     service.metrics = &metrics;
+    service.health = &health;
     scores::Front front(service, *store, metrics);
+    front.health = &health;
+    scores::WorkPool pool(options.threads, kMaxQueued);
     Server server;
     server.front = &front;
+    server.pool = &pool;
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -307,7 +392,8 @@ int main(int argc, char** argv) {
     // One option and its values a line.
     // clang-format off
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0),
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME |
+            (ipv6 ? MHD_USE_IPv6 : 0),
         static_cast<uint16_t>(options.port), nullptr, nullptr, &answer, &server,
         MHD_OPTION_EXTERNAL_LOGGER, &libraryLog, &metrics, // first, so that every message goes there
         MHD_OPTION_SOCK_ADDR, where->ai_addr,
@@ -336,19 +422,27 @@ int main(int argc, char** argv) {
     scores::LogLine("listening on http://" + shown + ":" + std::to_string(bound->port));
 
     int sig = 0;
-    {
-        Purger purger(*store, serviceOptions.tokenLifetimeMs);
-        sigwait(&stopSignals, &sig);
-    }
+    auto purger = std::make_unique<Purger>(*store, serviceOptions.tokenLifetimeMs);
+    auto watch = std::make_unique<scores::HealthWatch>(*store, health);
+    sigwait(&stopSignals, &sig);
     scores::LogLine(sig == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
-    // No new connection; requests under way get a moment to finish; then every connection is closed.
+    stopWithin(kStopBound);
+    // No new connection; requests under way get a moment to finish; then whatever still waits for the
+    // database is answered at once (503), and every connection is closed.
     const MHD_socket listening = MHD_quiesce_daemon(daemon);
     const auto deadline = std::chrono::steady_clock::now() + kGrace;
-    while (server.busy > 0 && std::chrono::steady_clock::now() < deadline)
+    while ((server.busy > 0 || pool.Pending() > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    store->Abort();
+    purger.reset();
+    pool.Stop();
     MHD_stop_daemon(daemon);
     if (listening != MHD_INVALID_SOCKET) close(listening);
-    store.reset(); // commits what is queued, closes the database
+    if (watch->Stop())
+        store.reset(); // commits what is queued, closes the database
+    else
+        (void)store.release(); // its thread is left in a call that does not return: the process ends under it
+    if (sharedLock >= 0) close(sharedLock);
     scores::FlushRepeats(true);
     scores::LogLine("stopped");
     return 0;

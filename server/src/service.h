@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "health.h"
 #include "metrics.h"
 #include "rate_limit.h"
 #include "store.h"
@@ -36,14 +37,16 @@ public:
     Reply Handle(const std::string& query, const std::string& address, bool mayWrite = true);
     // The time source (tests move it).
     std::function<int64_t()> now;
-    // Where the time of each storage call is counted; none by default.
+    // Where the time of each storage call is counted, and where its outcome is told; none by default.
     Metrics* metrics = nullptr;
+    Health* health = nullptr;
 
 private:
     Reply version(const std::string& address);
     Reply submit(const std::string& inf, const std::string& address);
     Reply show(int type);
-    template <typename F> auto timed(F&& f) -> decltype(f());
+    // A storage call, timed and its outcome told (a write: a token issue or a result).
+    template <typename F> auto timed(bool write, F&& f) -> decltype(f());
 
     ScoreStore& store_;
     ServiceOptions options_;

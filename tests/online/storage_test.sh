@@ -1,7 +1,8 @@
 #!/bin/sh
 # Storage faults are told, never hidden: a damaged file, a file that is not a database and a read-only
 # database each stop the start with one clear message; a write error while running (a file-size limit)
-# is answered 503 and logged by name, never taken for a used token, while the table pages still answer;
+# is answered 503 and logged by name, never taken for a used token, while the table pages still answer
+# and /healthz fails saying why;
 # a kill -9 during load loses no result that was answered as stored, and the server starts again on it.
 #   storage_test.sh SERVER_PROGRAM LOAD_PROGRAM SIEGE_PROGRAM
 SERVER=$1
@@ -72,9 +73,15 @@ start_server "$WORK/limited.sh" "sqlite:$WORK/limited.sqlite" --submit-rate 0
 cat "$WORK/probe.txt"
 grep -q "version answers.* 503:" "$WORK/probe.txt" || fail "no write error was answered 503"
 grep -q "result answers.* 400:" "$WORK/probe.txt" && fail "a write error was answered 400"
-grep -Eq "refused 127.0.0.1 \"GET /cgi/version.pl\?version.*: storage unavailable: sqlite [a-z ]*: (disk I/O error|database or disk is full)" \
+grep -Eq "refused 127.0.0.1 \"GET /cgi/version.pl\?(version|hs).*: storage unavailable: sqlite [a-z ]*: (disk I/O error|database or disk is full)" \
     "$WORK/server.err" || fail "the write error is not logged by name: $(grep storage "$WORK/server.err" | head -2)"
 grep -q "token already used" "$WORK/server.err" && fail "a write error was logged as a used token"
 curl -fsS "$SERVER_URL/cgi/version.pl?prg=NovaVanguard&show&type=1" | grep -q '<td class="name">honest' ||
     fail "the table page does not show the stored results while writes fail"
+# The health check tells: writes fail, and why.
+status=$(curl -sS -o "$WORK/health.txt" -w '%{http_code}' "$SERVER_URL/healthz")
+cat "$WORK/health.txt"
+[ "$status" = 503 ] || fail "/healthz answered $status while every write failed"
+grep -Eq "^writes: FAILING since .*(disk I/O error|database or disk is full)" "$WORK/health.txt" ||
+    fail "/healthz does not say that writes fail"
 stop_server

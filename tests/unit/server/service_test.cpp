@@ -42,7 +42,9 @@ protected:
         service_ = std::make_unique<scores::ScoreService>(*store_, options_);
         service_->now = [this] { return clock_; };
         service_->metrics = &metrics_;
+        service_->health = &health_;
         front_ = std::make_unique<scores::Front>(*service_, *store_, metrics_);
+        front_->health = &health_;
     }
     scores::Reply serve(const std::string& method, const std::string& target, bool body = false) {
         return front_->Serve(method, target, "192.0.2.7", body);
@@ -74,6 +76,7 @@ protected:
     scores::ServiceOptions options_;
     std::unique_ptr<scores::ScoreStore> store_;
     scores::Metrics metrics_;
+    scores::Health health_;
     std::unique_ptr<scores::ScoreService> service_;
     std::unique_ptr<scores::Front> front_;
 };
@@ -210,6 +213,44 @@ TEST_F(Service, ADamagedTableIsAnErrorNotAnEmptyPage) {
     EXPECT_EQ(r.status, 503);
     EXPECT_EQ(r.body.find("No results yet"), std::string::npos);
     EXPECT_NE(r.refusal.find("storage unavailable: sqlite"), std::string::npos) << r.refusal;
+
+    // Once damage is seen, no write is tried: refused at once, and the health check fails saying why.
+    const scores::Reply w = service_->Handle("version&prg=NovaVanguard", "x");
+    EXPECT_EQ(w.status, 503);
+    EXPECT_NE(w.refusal.find("is damaged; writes are refused"), std::string::npos) << w.refusal;
+    const scores::Reply h = serve("GET", "/healthz");
+    EXPECT_EQ(h.status, 503);
+    EXPECT_NE(h.body.find("writes: FAILING since 0 s ago: sqlite: "), std::string::npos) << h.body;
+    EXPECT_NE(h.body.find("reads: FAILING"), std::string::npos) << h.body;
+}
+
+TEST_F(Service, HealthTellsReadsAndWritesApart) {
+    EXPECT_EQ(serve("GET", "/healthz").body, "OK\nreads: none yet\nwrites: none yet\n");
+    token();
+    page(0);
+    health_.Wrote(false, "database or disk is full");
+    scores::Reply h = serve("GET", "/healthz");
+    EXPECT_EQ(h.status, 503);
+    EXPECT_EQ(
+        h.body.rfind(
+            "FAILING\nreads: answered 0 s ago\nwrites: FAILING since 0 s ago: database or disk is full; "
+            "last success 0 s ago\n",
+            0),
+        0u)
+        << h.body;
+    token(); // a write that succeeds again
+    h = serve("GET", "/healthz");
+    EXPECT_EQ(h.status, 200);
+    EXPECT_NE(h.body.find("writes: last commit 0 s ago; last error 0 s ago: database or disk is full"),
+              std::string::npos)
+        << h.body;
+    // A call that has been running long is a stall, whatever the last outcomes were.
+    health_.Busy(scores::Health::Clock::now() - std::chrono::seconds(3));
+    h = serve("GET", "/healthz");
+    EXPECT_EQ(h.status, 503);
+    EXPECT_NE(h.body.find("database: NOT ANSWERING for 3 s"), std::string::npos) << h.body;
+    health_.Idle();
+    EXPECT_EQ(serve("GET", "/healthz").status, 200);
 }
 
 TEST(RateLimiter, BoundedForgettingTheLongestUnseen) {
