@@ -34,13 +34,27 @@ ConnectionTable::~ConnectionTable() {
 
 void ConnectionTable::Opened(const void* key, int fd, const std::string& address) {
     std::lock_guard lock(mutex_);
-    if (entries_.insert_or_assign(key, Entry{fd, address, Phase::Fresh, Clock::now(), nullptr}).second)
+    if (entries_.insert_or_assign(key, Entry{fd, address, Phase::Fresh, Clock::now(), nullptr}).second) {
         ++open_;
+        ++perAddress_[address];
+    }
 }
 
 void ConnectionTable::Closed(const void* key) {
     std::lock_guard lock(mutex_);
-    if (entries_.erase(key) > 0) --open_;
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    auto count = perAddress_.find(it->second.address);
+    if (count != perAddress_.end() && --count->second <= 0) perAddress_.erase(count);
+    entries_.erase(it);
+    --open_;
+}
+
+bool ConnectionTable::Admit(const std::string& address, bool exempt) const {
+    if (exempt || limits_.perAddress <= 0) return true;
+    std::lock_guard lock(mutex_);
+    auto it = perAddress_.find(address);
+    return it == perAddress_.end() || it->second < limits_.perAddress;
 }
 
 void ConnectionTable::RequestLine(const void* key) {

@@ -22,6 +22,7 @@ namespace scores {
 
 struct SlotLimits {
     int capacity = 20000;                       // connections the HTTP layer takes at most
+    int perAddress = 32;                        // of one client address at most; 0 no limit
     std::chrono::milliseconds headers{5000};    // line and headers of a request, from its start
     std::chrono::milliseconds keepAlive{10000}; // a kept-alive connection's wait for its next request
     double shortAt = 0.9;                       // slots run short beyond this share of the capacity
@@ -51,6 +52,8 @@ public:
     void Answering(const void* key);   // the headers are whole: the request is being answered
     void Waiting(const void* key);     // answered: the connection waits for its next request
 
+    // Whether a new connection from this address may be taken (an exempt one, a trusted proxy, always).
+    bool Admit(const std::string& address, bool exempt) const;
     // Why the table closed this connection ("" when it did not).
     std::string CutReason(const void* key) const;
     int Open() const { return open_.load(); }
@@ -74,6 +77,7 @@ private:
     Report report_;
     mutable std::mutex mutex_;
     std::unordered_map<const void*, Entry> entries_;
+    std::unordered_map<std::string, int> perAddress_;
     std::atomic<int> open_{0};
     std::condition_variable wake_;
     bool stop_ = false;

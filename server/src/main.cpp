@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "addresses.h"
 #include "connections.h"
 #include "front.h"
 #include "health.h"
@@ -54,6 +55,8 @@ struct Request {
 
 struct Server {
     scores::Front* front = nullptr;
+    scores::Metrics* metrics = nullptr;
+    scores::AddressSet trusted; // proxies whose X-Forwarded-For is believed
     scores::ConnectionTable* slots = nullptr;
     scores::WorkPool* pool = nullptr;
     std::atomic<int> busy{0}; // handlers running
@@ -66,6 +69,18 @@ std::string addressOf(const sockaddr* a) {
     else if (a && a->sa_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
     return text;
+}
+
+// A new connection beyond its address's share is refused before it takes a slot (a trusted proxy, which
+// carries many clients, is not held to it).
+MHD_Result admit(void* cls, const sockaddr* from, socklen_t) {
+    auto& server = *static_cast<Server*>(cls);
+    const std::string address = addressOf(from);
+    if (server.slots->Admit(address, server.trusted.Contains(address))) return MHD_YES;
+    server.metrics->CountDropped("connection limit");
+    scores::LogRepeated(address + " per-address limit", "per-address limit",
+                        "refused " + address + ": as many connections open from this address as allowed");
+    return MHD_NO;
 }
 
 // Every connection is in the slot table from its start to its end.
@@ -124,7 +139,12 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
     // The first call comes with the headers. A request without a body is answered on the next call, once
     // it is whole, so the connection may stay open for the next; one with a body is refused at once (and the
     // connection closed) without reading the body.
-    if (!request->headersSeen) server.slots->Answering(connection);
+    if (!request->headersSeen) {
+        server.slots->Answering(connection);
+        request->address = scores::ClientAddress(
+            request->address, MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Forwarded-For"),
+            server.trusted);
+    }
     if (!request->headersSeen && !body) {
         request->headersSeen = true;
         return MHD_YES;
@@ -365,6 +385,8 @@ int main(int argc, char** argv) {
     Server server;
     server.front = &front;
     server.pool = &pool;
+    server.metrics = &metrics;
+    server.trusted.Parse(options.trustedProxies);
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -380,6 +402,7 @@ int main(int argc, char** argv) {
     const int connections = fitConnections(options.connections);
     scores::SlotLimits limits;
     limits.capacity = connections;
+    limits.perAddress = options.perAddress;
     limits.headers = std::chrono::seconds(options.headerSeconds);
     limits.keepAlive = std::chrono::seconds(options.timeoutSeconds);
     scores::ConnectionTable slots(
@@ -394,12 +417,11 @@ int main(int argc, char** argv) {
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME |
             (ipv6 ? MHD_USE_IPv6 : 0),
-        static_cast<uint16_t>(options.port), nullptr, nullptr, &answer, &server,
+        static_cast<uint16_t>(options.port), &admit, &server, &answer, &server,
         MHD_OPTION_EXTERNAL_LOGGER, &libraryLog, &metrics, // first, so that every message goes there
         MHD_OPTION_SOCK_ADDR, where->ai_addr,
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(connections),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options.perAddress),
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.timeoutSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kBacklog,

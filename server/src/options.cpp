@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "addresses.h"
+
 namespace scores {
 
 namespace {
@@ -13,7 +15,8 @@ constexpr const char* kUsage =
     "usage: novavanguard-scores [--config FILE] [--listen HOST:PORT] [--database sqlite:PATH | "
     "postgresql://...]\n"
     "                           [--submit-rate N] [--threads N] [--connections N] [--per-address N]\n"
-    "                           [--timeout S] [--header-timeout S] [--log FILE] [--log-size MB]\n"
+    "                           [--timeout S] [--header-timeout S] [--trusted-proxy ADDRESSES]\n"
+    "                           [--log FILE] [--log-size MB]\n"
     "  --config       a file of these options, one \"name value\" a line without the dashes (# comments);\n"
     "                 the command line wins\n"
     "  --listen       address to serve on (default 127.0.0.1:8642; port 0 picks a free one)\n"
@@ -26,6 +29,8 @@ constexpr const char* kUsage =
     "                 connection is closed (default 10)\n"
     "  --header-timeout  seconds in which a request's line and headers must be whole, however slowly\n"
     "                 they come (default 5)\n"
+    "  --trusted-proxy  addresses or prefixes (\"127.0.0.1,10.0.0.0/8\") of reverse proxies whose\n"
+    "                 X-Forwarded-For names the client (default none: the header is ignored)\n"
     "  --log          log file instead of standard error (default none)\n"
     "  --log-size     MB the log file may reach before it is moved to FILE.1 (default 16)\n";
 
@@ -78,6 +83,15 @@ bool apply(const std::string& name, const std::string& value, ServerOptions& o, 
     if (name == "per-address") return range(0, 100000, o.perAddress);
     if (name == "timeout") return range(1, 3600, o.timeoutSeconds);
     if (name == "header-timeout") return range(1, 600, o.headerSeconds);
+    if (name == "trusted-proxy") {
+        AddressSet set;
+        if (set.Parse(value) && !set.Empty()) {
+            o.trustedProxies = value;
+            return true;
+        }
+        message = "--trusted-proxy takes addresses or prefixes such as 127.0.0.1,10.0.0.0/8\n";
+        return false;
+    }
     if (name == "log") {
         o.logFile = value;
         return true;

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "addresses.h"
+
 namespace scores {
 
 namespace {
@@ -99,7 +101,13 @@ std::string EscapeHtml(const std::string& text) {
 
 ScoreService::ScoreService(ScoreStore& store, const ServiceOptions& options)
     : now(wallClockMs), store_(store), options_(options), submits_(options.submitsPerMinute),
-      versions_(options.versionsPerMinute) {}
+      versions_(options.versionsPerMinute), networkSubmits_(options.submitsPerMinute * options.networkFactor),
+      networkVersions_(options.versionsPerMinute * options.networkFactor) {}
+
+bool ScoreService::allow(RateLimiter& own, RateLimiter& network, const std::string& address) {
+    const int64_t t = now();
+    return own.Allow(address, t) && network.Allow(NetworkOf(address), t);
+}
 
 template <typename F> auto ScoreService::timed(bool write, F&& f) -> decltype(f()) {
     const auto start = std::chrono::steady_clock::now();
@@ -156,7 +164,7 @@ Reply ScoreService::Handle(const std::string& query, const std::string& address,
 }
 
 Reply ScoreService::version(const std::string& address) {
-    if (!versions_.Allow(address, now())) return refused(429, "too many version requests");
+    if (!allow(versions_, networkVersions_, address)) return refused(429, "too many version requests");
     const std::string token = NewToken();
     timed(true, [&] { store_.IssueToken(token, now()); });
     Reply r;
@@ -165,7 +173,7 @@ Reply ScoreService::version(const std::string& address) {
 }
 
 Reply ScoreService::submit(const std::string& inf, const std::string& address) {
-    if (!submits_.Allow(address, now())) return refused(429, "too many results");
+    if (!allow(submits_, networkSubmits_, address)) return refused(429, "too many results");
     Decoded d = DecodeSubmission(inf);
     if (!d.ok) return refused(400, d.refusal);
     StoreVerdict v =

@@ -17,6 +17,10 @@ struct ServiceOptions {
     int64_t tokenLifetimeMs = 10 * 60 * 1000;
     double submitsPerMinute = 20; // per address; 0 no limit
     double versionsPerMinute = 80;
+    // A /24 (IPv4) or /64 (IPv6) network may make this many times one address's share: a machine that
+    // changes its address within its network stays limited, and the tables are not flushed by one-off
+    // addresses of one network.
+    double networkFactor = 10;
     size_t maxQuery = 1024; // characters after "?"
     int tableSize = 100;
 };
@@ -50,7 +54,9 @@ private:
 
     ScoreStore& store_;
     ServiceOptions options_;
-    RateLimiter submits_, versions_;
+    RateLimiter submits_, versions_, networkSubmits_, networkVersions_;
+    // Both limits: the address's and its network's.
+    bool allow(RateLimiter& own, RateLimiter& network, const std::string& address);
 };
 
 // A new token: 128 random bits as lower-case hex.

@@ -58,9 +58,11 @@ if command -v groff >/dev/null 2>&1; then
     done
 fi
 
-# The score server's unit runs the installed program with the installed configuration, sandboxed.
+# The score server's unit runs the installed program with the installed configuration (both where this
+# prefix, given at install time, put them), sandboxed; the nginx site file is beside the documentation.
+[ -f "$PREFIX/share/doc/nova-vanguard/novavanguard-scores.nginx" ] || fail "the nginx site file is not installed"
 UNIT="$PREFIX/lib/systemd/system/novavanguard-scores.service"
-for line in "ExecStart=/.*/bin/novavanguard-scores --config /.*/novavanguard-scores.conf$" "DynamicUser=yes" \
+for line in "ExecStart=$PREFIX/bin/novavanguard-scores --config $PREFIX/etc/novavanguard-scores.conf$" "DynamicUser=yes" \
     "StateDirectory=novavanguard-scores" "ProtectSystem=strict" "NoNewPrivileges=yes" \
     "PrivateTmp=yes"; do
     grep -q "^$line" "$UNIT" || fail "the unit lacks $line"

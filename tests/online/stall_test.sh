@@ -3,6 +3,7 @@
 # that holds every commit, as a frozen disk would) and with PostgreSQL paused (SIGSTOP), /healthz and
 # /metrics answer at once, /healthz says which part fails, a request that needs the database is answered
 # 503 within a few seconds, and SIGTERM stops the server within 3 s; no result answered as stored is lost.
+# A PostgreSQL that is not up yet when the server starts is waited for.
 #   stall_test.sh SERVER_PROGRAM LOAD_PROGRAM
 SERVER=$1
 LOAD=$2
@@ -62,8 +63,32 @@ rm -f "$HOLD"
 wait "$LOAD_PID" || { cat "$WORK/load.txt"; fail "a result answered as stored was lost with the SQLite writer stalled"; }
 echo "SQLite writer stalled: $(sed -n 's/.*accepted \([0-9]*\).*/\1/p' "$WORK/load.txt") results answered as stored, all kept"
 
+# PostgreSQL not yet there at the start (a boot race): the server waits for it, trying again, and serves
+# once it is up; a stop meanwhile ends it at once.
+PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+if [ -n "$PG_BIN" ]; then
+    early="postgresql:///postgres?host=$WORK/pg&user=nvscores"
+    "$SERVER" --listen 127.0.0.1:0 --database "$early" >"$WORK/early.out" 2>"$WORK/early.err" &
+    EARLY_PID=$!
+    SERVER_PID=$EARLY_PID # stopped on the way out, whatever happens
+    "$SERVER" --listen 127.0.0.1:0 --database "$early" --threads 0 >/dev/null 2>&1 && fail "an options mistake did not stop at once"
+    sleep 1.5
+    kill -0 "$EARLY_PID" 2>/dev/null || fail "the server gave up on a PostgreSQL that is not up yet: $(cat "$WORK/early.err")"
+    grep -q "cannot connect to PostgreSQL: .*; trying again in [0-9]* s" "$WORK/early.err" ||
+        fail "the server does not say it waits for PostgreSQL: $(cat "$WORK/early.err")"
+fi
 # PostgreSQL: every process of the cluster paused.
 if start_postgres; then
+    i=0
+    while ! grep -q "listening on" "$WORK/early.out"; do
+        i=$((i + 1))
+        [ $i -gt 400 ] && fail "the server did not start once PostgreSQL was up: $(tail -3 "$WORK/early.err")"
+        sleep 0.1
+    done
+    echo "PostgreSQL late at the start: $(grep -c 'trying again' "$WORK/early.err") tries, then served"
+    kill -TERM "$EARLY_PID"
+    wait "$EARLY_PID" || fail "the server that waited for PostgreSQL did not stop cleanly"
+    SERVER_PID=""
     DB=$PG_URL
     start_server "$SERVER" "$DB" --submit-rate 0 --per-address 0
     postmaster=$(head -1 "$PG_DATA/postmaster.pid")

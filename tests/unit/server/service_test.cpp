@@ -145,6 +145,24 @@ TEST_F(Service, SubmissionsAreLimitedPerAddress) {
     EXPECT_EQ(send(t, "A", 9).status, 200) << "the refused result did not use its token";
 }
 
+TEST_F(Service, ANetworkIsLimitedToo) {
+    options_.submitsPerMinute = 1;
+    options_.networkFactor = 3;
+    makeService();
+    // One-off addresses of one /24: three results, then the network's share is spent.
+    for (int i = 1; i <= 3; ++i) {
+        const std::string a = "198.51.100." + std::to_string(i);
+        EXPECT_EQ(send(token(a), "N", i, 0, a).status, 200) << a;
+    }
+    EXPECT_EQ(send(token("198.51.100.9"), "N", 9, 0, "198.51.100.9").status, 429);
+    EXPECT_EQ(send(token("198.51.101.9"), "N", 9, 0, "198.51.101.9").status, 200)
+        << "the next /24 has its own";
+    const std::string v6 = "2001:db8:0:1::";
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(send(token(v6 + std::to_string(i)), "N", i, 0, v6 + std::to_string(i)).status, 200);
+    EXPECT_EQ(send(token(v6 + "ff"), "N", 9, 0, v6 + "ff").status, 429) << "one /64";
+}
+
 TEST_F(Service, HeadChangesNothing) {
     scores::Reply r = service_->Handle("version&prg=NovaVanguard", "10.0.0.1", false);
     EXPECT_EQ(r.status, 405);
