@@ -80,12 +80,12 @@ Reply Front::Serve(const std::string& method, const std::string& target, const s
     return r;
 }
 
-Reply Front::Busy(const std::string& address, const std::string& request) {
-    Reply r = refusal(503, "server busy");
+Reply Front::Refuse(int status, const std::string& why, const std::string& address,
+                    const std::string& request) {
+    Reply r = refusal(status, why);
     metrics_.CountRequest(r.status);
-    metrics_.CountRefusal(r.refusal);
-    LogRepeated(address + " server busy", "server busy",
-                "refused " + address + " " + Loggable(request) + ": server busy");
+    metrics_.CountRefusal(why);
+    LogRepeated(address + " " + why, why, "refused " + address + " " + Loggable(request) + ": " + why);
     return r;
 }
 

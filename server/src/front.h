@@ -20,8 +20,9 @@ public:
     // (which nothing here takes).
     Reply Serve(const std::string& method, const std::string& target, const std::string& address,
                 bool withBody = false);
-    // The answer to a request the server has no room to take now (503), counted and logged.
-    Reply Busy(const std::string& address, const std::string& request);
+    // A refusal decided before the request reaches Serve (a malformed request, no room to take it now),
+    // counted and logged like the others.
+    Reply Refuse(int status, const std::string& why, const std::string& address, const std::string& request);
     // Counts and logs a request the HTTP layer ended without an answer.
     void Dropped(const std::string& address, const std::string& target, const std::string& why);
     // Whether the answer may wait for the database (the HTTP layer then answers it off its own threads);

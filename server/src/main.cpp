@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <strings.h>
 #include <thread>
 #include <vector>
 
@@ -104,6 +105,34 @@ void* requestStarts(void* cls, const char* uri, MHD_Connection* connection) {
     return r;
 }
 
+// Headers that would let a request be read two ways (by a proxy in front and by this server), or that
+// hide a part of it: the reason to refuse it, or null. The HTTP layer itself refuses a missing Host and a
+// header line it cannot read; bare line feeds it takes as line ends, as a proxy in front re-sends them.
+const char* ambiguous(MHD_Connection* connection, const char* version) {
+    if (!version || (std::strcmp(version, "HTTP/1.1") != 0 && std::strcmp(version, "HTTP/1.0") != 0))
+        return "not HTTP/1.0 or 1.1 (or a NUL in the request line)";
+    struct Count {
+        int lengths = 0, encodings = 0, hosts = 0;
+        bool nul = false;
+    } count;
+    MHD_get_connection_values_n(
+        connection, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, size_t keySize, const char* value, size_t valueSize) {
+            auto& c = *static_cast<Count*>(cls);
+            c.lengths += strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0;
+            c.encodings += strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0;
+            c.hosts += strcasecmp(key, MHD_HTTP_HEADER_HOST) == 0;
+            c.nul |= strlen(key) != keySize || (value && strlen(value) != valueSize);
+            return MHD_YES;
+        },
+        &count);
+    if (count.lengths > 1) return "more than one Content-Length";
+    if (count.encodings > 1) return "more than one Transfer-Encoding";
+    if (count.hosts > 1) return "more than one Host";
+    if (count.nul) return "a NUL in a header";
+    return nullptr;
+}
+
 MHD_Result queueReply(MHD_Connection* connection, const scores::Reply& reply, bool closeAfter) {
     MHD_Response* response = MHD_create_response_from_buffer(
         reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
@@ -111,13 +140,20 @@ MHD_Result queueReply(MHD_Connection* connection, const scores::Reply& reply, bo
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     if (!reply.allow.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
+    // No answer is to be taken for another type, and a page may load nothing, run nothing and be framed
+    // nowhere: its only style is inline.
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    if (reply.contentType.rfind("text/html", 0) == 0)
+        MHD_add_response_header(response, "Content-Security-Policy",
+                                "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; "
+                                "form-action 'none'; frame-ancestors 'none'");
     if (closeAfter) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
     MHD_destroy_response(response);
     return queued;
 }
 
-MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
+MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char* method, const char* version,
                   const char*, size_t* uploadSize, void** context) {
     auto& server = *static_cast<Server*>(cls);
     auto* request = static_cast<Request*>(*context);
@@ -144,6 +180,13 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
         request->address = scores::ClientAddress(
             request->address, MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Forwarded-For"),
             server.trusted);
+        if (const char* why = ambiguous(connection, version)) {
+            request->answered = true;
+            return queueReply(
+                connection,
+                server.front->Refuse(400, why, request->address, std::string(method) + " " + request->target),
+                true);
+        }
     }
     if (!request->headersSeen && !body) {
         request->headersSeen = true;
@@ -157,17 +200,18 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
         ++server.busy;
         server.pool->Submit([&server, request, connection, verb = std::string(method)](bool run) {
             request->reply = run ? server.front->Serve(verb, request->target, request->address)
-                                 : server.front->Busy(request->address, verb + " " + request->target);
+                                 : server.front->Refuse(503, "server stopping", request->address,
+                                                        verb + " " + request->target);
             --server.busy;
             MHD_resume_connection(connection);
         });
         return MHD_YES;
     }
     ++server.busy;
-    const scores::Reply reply =
-        scores::Front::MayWaitForStorage(request->target) && !body
-            ? server.front->Busy(request->address, std::string(method) + " " + request->target)
-            : server.front->Serve(method, request->target, request->address, body);
+    const scores::Reply reply = scores::Front::MayWaitForStorage(request->target) && !body
+                                    ? server.front->Refuse(503, "server busy", request->address,
+                                                           std::string(method) + " " + request->target)
+                                    : server.front->Serve(method, request->target, request->address, body);
     const MHD_Result queued = queueReply(connection, reply, body);
     --server.busy;
     return queued;
@@ -425,6 +469,7 @@ int main(int argc, char** argv) {
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.timeoutSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kBacklog,
+        MHD_OPTION_STRICT_FOR_CLIENT, 1,
         MHD_OPTION_URI_LOG_CALLBACK, &requestStarts, &server,
         MHD_OPTION_NOTIFY_CONNECTION, &connectionNotice, &slots,
         MHD_OPTION_NOTIFY_COMPLETED, &requestEnds, &server,

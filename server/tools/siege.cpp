@@ -14,6 +14,7 @@
 // hold:  as slow, without the honest exchanges (for stopping the server meanwhile).
 // probe: no hostile connection; honest exchanges back to back, the answers counted by status, until
 //        20 server errors (for storage faults).
+// raw:   sends standard input, byte for byte, on one connection and prints the answer's status line.
 //
 // The hostile connections come from A addresses (default: each from one of its own). The slow ones send a
 // header line every S seconds (default 1). With --reconnect 1 an attacker whose connection the server closed
@@ -38,6 +39,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -277,8 +280,23 @@ int main(int argc, char** argv) {
         if (arg == "--reconnect") reconnect = std::atoi(argv[i + 1]) != 0;
     }
 
+    if (mode == "raw" && port > 0) {
+        const std::string request((std::istreambuf_iterator<char>(std::cin)),
+                                  std::istreambuf_iterator<char>());
+        const int fd = connectFrom("127.0.0.1");
+        std::string answer;
+        if (fd >= 0 && sendAll(fd, request)) {
+            char buf[4096];
+            ssize_t n;
+            while ((n = recv(fd, buf, sizeof buf, 0)) > 0)
+                answer.append(buf, static_cast<size_t>(n));
+        }
+        if (fd >= 0) close(fd);
+        std::printf("%s\n", answer.substr(0, answer.find("\r\n")).c_str());
+        return answer.empty() ? 1 : 0;
+    }
     if (port <= 0 || (mode != "slow" && mode != "flood" && mode != "hold" && mode != "probe")) {
-        std::fprintf(stderr, "usage: nv_scores_siege --port P --pid PID --mode slow|flood|hold|probe "
+        std::fprintf(stderr, "usage: nv_scores_siege --port P --pid PID --mode slow|flood|hold|probe|raw "
                              "[--connections N] [--seconds S]\n");
         return 2;
     }

@@ -57,6 +57,24 @@ grep -q '^nvscores_connections_open [0-9]' "$WORK/metrics.txt" || fail "no gauge
 grep -q 'closed 127\.1\.[0-9.]*: headers not whole in time' "$WORK/server.err" ||
     fail "the connections closed at the header deadline are not logged with their address"
 
+# Requests a proxy in front could read otherwise than the server are refused: two lengths, two hosts, no
+# Host in HTTP/1.1, a request line without a version; a sound one passes.
+raw() { printf "$1" | "$SIEGE" --port "$PORT" --mode raw; }
+for request in 'GET /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\n' \
+    'GET /healthz HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n' 'GET /healthz HTTP/1.1\r\n\r\n' \
+    'GET /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n' \
+    'GET /healthz\r\n\r\n'; do
+    status=$(raw "$request")
+    case "$status" in "HTTP/1.1 400"*|"") ;; *) fail "answered $status to $request" ;; esac
+done
+[ "$(raw 'GET /healthz HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n')" = "HTTP/1.1 200 OK" ] ||
+    fail "a sound raw request was refused"
+grep -q 'refused 127.0.0.1 "GET /healthz": more than one Content-Length' "$WORK/server.err" ||
+    fail "the request with two lengths is not logged with its address"
+curl -fsS -D "$WORK/headers.txt" -o /dev/null "$SERVER_URL/cgi/version.pl?prg=NovaVanguard&show&type=0"
+grep -qi "^X-Content-Type-Options: nosniff" "$WORK/headers.txt" || fail "no X-Content-Type-Options"
+grep -qi "^Content-Security-Policy: default-src 'none'" "$WORK/headers.txt" || fail "no Content-Security-Policy on a page"
+
 # One address may hold 32 connections (the default); the rest are refused and counted.
 "$SIEGE" --port "$PORT" --pid "$SERVER_PID" --mode slow --connections 64 --addresses 1 --seconds 2 \
     >"$WORK/one.txt" || fail "an honest exchange failed beside one greedy address: $(cat "$WORK/one.txt")"
