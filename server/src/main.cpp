@@ -505,12 +505,16 @@ int main(int argc, char** argv) {
     pool.Stop();
     MHD_stop_daemon(daemon);
     if (listening != MHD_INVALID_SOCKET) close(listening);
-    if (watch->Stop())
-        store.reset(); // commits what is queued, closes the database
-    else
-        (void)store.release(); // its thread is left in a call that does not return: the process ends under it
-    if (sharedLock >= 0) close(sharedLock);
+    const bool quiet = watch->Stop() && store->Quiet(300);
     scores::FlushRepeats(true);
+    if (!quiet) {
+        // A thread is left in a call to the database that does not return: the process ends under it (all
+        // that was answered as stored is committed).
+        scores::LogLine("stopped (a call to the database was left unanswered)");
+        _exit(0);
+    }
+    store.reset(); // commits what is queued, closes the database
+    if (sharedLock >= 0) close(sharedLock);
     scores::LogLine("stopped");
     return 0;
 }

@@ -51,6 +51,9 @@ public:
     // The server stops: calls waiting for the database, now and later, end at once with an error. What is
     // committed stays committed; nothing not yet committed is answered as stored.
     virtual void Abort() = 0;
+    // After Abort: waits up to `bound` until no thread of the store's own is in a call; false when one
+    // still is (a disk that does not answer), and the store must then not be destroyed.
+    virtual bool Quiet(int boundMs) = 0;
     // How many results carry this token (tests: exactly once).
     virtual int CountWithToken(const std::string& token) = 0;
 };

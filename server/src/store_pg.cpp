@@ -116,6 +116,7 @@ public:
         aborted_ = true;
         available_.notify_all();
     }
+    bool Quiet(int) override { return true; } // no thread of its own; every call ends at the abort
 
     void IssueToken(const std::string& token, int64_t nowMs) override {
         writable();

@@ -140,22 +140,17 @@ public:
         writer_ = std::thread([this] { writeLoop(); });
     }
     ~SqliteStore() override {
+        Quiet(limits_.waitMs);
+        writer_.join();
+        closeAll(); // the last connection checkpoints the log into the database
+    }
+
+    // Every queued write is committed first (after an abort nothing waits for them: a short wait only).
+    bool Quiet(int boundMs) override {
         std::unique_lock lock(queueMutex_);
         stop_ = true;
         queued_.notify_all();
-        // Every queued write is committed first, unless the disk does not answer: then the writer is left
-        // behind (nothing it holds was answered as stored) and the process ends without it.
-        // After an abort nobody waits for the writes still under way: a short wait only.
-        const auto bound =
-            std::chrono::milliseconds(aborted_ ? std::min(limits_.waitMs, 300) : limits_.waitMs);
-        if (!finished_.wait_for(lock, bound, [&] { return writerDone_; })) {
-            lock.unlock();
-            writer_.detach();
-            return;
-        }
-        lock.unlock();
-        writer_.join();
-        closeAll(); // the last connection checkpoints the log into the database
+        return finished_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return writerDone_; });
     }
 
     void IssueToken(const std::string& token, int64_t nowMs) override {
