@@ -194,9 +194,22 @@ private:
         const char* values[] = {
             seconds.c_str(),   "1",    "10", "5", "3", userTimeout.c_str(), statement.c_str(),
             conninfo_.c_str(), nullptr};
-        PGconn* c = PQconnectdbParams(keys, values, 1);
-        if (PQstatus(c) != CONNECTION_OK) {
-            why = oneLine(PQerrorMessage(c));
+        // Connected step by step, so that a stop need not wait for connect_timeout.
+        PGconn* c = PQconnectStartParams(keys, values, 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.waitMs);
+        PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+        while (c && PQstatus(c) != CONNECTION_BAD && state != PGRES_POLLING_OK &&
+               state != PGRES_POLLING_FAILED) {
+            if (aborted_ || std::chrono::steady_clock::now() >= deadline) {
+                why = aborted_ ? "the server is stopping" : "no answer in time";
+                PQfinish(c);
+                return nullptr;
+            }
+            pollfd p{PQsocket(c), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+            if (p.fd < 0 || poll(&p, 1, 50) != 0) state = PQconnectPoll(c);
+        }
+        if (!c || PQstatus(c) != CONNECTION_OK) {
+            why = c ? oneLine(PQerrorMessage(c)) : "out of memory";
             PQfinish(c);
             return nullptr;
         }
