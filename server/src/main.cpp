@@ -1,9 +1,11 @@
 // The world high-score server: one script path, /cgi/version.pl, answering the game's version and result
 // requests and showing the world tables, with /healthz and /metrics beside it. The HTTP layer is event
 // driven (epoll, a small pool of threads) and bounds what any client can hold: connections in all and per
-// address, memory per connection, time of silence. SIGTERM or SIGINT stop it within a second or two
-// whatever the clients do: no new connection is taken, requests under way get a moment to finish, every
-// stored result is committed, the database is closed.
+// address, memory per connection, time of silence, the time to send a request's headers (the slot
+// table). Requests that may wait for the database are answered on a pool of their own while their
+// connection sleeps, so a stalled database holds up nothing else. SIGTERM or SIGINT stop it within 3 s
+// whatever the clients or the database do: no new connection is taken, requests under way get a moment
+// to finish, every stored result is committed, the database is closed.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <microhttpd.h>

@@ -83,7 +83,7 @@ while ! grep -q "listening on" "$WORK/scores.out" 2>/dev/null; do
 done
 SCORES_URL=$(sed -n 's/.*listening on \(http:[^ ]*\).*/\1/p' "$WORK/scores.out")
 if command -v curl >/dev/null 2>&1; then
-    [ "$(curl -fsS "$SCORES_URL/healthz")" = OK ] || fail "the installed score server is not healthy"
+    [ "$(curl -fsS "$SCORES_URL/healthz" | head -1)" = OK ] || fail "the installed score server is not healthy"
 fi
 kill -TERM "$SCORES_PID"
 wait "$SCORES_PID" || fail "the installed score server did not stop cleanly"

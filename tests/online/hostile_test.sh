@@ -84,6 +84,17 @@ held=$(sed -n 's/.*: \([0-9]*\) hostile connections open.*/\1/p' "$WORK/one.txt"
 curl -fsS "$SERVER_URL/metrics" | grep -q '^nvscores_dropped_total{why="connection limit"} [1-9]' ||
     fail "the refused connections are not counted"
 
+# At the connection limit (here 16 in all) the server says so in its log, once for a flood of them.
+stop_server
+start_server "$SERVER" "sqlite:$WORK/scores.sqlite" --submit-rate 0 --connections 16 --threads 1
+PORT=${SERVER_URL##*:}
+"$SIEGE" --port "$PORT" --mode hold --connections 40 --seconds 2 >/dev/null
+[ "$(grep -c 'connection limit reached: 1[0-9] of 16 open' "$WORK/server.err")" = 1 ] ||
+    fail "reaching the connection limit is not logged once: $(grep -c 'connection limit' "$WORK/server.err") lines"
+stop_server
+start_server "$SERVER" "sqlite:$WORK/scores.sqlite" --submit-rate 0
+PORT=${SERVER_URL##*:}
+
 # SIGTERM with 1,000 slow connections open.
 "$SIEGE" --port "$PORT" --mode hold --connections 1000 --seconds 8 >"$WORK/hold.txt" &
 SIEGE_PID=$!

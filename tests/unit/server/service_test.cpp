@@ -405,6 +405,16 @@ TEST(ServerOptions, ConfigurationFileThenCommandLine) {
     scores::ServerOptions bad;
     EXPECT_FALSE(scores::ParseServerOptions(3, const_cast<char**>(argv), bad, message));
     EXPECT_NE(message.find(":2: --connections takes"), std::string::npos) << message;
+
+    const char* proxies[] = {"novavanguard-scores", "--trusted-proxy", "127.0.0.1, 10.0.0.0/8",
+                             "--header-timeout", "3"};
+    scores::ServerOptions withProxy;
+    ASSERT_TRUE(scores::ParseServerOptions(5, const_cast<char**>(proxies), withProxy, message)) << message;
+    EXPECT_EQ(withProxy.trustedProxies, "127.0.0.1, 10.0.0.0/8");
+    EXPECT_EQ(withProxy.headerSeconds, 3);
+    const char* badProxy[] = {"novavanguard-scores", "--trusted-proxy", "proxy.example.org"};
+    EXPECT_FALSE(scores::ParseServerOptions(3, const_cast<char**>(badProxy), withProxy, message));
+    EXPECT_NE(message.find("--trusted-proxy takes"), std::string::npos) << message;
     fs::remove(conf);
 }
 
