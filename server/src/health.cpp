@@ -74,11 +74,12 @@ Health::Verdict Health::Judge(std::chrono::milliseconds stalledAfter) const {
     return v;
 }
 
-HealthWatch::HealthWatch(ScoreStore& store, Health& health, std::chrono::milliseconds period)
+HealthWatch::HealthWatch(ScoreStore& store, Health& health, std::chrono::milliseconds period, int checkEvery)
     : shared_(std::make_shared<Shared>()) {
-    thread_ = std::thread([shared = shared_, &store, &health, period] {
+    thread_ = std::thread([shared = shared_, &store, &health, period, checkEvery] {
         std::unique_lock lock(shared->mutex);
         bool writesFailing = false;
+        int looks = 0;
         while (!shared->stop) {
             lock.unlock();
             auto look = [&](bool write) {
@@ -93,6 +94,15 @@ HealthWatch::HealthWatch(ScoreStore& store, Health& health, std::chrono::millise
             };
             look(false);
             if (writesFailing) look(true);
+            if (checkEvery > 0 && ++looks % checkEvery == 0) {
+                health.Busy(Health::Clock::now());
+                try {
+                    store.Check();
+                } catch (const std::exception& e) {
+                    health.Wrote(false, e.what());
+                }
+                health.Idle();
+            }
             writesFailing = !health.Judge().ok;
             lock.lock();
             shared->wake.wait_for(lock, period, [&] { return shared->stop; });

@@ -48,11 +48,12 @@ private:
 };
 
 // Looks at the database every `period` on a thread of its own: a read, and while writes fail a write
-// probe (ScoreStore::ProbeWrite), so that the verdict recovers without waiting for a client.
+// probe (ScoreStore::ProbeWrite), so that the verdict recovers without waiting for a client; every
+// `checkEvery` looks, an integrity check (ScoreStore::Check), whose failure counts as a failed write.
 class HealthWatch {
 public:
     HealthWatch(ScoreStore& store, Health& health,
-                std::chrono::milliseconds period = std::chrono::milliseconds(1000));
+                std::chrono::milliseconds period = std::chrono::milliseconds(1000), int checkEvery = 60);
     ~HealthWatch() { Stop(); }
     // Ends the watch within half a second even when the database hangs; false when its thread had to be
     // left behind in a call (the store must then not be closed under it).

@@ -52,7 +52,10 @@ void LogLine(const std::string& text) {
     gmtime_r(&t, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    const std::string line = std::string(stamp) + " " + text + "\n";
+    std::string line = std::string(stamp) + " " + text;
+    for (char& c : line) // one event, one line, whatever a library's message holds
+        if (c == '\n' || c == '\r') c = ' ';
+    line += '\n';
     std::lock_guard lock(logMutex);
     if (logFile && logSize > 0 && logSize + line.size() > logCap) {
         std::fclose(logFile);

@@ -46,6 +46,9 @@ public:
     virtual int PurgeTokens(int64_t beforeMs) = 0;
     // Throws when the database does not answer a read.
     virtual void Ping() = 0;
+    // Looks for damage the requests' own reads and writes have not met (a quick integrity check, on a
+    // connection of its own); found, writes are refused from then on. Throws naming the damage.
+    virtual void Check() = 0;
     // A write that stores nothing (for the health watch while writes fail); throws as a write would.
     virtual void ProbeWrite() = 0;
     // The server stops: calls waiting for the database, now and later, end at once with an error. What is

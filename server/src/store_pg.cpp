@@ -117,6 +117,7 @@ public:
         available_.notify_all();
     }
     bool Quiet(int) override { return true; } // no thread of its own; every call ends at the abort
+    void Check() override {} // PostgreSQL checks its own pages (and reports damage as errors of class XX)
 
     void IssueToken(const std::string& token, int64_t nowMs) override {
         writable();

@@ -180,6 +180,28 @@ public:
 
     void ProbeWrite() override { perform(std::make_shared<Job>(Job::Kind::Probe)); }
 
+    // On a connection opened for it, so that no page cache hides what is on the disk now.
+    void Check() override {
+        std::lock_guard lock(checkMutex_);
+        sqlite3* db = openConnection(path_);
+        std::string verdict;
+        try {
+            execute(db, "PRAGMA query_only=1");
+            verdict = execute(db, "PRAGMA quick_check");
+        } catch (const std::exception& e) {
+            noticeDamage(db);
+            sqlite3_close(db);
+            throw;
+        }
+        sqlite3_close(db);
+        for (char& c : verdict)
+            if (c == '\n') c = ' ';
+        if (verdict == "ok") return;
+        noticeDamage(nullptr, "integrity check: " + verdict.substr(0, 200));
+        throw std::runtime_error("sqlite: " + path_ +
+                                 " is damaged (integrity check: " + verdict.substr(0, 200) + ")");
+    }
+
     void Abort() override {
         {
             std::lock_guard lock(queueMutex_);
@@ -327,15 +349,15 @@ private:
     }
 
     // A corruption error stops every later write, and is logged once.
-    void noticeDamage(sqlite3* db) {
-        const int code = sqlite3_extended_errcode(db) & 0xff;
-        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) return;
+    void noticeDamage(sqlite3* db, const std::string& found = "") {
+        const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_CORRUPT;
+        if (found.empty() && code != SQLITE_CORRUPT && code != SQLITE_NOTADB) return;
         {
             std::lock_guard lock(queueMutex_);
             if (damaged_) return;
             damaged_ = true;
         }
-        LogLine("sqlite: " + path_ + " is damaged (" + sqlite3_errmsg(db) +
+        LogLine("sqlite: " + path_ + " is damaged (" + (found.empty() ? sqlite3_errmsg(db) : found) +
                 "): writes are refused from now on; restore it from a backup and start the server again");
     }
 
@@ -444,7 +466,7 @@ private:
     sqlite3* read_ = nullptr;  // under readMutex_
     std::unique_ptr<Statement> begin_, commit_, rollback_, savepoint_, release_, undo_, issue_, tokenState_,
         useToken_, insert_, purge_, probe_;
-    std::mutex readMutex_;
+    std::mutex readMutex_, checkMutex_;
     std::unique_ptr<Statement> top_, count_, ping_;
 
     std::mutex queueMutex_;

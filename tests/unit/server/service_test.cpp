@@ -242,6 +242,26 @@ TEST_F(Service, ADamagedTableIsAnErrorNotAnEmptyPage) {
     EXPECT_NE(h.body.find("reads: FAILING"), std::string::npos) << h.body;
 }
 
+TEST_F(Service, DamageNoRequestMetIsFoundByTheCheck) {
+    for (int i = 0; i < 2000; ++i)
+        send(token(), "P" + std::to_string(i), i);
+    store_.reset(); // written back into the file
+    store_ = scores::OpenStore("sqlite:" + path_.string());
+    makeService();
+    EXPECT_NO_THROW(store_->Check());
+    {
+        // Pages in the middle (old tokens and results) overwritten, as a failing disk would; the
+        // requests of this test read and write other pages.
+        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 * 8);
+        f << std::string(4096 * 4, 'Z');
+    }
+    EXPECT_THROW(store_->Check(), std::runtime_error);
+    const scores::Reply w = service_->Handle("version&prg=NovaVanguard", "x");
+    EXPECT_EQ(w.status, 503) << "no result may be answered as stored on a damaged database";
+    EXPECT_NE(w.refusal.find("is damaged; writes are refused"), std::string::npos) << w.refusal;
+}
+
 TEST_F(Service, HealthTellsReadsAndWritesApart) {
     EXPECT_EQ(serve("GET", "/healthz").body, "OK\nreads: none yet\nwrites: none yet\n");
     token();
