@@ -40,7 +40,15 @@ grep -Eq "(dropped|closed) 127\.1\.[0-9.]*[ :]" "$WORK/server.err" ||
 # dripping a header line every 2 s, half polite kept-alive clients asking for a table every 5 s, each
 # opening another connection at once when the server closes one. The drippers are closed at the header
 # deadline; the honest exchange and /healthz must stay fast all along.
-"$SIEGE" --port "$PORT" --pid "$SERVER_PID" --mode slow --connections 6000 --addresses 200 --drip 2 \
+# Each side holds every connection open at once: a machine whose open-file hard limit is lower gets as
+# many as it allows, and says so.
+slot_connections=6000
+hard=$(ulimit -Hn)
+if [ "$hard" != unlimited ] && [ "$hard" -lt 6600 ]; then
+    slot_connections=$((hard - 600))
+    echo "note: the open-file hard limit is $hard: the slot attack uses $slot_connections connections"
+fi
+"$SIEGE" --port "$PORT" --pid "$SERVER_PID" --mode slow --connections $slot_connections --addresses 200 --drip 2 \
     --reconnect 1 --seconds 12 >"$WORK/slots.txt" || fail "an honest exchange failed in the slot attack: $(cat "$WORK/slots.txt")"
 cat "$WORK/slots.txt"
 exchange_ms=100
