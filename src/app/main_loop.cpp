@@ -23,9 +23,10 @@ constexpr int kHotkeyAltF4 = 101;
 // Pixels of the three resolutions of the options.
 constexpr int32_t kResolutionPixels[3] = {307200, 480000, 786432};
 
-enum class WaitResult { Restored, Failed };
+enum class WaitResult { Restored, Closed, Failed };
 
 platform::Window* g_window = nullptr;
+bool g_closed = false; // the window was closed (or the program told to end) during the minimised wait
 
 int32_t resolutionPixels(uint8_t resolution) {
     return kResolutionPixels[resolution <= 2 ? resolution : 1];
@@ -47,6 +48,7 @@ void GameWindowProc(const platform::Message& m) {
     case MessageKind::Close:
         iCoreIsRenderingSet(0);
         platform::postQuitMessage(0);
+        g_closed = true;
         break;
     case MessageKind::ActivateApp:
         if (m.active || iCoreIsInitializing() || !iCoreIsRendering()) break;
@@ -67,17 +69,40 @@ void GameWindowProc(const platform::Message& m) {
     }
 }
 
-// The window waits minimised until the player brings it back.
+// A window system without a window manager never shows a window minimised: after this long without
+// that the game comes back by itself, since nobody could restore it.
+constexpr uint32_t kNoIconGraceMs = 1500;
+constexpr uint32_t kWaitTickMs = 250;
+
+// The window waits minimised until the player brings it back (or closes the game). Only a window that
+// was shown minimised and is shown again counts as brought back: a new window is mapped before the
+// window manager iconifies it, and the focus it gets on the way is not the player's return (the engine
+// opened on a window the window manager keeps iconified would wait for it to be viewable forever).
 WaitResult minimisedWait(platform::Window* window) {
     platform::showWindow(window, platform::Show::Hide);
     if (G.ShowMinimized) platform::showWindow(window, platform::Show::Minimize);
+    const uint32_t start = platform::tickCount();
+    bool seenIconic = false;
+    g_closed = false;
     platform::Message m;
-    int got = 0;
-    while ((got = platform::getMessage(window, &m)) > 0 && G.WindowProcEnabled)
+    platform::Waited got = platform::Waited::TimedOut;
+    while (!g_closed) { // an Activate that ends the wait posts the quit that ends the loop
+        seenIconic = seenIconic || platform::windowIconic(window);
+        got = platform::waitMessage(window, &m, kWaitTickMs);
+        if (got == platform::Waited::Quit || got == platform::Waited::Failed) break;
+        const bool broughtBack = !platform::windowIconic(window) &&
+                                 (seenIconic || platform::tickCount() - start >= kNoIconGraceMs);
+        if (got == platform::Waited::TimedOut) {
+            if (broughtBack && !seenIconic) break;
+            continue;
+        }
+        if (m.kind == platform::MessageKind::Activate && !broughtBack) continue;
         GameWindowProc(m);
-    if (G.ShowMinimized) platform::showWindow(window, platform::Show::ShowNormal);
+    }
+    if (G.ShowMinimized && !g_closed) platform::showWindow(window, platform::Show::ShowNormal);
     G.RestartRequested = 0;
-    return got < 0 ? WaitResult::Failed : WaitResult::Restored;
+    if (got == platform::Waited::Failed) return WaitResult::Failed;
+    return g_closed ? WaitResult::Closed : WaitResult::Restored;
 }
 
 void registerFullScreenHotkeys(platform::Window* window) {
@@ -195,7 +220,12 @@ void RunEngineLoop(EngineSettings& s) {
                 ApplyDisplaySettings(s);
                 platform::setClientSize(g_window, WindowClientSize(G.Settings.Resolution));
                 G.RestartNeeded = 0;
-            } else if (minimisedWait(g_window) == WaitResult::Failed) {
+            } else if (const WaitResult waited = minimisedWait(g_window); waited == WaitResult::Closed) {
+                // Ended while hidden: as a close in play ends it, with the records written as usual.
+                platform::destroyWindow(g_window);
+                g_window = nullptr;
+                return;
+            } else if (waited == WaitResult::Failed) {
                 platform::destroyWindow(g_window);
                 g_window = nullptr;
                 auto answer = platform::messageBox("Critical error on GetMessage function. Try to reset "

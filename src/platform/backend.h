@@ -45,10 +45,11 @@ public:
     // Translates the window system's waiting events until one is a message for the window procedure;
     // false when none is left. Input events go to the sink on the way.
     virtual bool poll(Message* message) = 0;
-    // Blocks for one event of the window system. Got: it became *message; Nothing: it was input or
-    // nothing the window procedure handles (the caller looks at its queue again); Failed: the wait failed.
+    // Blocks for one event of the window system, at most timeoutMs. Got: it became *message; Nothing: it
+    // was input or nothing the window procedure handles, or none came in time (the caller looks at its
+    // queue and the end signals again); Failed: the wait failed.
     enum class Wait { Got, Nothing, Failed };
-    virtual Wait wait(Window* window, Message* message) = 0;
+    virtual Wait wait(Window* window, Message* message, uint32_t timeoutMs) = 0;
     // Lets the window system hand over what arrived; true when a close request is among it.
     virtual bool closeArriving() = 0;
 

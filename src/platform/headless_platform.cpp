@@ -32,7 +32,7 @@ public:
     bool iconic(const Window& window) override { return window.minimized; }
 
     bool poll(Message*) override { return false; }
-    Wait wait(Window* window, Message* message) override {
+    Wait wait(Window* window, Message* message, uint32_t) override {
         // Nobody is there to restore a minimised window: the player comes back at once.
         *message = {MessageKind::Activate, window};
         if (window) window->minimized = false;

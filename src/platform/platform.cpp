@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +54,32 @@ struct State {
 };
 
 State S;
+
+// SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C) ask the program to end as a window close
+// does, in whatever state it is: the next look at the messages finds a close. Waits are bounded
+// (kSignalCheckMs), so a program sleeping on its events notices within that time.
+volatile sig_atomic_t g_endSignal = 0;
+constexpr uint32_t kSignalCheckMs = 200;
+
+extern "C" void onEndSignal(int) {
+    g_endSignal = 1;
+}
+
+void catchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
+}
+
+// A signal that arrived becomes one close message for the newest window.
+bool takeEndSignal(Message* message) {
+    if (!g_endSignal) return false;
+    g_endSignal = 0;
+    *message = {MessageKind::Close, shared::mainWindow()};
+    return true;
+}
 
 // The 4:3 picture inside a client area: the largest one that fits, centred.
 struct Rect {
@@ -224,6 +251,7 @@ bool init(const Options& options, std::string* error) {
     if (options.mode == Mode::Headless) S.backend = makeHeadlessBackend();
     if (!options.scriptFile.empty() && !S.script.load(options.scriptFile, error)) return false;
     if (!S.backend->start(error)) return false;
+    catchEndSignals();
     S.initialised = true;
     return true;
 }
@@ -322,19 +350,37 @@ bool peekMessage(Message* message) {
         *message = {MessageKind::Quit, nullptr};
         return true;
     }
-    return popQueued(message) || S.backend->poll(message);
+    return popQueued(message) || takeEndSignal(message) || S.backend->poll(message);
+}
+
+Waited waitMessage(Window* window, Message* message, uint32_t timeoutMs) {
+    const uint32_t start = S.backend->ticks();
+    for (;;) {
+        if (takeQuit()) return Waited::Quit;
+        if (popQueued(message) || takeEndSignal(message)) return Waited::Message;
+        const uint32_t waited = S.backend->ticks() - start;
+        if (waited >= timeoutMs) return Waited::TimedOut;
+        switch (S.backend->wait(window, message, std::min(timeoutMs - waited, kSignalCheckMs))) {
+        case Backend::Wait::Got:
+            return Waited::Message;
+        case Backend::Wait::Failed:
+            return Waited::Failed;
+        case Backend::Wait::Nothing:
+            break;
+        }
+    }
 }
 
 int getMessage(Window* window, Message* message) {
     for (;;) {
-        if (takeQuit()) return 0;
-        if (popQueued(message)) return 1;
-        switch (S.backend->wait(window, message)) {
-        case Backend::Wait::Got:
+        switch (waitMessage(window, message, kSignalCheckMs)) {
+        case Waited::Message:
             return 1;
-        case Backend::Wait::Failed:
+        case Waited::Quit:
+            return 0;
+        case Waited::Failed:
             return -1;
-        case Backend::Wait::Nothing:
+        case Waited::TimedOut:
             break;
         }
     }
@@ -345,7 +391,7 @@ void postQuitMessage(int) {
 }
 
 bool pumpMessages() {
-    bool closing = S.quitPosted;
+    bool closing = S.quitPosted || g_endSignal;
     for (const Message& m : S.queue)
         closing = closing || m.kind == MessageKind::Close;
     const bool arriving = S.backend->closeArriving(); // always asked: the window system must be pumped

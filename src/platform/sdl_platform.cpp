@@ -37,6 +37,9 @@ SDL_Window* sdlOf(const Window& window) {
 class SdlBackend final : public Backend {
 public:
     bool start(std::string* error) override {
+        // The end signals are the platform's own (see platform.cpp): SDL's would only queue a quit event
+        // that nobody reads while the engine is closed.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(kSubsystems) != 0) {
             if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
             return false;
@@ -142,12 +145,17 @@ public:
     // While game controllers are open SDL wakes every few milliseconds to poll them, even in a blocking
     // wait: a program waiting for the player to come back would spend a good part of a core on it. No pad
     // is read during such a wait, so the polling stops until it ends.
-    Wait wait(Window*, Message* message) override {
+    // SDL_WaitEventTimeout answers 0 both for a timeout and for a failure: a failure is a 0 that came
+    // early with an error said.
+    Wait wait(Window*, Message* message, uint32_t timeoutMs) override {
         SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
         SDL_Event e;
-        const bool got = SDL_WaitEvent(&e) != 0;
+        SDL_ClearError();
+        const Uint64 start = SDL_GetTicks64();
+        const bool got = SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)) != 0;
         SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "1");
-        if (!got) return Wait::Failed;
+        if (!got)
+            return *SDL_GetError() && SDL_GetTicks64() - start < timeoutMs / 2 ? Wait::Failed : Wait::Nothing;
         return translate(e, message) ? Wait::Got : Wait::Nothing;
     }
 

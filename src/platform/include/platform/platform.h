@@ -61,6 +61,9 @@ struct Message {
 };
 bool peekMessage(Message* message);               // non-blocking; false when the queue is empty
 int getMessage(Window* window, Message* message); // blocking; > 0 a message, 0 quit, < 0 failure
+// As getMessage, waiting at most timeoutMs: TimedOut when nothing for the window procedure came by then.
+enum class Waited { Message, Quit, Failed, TimedOut };
+Waited waitMessage(Window* window, Message* message, uint32_t timeoutMs);
 void postQuitMessage(int code);
 // For a program that waits on purpose (the level start's loading pictures): lets the window system
 // hand over what arrived meanwhile, so the window stays responsive. Nothing is taken off the queue:
