@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "../../audio/mix_limiter.h"
 #include "../../devices/device.h"
 #include "log/log.h"
 
@@ -27,9 +29,9 @@ namespace eng {
 
 namespace {
 
-// The game's sounds and music are all recorded at 22 050 Hz: mixing at that rate loses nothing, and effects
-// decoded to the mixer's format take half the memory they would at 44 100 Hz.
-constexpr int kFrequency = 22050;
+// The output runs at 44 100 Hz whatever the files' rate: a sound recorded at a higher rate keeps its top
+// octave, and the game's own 22 050 Hz files convert by an exact factor of two.
+constexpr int kFrequency = 44100;
 constexpr int kChannels = 64;
 constexpr int kChunkSize = 1024;
 
@@ -41,8 +43,19 @@ struct Sound {
     double seconds = 0;
 };
 
+// A voice's share of the mixer's sum: the volume it was given, at the headroom the limiter restores.
 int mixVolume(float volume) {
-    return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * kMixHeadroom * MIX_MAX_VOLUME));
+}
+
+// The mixer's last step, on its own thread: the limiter over the whole mix.
+void limitMix(void* limiter, Uint8* stream, int bytes) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!limiter || bytes <= 0 || !Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS)
+        return;
+    static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream), size_t(bytes) / 2,
+                                               channels);
 }
 
 class SdlAudioDevice final : public AudioDevice {
@@ -75,6 +88,7 @@ private:
     void playStream(uint32_t handle, Sound& s, bool loop);
 
     bool open_ = false;
+    std::unique_ptr<MixLimiter> limiter_;
     std::ptrdiff_t streaming_ = 0;             // handle of the streamed sound last started, 0 for none
     std::vector<std::ptrdiff_t> channelOwner_; // the handle that last started each channel
     std::map<std::string, Mix_Chunk*> chunks_; // by the wave file's bytes
@@ -102,12 +116,18 @@ bool SdlAudioDevice::open() {
         if (!ok) return false;
     }
     Mix_AllocateChannels(kChannels);
+    int frequency = kFrequency, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    limiter_ = std::make_unique<MixLimiter>(frequency);
+    Mix_SetPostMix(limitMix, limiter_.get());
     open_ = true;
     return true;
 }
 
 void SdlAudioDevice::close() {
     if (!open_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (Sound& s : sounds_)
@@ -120,6 +140,7 @@ void SdlAudioDevice::close() {
     sounds_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    limiter_.reset();
     open_ = false;
 }
 
