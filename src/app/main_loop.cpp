@@ -3,12 +3,14 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/frame_clock.h"
 #include "app/run_report.h"
 #include "app/scene_init.h"
 #include "engine/engine.h"
 #include "input/handlers.h"
+#include "log/media_report.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "state/restart.h"
@@ -126,6 +128,16 @@ void waitWhileMinimised() {
     StartFrameClock();
 }
 
+// Files found missing or damaged are told to the player in one message box as soon as the step that met
+// them is over (the scene's build, before the menus are on view; or a frame); the time the box stood
+// open is no game time.
+void tellBadMedia() {
+    const std::vector<std::string> files = nv::takeUnshownBadMedia();
+    if (files.empty()) return;
+    platform::messageBox(nv::badMediaMessage(files), "Nova Vanguard: files missing or damaged", false);
+    StartFrameClock();
+}
+
 // One run of the engine on a window: its phases until it stops rendering or a restart is due.
 void runFramePasses(EngineSettings& s) {
     while (iCoreIsRendering()) {
@@ -148,6 +160,7 @@ void runFramePasses(EngineSettings& s) {
             iCoreInitBegin();
             InitScene();
             iCoreInitEnd();
+            tellBadMedia();
             if (iCoreErrorFlag()) break;
         }
         if (!iCoreIsRendering()) break;
@@ -158,6 +171,7 @@ void runFramePasses(EngineSettings& s) {
             iKeyClick(s.HotkeyCode);
             iCoreRunEnd();
             AfterFrame();
+            tellBadMedia();
             if (G.RestartRequested || iCoreErrorFlag()) break;
         }
         if (!iCoreIsSkippingRenderPhase()) iCoreRender();

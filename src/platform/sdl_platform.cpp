@@ -212,6 +212,8 @@ public:
         const SDL_MessageBoxButtonData okButton[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"}};
         SDL_MessageBoxData data{};
         data.flags = SDL_MESSAGEBOX_WARNING;
+        // Over the game's window (a full-screen window would hide a box of its own).
+        if (Window* w = shared::mainWindow()) data.window = sdlOf(*w);
         data.title = title.c_str();
         data.message = text.c_str();
         data.numbuttons = yesNo ? 2 : 1;

@@ -106,7 +106,7 @@ before=$(cd "$PREFIX" && find . | sort)
     --headless --seed 1 --frames 60 --dump-state state.json 2>stderr.txt) ||
     fail "the installed program failed: $(tail -5 "$RUN/stderr.txt")"
 
-if grep -q "cannot load" "$RUN/stderr.txt"; then fail "assets not found: $(head -3 "$RUN/stderr.txt")"; fi
+if grep -q "cannot use" "$RUN/stderr.txt"; then fail "assets not found: $(head -3 "$RUN/stderr.txt")"; fi
 grep -q '"ScreenState": 5,' "$RUN/state.json" || fail "not at the main menu: $(head -2 "$RUN/state.json")"
 for f in settings.dat records.dat; do
     [ -s "$WORK/xdg/nova-vanguard/data/$f" ] || fail "$f not in the XDG data folder"
