@@ -208,12 +208,13 @@ void ApplyDisplaySettings(EngineSettings& s) {
     s.FullScreen = gs.WindowMode == 1 ? 0 : -1;
     s.DisplayProduct = resolutionPixels(gs.Resolution) * (gs.ColourDepth == 1 ? 32 : 16);
     s.VideoFlag = gs.VideoSwitch1 ? 2 : 0;
-    // The window shows the chosen resolution (enlarged by a whole factor on a large desktop), centred,
-    // with a 3-pixel frame around the client area.
-    const platform::Point desk = platform::desktopSize();
+    // The window shows the chosen resolution (enlarged by a whole factor on a large desktop, made smaller
+    // on a small one), centred in the part of the desktop that panels leave, with a 3-pixel frame around
+    // the client area.
     const platform::Point client = WindowClientSize(gs.Resolution);
-    s.WindowLeft = desk.x / 2 - (client.x / 2 + 3);
-    s.WindowTop = desk.y / 2 - (client.y / 2 + 3);
+    const platform::Point at = platform::placeInArea(platform::usableArea(), client);
+    s.WindowLeft = at.x - 3;
+    s.WindowTop = at.y - 3;
     s.WindowRight = s.WindowLeft + client.x + 6;
     s.WindowBottom = s.WindowTop + client.y + 6 + platform::captionHeight();
 }

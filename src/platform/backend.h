@@ -38,6 +38,7 @@ public:
     virtual Point clientOrigin(const Window& window) = 0;
     virtual Point clientSize(const Window& window) = 0;
     virtual Point desktopSize() = 0;
+    virtual Area usableArea() = 0;
     // The window system shows the window minimised (asking for it is not enough: without a window manager
     // a window is never minimised).
     virtual bool iconic(const Window& window) = 0;

@@ -29,6 +29,7 @@ public:
         return {window.shape.width - 2 * kBorder, window.shape.height - 2 * kBorder - captionHeight()};
     }
     Point desktopSize() override { return kDesktop; }
+    Area usableArea() override { return {0, 0, kDesktop.x, kDesktop.y}; }
     bool iconic(const Window& window) override { return window.minimized; }
 
     bool poll(Message*) override { return false; }

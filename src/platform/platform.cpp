@@ -325,11 +325,11 @@ void minimizeWindow(Window* window) {
 
 void setClientSize(Window* window, Point size) {
     if (!window || size.x <= 0 || size.y <= 0) return;
-    const Point desk = S.backend->desktopSize();
     window->shape.width = size.x + 2 * kBorder;
     window->shape.height = size.y + 2 * kBorder + captionHeight();
-    window->shape.left = desk.x / 2 - window->shape.width / 2;
-    window->shape.top = desk.y / 2 - window->shape.height / 2;
+    const Point at = placeInArea(usableArea(), size);
+    window->shape.left = at.x - kBorder;
+    window->shape.top = at.y - kBorder;
     S.backend->resize(*window, size);
 }
 
@@ -459,6 +459,15 @@ Point clientSize(Window* window) {
 
 Point desktopSize() {
     return S.backend->desktopSize();
+}
+
+Area usableArea() {
+    return S.backend->usableArea();
+}
+
+Point placeInArea(const Area& area, Point clientSize) {
+    const Point framed{clientSize.x + kFrameRoom.x, clientSize.y + kFrameRoom.y};
+    return {area.x + std::max(0, (area.w - framed.x) / 2), area.y + std::max(0, (area.h - framed.y) / 2)};
 }
 
 int captionHeight() {

@@ -109,7 +109,7 @@ public:
         if (!sdl || (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0) return;
         SDL_RestoreWindow(sdl); // a maximised window would keep its size
         SDL_SetWindowSize(sdl, size.x, size.y);
-        SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_SetWindowPosition(sdl, window.shape.left + kBorder, window.shape.top + kBorder);
     }
 
     Point clientOrigin(const Window& window) override {
@@ -128,6 +128,15 @@ public:
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {1024, 768};
         return {mode.w, mode.h};
+    }
+
+    Area usableArea() override {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) {
+            const Point d = desktopSize();
+            return {0, 0, d.x, d.y};
+        }
+        return {r.x, r.y, r.w, r.h};
     }
 
     bool iconic(const Window& window) override {

@@ -138,6 +138,17 @@ void setReplayedCursor(const Point* position);
 Point clientOrigin(Window* window); // the client area's top-left corner in desktop pixels
 Point clientSize(Window* window);
 Point desktopSize();
+// The part of the desktop a window may use: the display less the desktop's panels and docks.
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Area usableArea();
+// What a window manager's frame may take around a client area (a title bar and thin borders): a generous
+// guess, since the frame is known only once the window is on view.
+constexpr Point kFrameRoom{16, 48};
+// Where the game asks a window of this client size to stand so that, with the window manager's frame
+// around it, it is centred in the area: the frame's top-left corner, as window managers read the request.
+Point placeInArea(const Area& area, Point clientSize);
 int captionHeight();                  // 0: the caption is not part of the client rectangle here
 void setCursorPosition(int x, int y); // desktop pixels
 void showCursor(bool show);
