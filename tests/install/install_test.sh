@@ -56,6 +56,7 @@ leftovers=$(cd "$PREFIX" && find . \( -name 'settings.dat*' -o -name 'records.da
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$PREFIX/share/applications/$ID.desktop" || fail "desktop file not valid"
 fi
+grep -q '<release version="' "$PREFIX/share/metainfo/$ID.metainfo.xml" || fail "metainfo names no release"
 if command -v appstreamcli >/dev/null 2>&1; then
     appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
         fail "metainfo not valid: $(cat "$WORK/appstream.log")"
