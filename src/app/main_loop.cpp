@@ -13,6 +13,7 @@
 #include "log/media_report.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
+#include "state/notice.h"
 #include "state/restart.h"
 #include "state/shared_state.h"
 #include "state/window_size.h"
@@ -60,6 +61,17 @@ void GameWindowProc(const platform::Message& m) {
             // Losing the focus in full screen hands the display back: the game waits minimised.
             G.ShowMinimized = 1;
             RequestRestart();
+        }
+        break;
+    case MessageKind::OpenFailed:
+        // No browser or mail program answered the link: the game, minimised to make way, comes back and
+        // says so (from full screen, by ending the minimised wait as the player's return would).
+        ShowNotice("Could not open the link: no program to open it");
+        if (G.ShowMinimized) {
+            platform::postQuitMessage(0);
+            G.WindowProcEnabled = 0;
+        } else if (platform::windowIconic(g_window)) {
+            platform::showWindow(g_window, platform::Show::ShowNormal);
         }
         break;
     case MessageKind::Hotkey:

@@ -84,6 +84,7 @@ void focusChanged(Window* window, bool focused);      // noted, and told the win
 void pointerAt(Window* window, double cx, double cy); // a pointer position in client pixels
 void forgetPointer();                                 // the pointer left the window
 bool hotkeyFor(int scanCode, bool alt, Window** window, int* id);
+void openerFailed(); // from any thread: becomes one OpenFailed message
 } // namespace shared
 
 } // namespace platform

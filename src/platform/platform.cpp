@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
@@ -78,6 +79,18 @@ bool takeEndSignal(Message* message) {
     if (!g_endSignal) return false;
     g_endSignal = 0;
     *message = {MessageKind::Close, shared::mainWindow()};
+    return true;
+}
+
+// The opener's failure is noticed on its own thread; the main thread picks it up with the messages.
+std::atomic<int> g_openerFailures{0};
+
+bool takeOpenerFailure(Message* message) {
+    int n = g_openerFailures.load();
+    while (n > 0 && !g_openerFailures.compare_exchange_weak(n, n - 1)) {
+    }
+    if (n <= 0) return false;
+    *message = {MessageKind::OpenFailed, shared::mainWindow()};
     return true;
 }
 
@@ -192,6 +205,10 @@ void pointerAt(Window* window, double cx, double cy) {
 
 void forgetPointer() {
     S.cursor = {-100000, -100000};
+}
+
+void openerFailed() {
+    ++g_openerFailures;
 }
 
 bool hotkeyFor(int scanCode, bool alt, Window** window, int* id) {
@@ -350,14 +367,16 @@ bool peekMessage(Message* message) {
         *message = {MessageKind::Quit, nullptr};
         return true;
     }
-    return popQueued(message) || takeEndSignal(message) || S.backend->poll(message);
+    return popQueued(message) || takeEndSignal(message) || takeOpenerFailure(message) ||
+           S.backend->poll(message);
 }
 
 Waited waitMessage(Window* window, Message* message, uint32_t timeoutMs) {
     const uint32_t start = S.backend->ticks();
     for (;;) {
         if (takeQuit()) return Waited::Quit;
-        if (popQueued(message) || takeEndSignal(message)) return Waited::Message;
+        if (popQueued(message) || takeEndSignal(message) || takeOpenerFailure(message))
+            return Waited::Message;
         const uint32_t waited = S.backend->ticks() - start;
         if (waited >= timeoutMs) return Waited::TimedOut;
         switch (S.backend->wait(window, message, std::min(timeoutMs - waited, kSignalCheckMs))) {

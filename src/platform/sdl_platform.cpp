@@ -205,12 +205,14 @@ public:
         if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
             return false;
         // The opener finds the browser or mail program later; when it finds none, the player learns why
-        // from its complaint and ours on stderr.
+        // from its complaint and ours on stderr, and the game (minimised to make way) comes back to say so.
         std::thread([pid, target] {
             int status = 0;
-            if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
                 nv::log(nv::Level::Warn, "platform", "xdg-open could not open %s (status %d)", target.c_str(),
                         WEXITSTATUS(status));
+                shared::openerFailed();
+            }
         }).detach();
         return true;
     }

@@ -29,9 +29,15 @@ using namespace std::chrono_literals;
 // Starts argv with the extra environment; -1 when it could not be started.
 inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                    const posix_spawn_file_actions_t* actions = nullptr) {
+    // The extra settings replace the inherited ones of the same name.
     std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e)
-        envStrings.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e, name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const auto& extra : env)
+            replaced = replaced || extra.rfind(name, 0) == 0;
+        if (!replaced) envStrings.push_back(entry);
+    }
     envStrings.insert(envStrings.end(), env.begin(), env.end());
     std::vector<char*> args, envp;
     for (const auto& a : argv)
@@ -133,7 +139,7 @@ private:
 class Game {
 public:
     Game(const Display& display, const scenario::GameFolder& folder, const std::string& script,
-         const std::vector<std::string>& extra = {})
+         const std::vector<std::string>& extra = {}, const std::vector<std::string>& environment = {})
         : display_(display), folder_(folder) {
         folder.write("script.txt", script);
         std::string line =
@@ -143,9 +149,11 @@ public:
         for (const auto& e : extra)
             line += " " + e;
         line += " 2> stderr.txt";
-        pid_ = spawn({"/bin/sh", "-c", line},
-                     {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1",
-                      "XDG_DATA_HOME=" + (folder.path() / "xdg").string()});
+        std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                        "LIBGL_ALWAYS_SOFTWARE=1",
+                                        "XDG_DATA_HOME=" + (folder.path() / "xdg").string()};
+        env.insert(env.end(), environment.begin(), environment.end());
+        pid_ = spawn({"/bin/sh", "-c", line}, env);
     }
     ~Game() {
         if (pid_ > 0 && !ended_) {

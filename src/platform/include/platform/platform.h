@@ -52,7 +52,8 @@ bool windowFocused(Window* window); // has the keyboard and the pointer
 bool windowIconic(Window* window);  // shown minimised by the window system (not merely asked to be)
 
 // Messages the game's window procedure handles, translated from the window system's events.
-enum class MessageKind { Activate, Paint, Close, ActivateApp, Hotkey, Quit, Other };
+// OpenFailed: the desktop's opener, started by openWithDesktop, ended without opening its target.
+enum class MessageKind { Activate, Paint, Close, ActivateApp, Hotkey, Quit, OpenFailed, Other };
 struct Message {
     MessageKind kind = MessageKind::Other;
     Window* window = nullptr;
