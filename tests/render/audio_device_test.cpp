@@ -125,6 +125,20 @@ TEST_F(AudioTest, CrowdedMixIsLimitedNotClippedAndASingleSoundKeepsItsLevel) {
     }
 }
 
+// A sound card that is not there: the sound library's own complaints stay off the terminal (the game says
+// in one line of its own that it plays silently).
+TEST_F(AudioTest, MissingCardKeepsTheSoundLibrarysComplaintsQuiet) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "hw:NoSuchCard", 1);
+    testing::internal::CaptureStderr();
+    const bool opened = audio->open();
+    audio->close();
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("AUDIODEV");
+    EXPECT_TRUE(opened) << "the silent output stands in";
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+}
+
 TEST_F(AudioTest, MissingDeviceFallsBackToSilentPlayback) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ASSERT_TRUE(audio->open());

@@ -13,9 +13,12 @@
 // a channel is recorded, so a shared chunk on a channel never counts as another handle's voice.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,7 +98,38 @@ private:
     std::vector<Sound> sounds_;
 };
 
+// ALSA writes its own lines to stderr while SDL looks for a device (eight of them on a machine with no
+// sound card), ahead of the game's one line that says the game plays silently. SDL loads the library
+// itself; loaded here first, the same library gets a handler that says nothing while the device is
+// opened (with NOVAVANGUARD_LOG=debug its lines stay). No library, nothing to quiet.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class AlsaQuiet {
+public:
+    AlsaQuiet() {
+        const char* log = std::getenv("NOVAVANGUARD_LOG");
+        if (log && std::strcmp(log, "debug") == 0) return;
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (library_)
+            setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(quietAlsa);
+    }
+    ~AlsaQuiet() {
+        if (setHandler_) setHandler_(nullptr); // ALSA's own handler again
+        if (library_) dlclose(library_);
+    }
+    AlsaQuiet(const AlsaQuiet&) = delete;
+    AlsaQuiet& operator=(const AlsaQuiet&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+
 bool SdlAudioDevice::openMixer() {
+    AlsaQuiet quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
