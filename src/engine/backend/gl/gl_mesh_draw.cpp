@@ -112,6 +112,11 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.opaque = !item.blend && opaque && mesh.diffuse[3] >= 0.004f;
         item.backdrop = item.solid && opaque && item.count / 3 <= kMostBackdropTriangles &&
                         gl::coversMuchOfView(item.range->shape, mesh.world, camera);
+        item.part = item.backdrop                                             ? gl::Part::Sky
+                    : item.solid && item.range->sheet.up != gl::Winding::Open ? gl::Part::Landscape
+                    : item.blend                                              ? gl::Part::BlendedModels
+                                                                              : gl::Part::SolidModels;
+        if (trial_.leftOut(item.part)) continue;
         if (!cutDown(item, mesh, camera.viewProjection)) continue; // not one of its pixels can show
         plan_.push_back(item);
     }
@@ -270,6 +275,7 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     for (size_t i = 0; i < plan_.size(); ++i) {
         const PlannedMesh& item = plan_[i];
         const DrawMesh& mesh = frame.meshes[item.mesh];
+        trial_.beginPart(item.part);
         const size_t wanted = item.opaque ? 1 : 0;
         if (wanted != using_) {
             glUseProgram(programs[wanted].program->id);

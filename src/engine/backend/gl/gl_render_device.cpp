@@ -86,6 +86,7 @@ bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
     close();
     keepLargeBlocksOffTheHeap();
     settings_ = settings;
+    trial_.configure();
     if (!makeWindow(nativeWindow) || !makeContext() || !makeResources()) {
         close();
         return false;
@@ -245,6 +246,7 @@ void GlRenderDevice::releaseResources() {
 void GlRenderDevice::close() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
+        trial_.report();
         releaseResources();
         SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);
@@ -355,8 +357,10 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
     const bool direct = drawsDirect();
     if (!(direct ? prepareWindow() : prepareTarget())) return;
     ++frameNumber_;
+    trial_.begin();
     drawPicture(frame, direct ? 0 : target_.framebuffer);
     present(direct);
+    trial_.end();
     if (direct) lastFrame_ = frame;
     lastDirect_ = direct;
 }
@@ -428,8 +432,10 @@ void GlRenderDevice::present(bool direct) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     const bool same = to.width == from.width && to.height == from.height;
+    trial_.beginPart(gl::Part::Present);
     glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
                       to.y + to.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    trial_.endPart();
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
 }

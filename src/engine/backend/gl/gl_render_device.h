@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../devices/device.h"
+#include "frame_trial.h"
 #include "gl_program.h"
 #include "gl_state_cache.h"
 #include "gl_textures.h"
@@ -96,6 +97,7 @@ struct PlannedMesh {
     bool backdrop;     // a large simple model, one of a run that may lie in one plane (kTieUnits)
     float tie;         // units of depth it is drawn nearer than the run's first member
     bool opaque;       // not blended, and every pixel it draws is opaque: drawn without discarding any
+    gl::Part part;     // what it is a part of, for measuring (frame_trial.h)
     int32_t cutDown;   // the first of its corners among the cut-down quads, or -1 when drawn whole
     uint32_t cutQuads; // how many cut-down quads it is drawn as
 };
@@ -214,6 +216,7 @@ private:
     gl::Program opaqueProgram_; // for draws whose every pixel is opaque: never discards
     gl::StreamProgram streamProgram_;
     gl::StateCache state_;
+    gl::FrameTrial trial_;                   // NV_FRAME_AB: every other picture drawn another way, and timed
     std::vector<GLuint> textures_;           // handle - 1
     std::vector<bool> translucent_;          // handle - 1: the texture has pixels that are not fully opaque
     std::vector<bool> opaque_;               // handle - 1: every pixel is known to be fully opaque
