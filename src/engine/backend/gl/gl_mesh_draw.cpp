@@ -120,6 +120,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         if (!cutDown(item, mesh, camera.viewProjection)) continue; // not one of its pixels can show
         plan_.push_back(item);
     }
+    if (!trial_.undone(gl::Change::SolidsFirst)) solidsFirst(frame);
     // A run of solid meshes may be drawn in any order, whatever their priorities: each hides what lies
     // behind it whenever that is drawn. Scenery (drawn first by priority) then comes after the models
     // in front of it, and the rasteriser textures none of what they hide.
@@ -137,6 +138,21 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         first = last;
     }
     orderBackdrops();
+}
+
+// Solid meshes go before the depth-tested meshes that are not solid (glows, see-through models) between
+// two meshes drawn without the depth test: they then make one run, sorted as one, and what is blended
+// over them lands on the picture as it ends. Drawn after a blended glow, a solid model behind the glow
+// would cover it, its depth test passing where the glow wrote no depth; a mesh drawn without the depth
+// test covers whatever was drawn before it, so none moves across one.
+void GlRenderDevice::solidsFirst(const RenderFrame& frame) {
+    for (auto first = plan_.begin(); first != plan_.end();) {
+        auto last = std::find_if(first, plan_.end(), [&](const PlannedMesh& item) {
+            return !item.solid && !frame.meshes[item.mesh].depthTest;
+        });
+        std::stable_partition(first, last, [](const PlannedMesh& item) { return item.solid; });
+        first = last == plan_.end() ? last : last + 1;
+    }
 }
 
 // Each run of backdrops: its members drawn nearer and nearer by their place in the run (kTieUnits), and

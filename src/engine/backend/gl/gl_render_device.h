@@ -176,6 +176,7 @@ private:
     void giveBackFreedMemory();
     void beginPicture(const float clear[3], GLuint framebuffer);
     void planMeshes(const RenderFrame& frame);
+    void solidsFirst(const RenderFrame& frame);
     std::vector<PlannedMesh>::iterator dropRepeats(const RenderFrame& frame,
                                                    std::vector<PlannedMesh>::iterator first,
                                                    std::vector<PlannedMesh>::iterator last);
