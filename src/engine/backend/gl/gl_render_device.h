@@ -21,6 +21,7 @@
 #include "gl_textures.h"
 #include "mesh_topology.h"
 #include "picture_layout.h"
+#include "skyline.h"
 #include "texture_level.h"
 #include "visible_area.h"
 
@@ -48,6 +49,7 @@ struct RangeInfo {
     };
     std::vector<Slice> slices;
     bool sliced = false;
+    std::vector<gl::GridLine> across; // of a large sheet (a landscape): its grid's lines across the view
 };
 
 // Ranges of more triangles than this are drawn in slices of about this many.
@@ -71,8 +73,13 @@ struct Geometry {
                           gl::upwardSheet(vertices.data(), vertexCount, kVertexFloats, triangles, count),
                           gl::measureRange(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
                           gl::flatQuad(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
+                          {},
+                          false,
                           {}});
-        return ranges.back();
+        RangeInfo& added = ranges.back();
+        if (added.sheet.up != gl::Winding::Open && count / 3 > kSliceTriangles)
+            added.across = gl::acrossLines(vertices.data(), kVertexFloats, triangles, count);
+        return added;
     }
 };
 
@@ -101,6 +108,11 @@ struct PlannedMesh {
     int32_t cutDown;   // the first of its corners among the cut-down quads, or -1 when drawn whole
     uint32_t cutQuads; // how many cut-down quads it is drawn as
 };
+
+// The sky is drawn in bands of this many pixels across, each down to where the landscape hides it (see
+// skyline.h), and a few pixels further for safety (the rasteriser's rounding at triangle edges).
+inline constexpr int kSkyBandPixels = 32;
+inline constexpr int kSkyMarginPixels = 3;
 
 // Solid models of at most this many triangles that may cover much of the picture are backdrops.
 inline constexpr uint32_t kMostBackdropTriangles = 512;
@@ -192,6 +204,8 @@ private:
     void ensureQuadIndices(size_t quads);
     void sliceRange(Geometry& geo, RangeInfo& range);
     void drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
+    void findSkyline(const RenderFrame& frame, const Mat4& viewProjection);
+    void drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void present(bool direct);
     GLuint textureId(uint32_t handle) const;
     void prepareTextures(const RenderFrame& frame);
@@ -256,6 +270,7 @@ private:
         const RangeInfo::Slice* slice;
     };
     std::vector<ShownSlice> shownSlices_; // of the range being drawn, in drawing order
+    std::vector<float> skyline_; // of this picture, a row from the top for each band (kSkyBandPixels)
     std::vector<QuadVertex> stream_;
     std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
     std::vector<GLuint> batchTextures_;
