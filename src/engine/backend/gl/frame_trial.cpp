@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::array<const char*, size_t(Part::kCount)> kPartNames = {
     "sky", "landscape", "solid-models", "blended-models", "particles", "overlay", "present"};
-constexpr std::array<const char*, size_t(Change::kCount)> kChangeNames = {"solids-first", "sky-where-shows"};
+constexpr std::array<const char*, size_t(Change::kCount)> kChangeNames = {"solids-first", "sky-where-shows",
+                                                                          "kept-scene"};
 
 double processMillis() {
     timespec t{};
@@ -111,7 +112,9 @@ void FrameTrial::end() {
 
 // Only the picture drawn this way is counted (countAt_ or the one after it, whichever is).
 void FrameTrial::beginPart(Part part) {
-    if (!counting_ || other_ || open_ == int(part)) return;
+    if (!counting_ || other_) return;
+    ++draws_[size_t(part)];
+    if (open_ == int(part)) return;
     endPart();
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -165,11 +168,12 @@ void FrameTrial::report() {
         const double pixels = double(width_) * double(height_);
         std::fprintf(out, "picture %llu (%d x %d), drawn this way:\n", (unsigned long long)counted_, width_,
                      height_);
-        std::fprintf(out, "%-16s %12s %12s %12s %12s\n", "part", "shaded", "passed", "shaded/px", "hidden %");
+        std::fprintf(out, "%-16s %6s %12s %12s %12s %12s\n", "part", "draws", "shaded", "passed", "shaded/px",
+                     "hidden %");
         for (size_t p = 0; p < kPartNames.size(); ++p) {
             const double shaded = double(shaded_[p]), passed = double(passed_[p]);
-            std::fprintf(out, "%-16s %12.0f %12.0f %12.2f %12.1f\n", kPartNames[p], shaded, passed,
-                         shaded / pixels,
+            std::fprintf(out, "%-16s %6u %12.0f %12.0f %12.2f %12.1f\n", kPartNames[p], draws_[p], shaded,
+                         passed, shaded / pixels,
                          shaded > 0 ? 100.0 * (shaded - std::min(shaded, passed)) / shaded : 0.0);
         }
     }

@@ -29,7 +29,8 @@ enum class Part : uint8_t { Sky, Landscape, SolidModels, BlendedModels, Particle
 // Changes of this renderer that can be undone picture by picture.
 enum class Change : uint8_t {
     SolidsFirst,   // every solid mesh drawn before any blended one
-    SkyWhereShows, // the sky drawn after every other solid mesh, with the depth test on early fragments
+    SkyWhereShows, // the sky drawn only down to where the landscape hides it
+    KeptScene,     // a scene drawn as the last picture's is not drawn again but copied
     kCount
 };
 
@@ -38,6 +39,7 @@ public:
     // Reads the environment; inactive unless NV_FRAME_AB is set.
     void configure();
     bool active() const { return active_; }
+    bool otherWay() const { return other_; }
 
     // Around one picture: begin decides which way it is drawn; end (after the picture is presented)
     // waits for the rasteriser and takes the time.
@@ -67,6 +69,7 @@ private:
     bool statistics_ = false;
     int open_ = -1; // the part being counted
     std::array<uint64_t, size_t(Part::kCount)> shaded_{}, passed_{};
+    std::array<unsigned, size_t(Part::kCount)> draws_{}; // meshes for meshes' parts, else draw steps
     int width_ = 0, height_ = 0;
 };
 

@@ -140,15 +140,15 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
     orderBackdrops();
 }
 
-// Solid meshes go before the depth-tested meshes that are not solid (glows, see-through models) between
-// two meshes drawn without the depth test: they then make one run, sorted as one, and what is blended
-// over them lands on the picture as it ends. Drawn after a blended glow, a solid model behind the glow
-// would cover it, its depth test passing where the glow wrote no depth; a mesh drawn without the depth
-// test covers whatever was drawn before it, so none moves across one.
+// Solid meshes go before the depth-tested blended meshes (glows, see-through models) between them: they
+// then make one run, sorted as one, and what is blended lands over them as the picture ends. Drawn after
+// a glow that writes no depth, a solid model behind the glow would cover it, its depth test passing where
+// the glow left none. A mesh drawn without the depth test, or opaque without writing depth, shows what
+// was drawn before it as it was: no solid mesh moves across one.
 void GlRenderDevice::solidsFirst(const RenderFrame& frame) {
     for (auto first = plan_.begin(); first != plan_.end();) {
         auto last = std::find_if(first, plan_.end(), [&](const PlannedMesh& item) {
-            return !item.solid && !frame.meshes[item.mesh].depthTest;
+            return !item.solid && !(item.blend && frame.meshes[item.mesh].depthTest);
         });
         std::stable_partition(first, last, [](const PlannedMesh& item) { return item.solid; });
         first = last == plan_.end() ? last : last + 1;

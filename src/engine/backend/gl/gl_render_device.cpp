@@ -235,6 +235,8 @@ void GlRenderDevice::releaseResources() {
     glDeleteBuffers(1, &quadIndices_);
     glDeleteVertexArrays(1, &cutVao_);
     glDeleteBuffers(1, &cutBuffer_);
+    glDeleteFramebuffers(1, &sceneCopy_.framebuffer);
+    glDeleteRenderbuffers(1, &sceneCopy_.color);
     glDeleteFramebuffers(1, &target_.framebuffer);
     glDeleteRenderbuffers(1, &target_.color);
     glDeleteRenderbuffers(1, &target_.depth);
@@ -275,7 +277,9 @@ void GlRenderDevice::close() {
     white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = letteringSampler_ =
         particleSampler_ = levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = cutVao_ = cutBuffer_ =
             0;
-    target_ = Target{};
+    target_ = sceneCopy_ = Target{};
+    keptScene_ = RenderFrame{};
+    sceneCopied_ = false;
 }
 
 gl::Eye GlRenderDevice::eye(const RenderFrame& frame) const {
@@ -369,11 +373,68 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
     const RenderFrame& frame = uncovered(whole);
     prepareTextures(frame);
     giveBackFreedMemory();
-    beginPicture(frame.clearColor, framebuffer);
-    glUseProgram(program_.id);
-    drawMeshes(frame);
-    drawStream(frame);
+    // A scene drawn as in the last picture is drawn once more and its pixels kept; from then on, while
+    // it stays the same (the game paused), the kept pixels are copied and only the
+    // overlay is drawn over them.
+    const bool same = !trial_.undone(gl::Change::KeptScene) && gl::sameScene(frame, keptScene_);
+    if (!(same && sceneCopied_ && copiedOtherWay_ == trial_.otherWay() && drawKeptScene(framebuffer))) {
+        beginPicture(frame.clearColor, framebuffer);
+        glUseProgram(program_.id);
+        drawMeshes(frame);
+        drawStream(frame, true, false);
+        if (same) {
+            sceneCopied_ = copyScene(framebuffer);
+            copiedOtherWay_ = trial_.otherWay();
+        } else {
+            sceneCopied_ = false;
+            gl::keepScene(keptScene_, frame);
+        }
+    }
+    drawStream(frame, false, true);
     glDisable(GL_SCISSOR_TEST);
+}
+
+// Copies the scene just drawn (the whole surface, bars and all) into sceneCopy_. False when it cannot.
+bool GlRenderDevice::copyScene(GLuint framebuffer) {
+    if (sceneCopy_.width != surfaceWidth_ || sceneCopy_.height != surfaceHeight_) {
+        if (!sceneCopy_.framebuffer) {
+            glGenFramebuffers(1, &sceneCopy_.framebuffer);
+            glGenRenderbuffers(1, &sceneCopy_.color);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneCopy_.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, surfaceWidth_, surfaceHeight_);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneCopy_.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneCopy_.color);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        sceneCopy_.width = complete ? surfaceWidth_ : 0;
+        sceneCopy_.height = complete ? surfaceHeight_ : 0;
+        if (!complete) return false;
+    }
+    glDisable(GL_SCISSOR_TEST); // the copy is the whole surface
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneCopy_.framebuffer);
+    glBlitFramebuffer(0, 0, surfaceWidth_, surfaceHeight_, 0, 0, surfaceWidth_, surfaceHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+// The kept scene copied into the framebuffer, the viewport and scissor left on the picture as
+// beginPicture leaves them. False when the copy is not of this surface's size.
+bool GlRenderDevice::drawKeptScene(GLuint framebuffer) {
+    if (sceneCopy_.width != surfaceWidth_ || sceneCopy_.height != surfaceHeight_) return false;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneCopy_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, surfaceWidth_, surfaceHeight_, 0, 0, surfaceWidth_, surfaceHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(picture_.x, picture_.y, picture_.width, picture_.height);
+    glViewport(picture_.x, picture_.y, picture_.width, picture_.height);
+    return true;
 }
 
 // An opaque overlay quad over the whole picture (a loading picture) hides everything drawn before it:

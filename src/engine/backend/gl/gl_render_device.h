@@ -19,6 +19,7 @@
 #include "gl_program.h"
 #include "gl_state_cache.h"
 #include "gl_textures.h"
+#include "kept_scene.h"
 #include "mesh_topology.h"
 #include "picture_layout.h"
 #include "skyline.h"
@@ -200,7 +201,9 @@ private:
     void uploadCutDownQuads();
     void orderBackdrops();
     static gl::CullChoice cullFor(const RangeInfo& range, const Mat4& mvp, const Mat4& modelView);
-    void drawStream(const RenderFrame& frame);
+    void drawStream(const RenderFrame& frame, bool particles, bool overlay);
+    bool copyScene(GLuint framebuffer);
+    bool drawKeptScene(GLuint framebuffer);
     void ensureQuadIndices(size_t quads);
     void sliceRange(Geometry& geo, RangeInfo& range);
     void drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
@@ -261,6 +264,10 @@ private:
     bool lastDirect_ = false; // the last picture went straight to the window
     RenderFrame lastFrame_;   // kept while lastDirect_, for screenshots
     RenderFrame uncovered_;   // what a picture covered by an overlay quad draws
+    RenderFrame keptScene_;   // the last picture's scene (kept_scene.h)
+    Target sceneCopy_; // its pixels, once two pictures in a row drew it (no depth: the overlay needs none)
+    bool sceneCopied_ = false;
+    bool copiedOtherWay_ = false; // the copy is of a picture drawn the trial's other way (frame_trial.h)
 
     std::vector<uint32_t> order_;
     std::vector<const RangeInfo*> meshRanges_; // of the frame's meshes, the range each draws (null: none)

@@ -17,7 +17,7 @@ constexpr int kMaxQuadsPerDraw = 1 << 20;
 
 // Particles and overlay quads share one vertex buffer filled once per frame: each particle batch is one
 // draw, and consecutive overlay quads with the same texture are one draw.
-void GlRenderDevice::drawStream(const RenderFrame& frame) {
+void GlRenderDevice::drawStream(const RenderFrame& frame, bool withParticles, bool withOverlay) {
     // Each batch's texture level, chosen (and copies made) before any state is set. Consecutive batches
     // of one texture share the level of their largest particle: a change of texture costs the rasteriser
     // more than sampling a larger level does.
@@ -43,12 +43,12 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     }
     stream_.clear();
     const gl::Billboard axes = gl::billboardAxes(frame.view);
-    const bool particles = !trial_.leftOut(gl::Part::Particles);
+    const bool particles = withParticles && !trial_.leftOut(gl::Part::Particles);
     for (const ParticleBatch& batch : frame.particles)
         for (const Particle& p : batch.particles)
             if (particles) gl::appendParticleQuad(stream_, p, axes);
     const size_t particleQuads = stream_.size() / 4;
-    if (!trial_.leftOut(gl::Part::Overlay))
+    if (withOverlay && !trial_.leftOut(gl::Part::Overlay))
         for (const DrawQuad& quad : frame.overlay)
             gl::appendOverlayQuad(stream_, quad);
     const size_t quads = std::min<size_t>(stream_.size() / 4, kMaxQuadsPerDraw);
