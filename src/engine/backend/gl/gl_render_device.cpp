@@ -254,8 +254,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteBuffers(1, &quadIndices_);
     glDeleteVertexArrays(1, &cutVao_);
     glDeleteBuffers(1, &cutBuffer_);
-    glDeleteFramebuffers(1, &sceneCopy_.framebuffer);
-    glDeleteRenderbuffers(1, &sceneCopy_.color);
+    releaseSceneCopy();
     glDeleteFramebuffers(1, &target_.framebuffer);
     glDeleteRenderbuffers(1, &target_.color);
     glDeleteRenderbuffers(1, &target_.depth);
@@ -403,10 +402,18 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
         } else {
             sceneCopied_ = false;
             gl::keepScene(keptScene_, frame);
+            releaseSceneCopy(); // a picture's worth of memory, for a scene that is gone
         }
     }
     drawStream(frame, false, true);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderDevice::releaseSceneCopy() {
+    if (!sceneCopy_.framebuffer) return;
+    glDeleteFramebuffers(1, &sceneCopy_.framebuffer);
+    glDeleteRenderbuffers(1, &sceneCopy_.color);
+    sceneCopy_ = Target{};
 }
 
 // Copies the scene just drawn (the whole surface, bars and all) into sceneCopy_. False when it cannot.

@@ -203,6 +203,7 @@ private:
     static gl::CullChoice cullFor(const RangeInfo& range, const Mat4& mvp, const Mat4& modelView);
     void drawStream(const RenderFrame& frame, bool particles, bool overlay);
     bool copyScene(GLuint framebuffer);
+    void releaseSceneCopy();
     bool drawKeptScene(GLuint framebuffer);
     void ensureQuadIndices(size_t quads);
     void sliceRange(Geometry& geo, RangeInfo& range);
