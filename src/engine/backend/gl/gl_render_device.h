@@ -112,7 +112,7 @@ struct PlannedMesh {
 
 // The sky is drawn in bands of this many pixels across, each down to where the landscape hides it (see
 // skyline.h), and a few pixels further for safety (the rasteriser's rounding at triangle edges).
-inline constexpr int kSkyBandPixels = 32;
+inline constexpr int kSkyBandPixels = 80;
 inline constexpr int kSkyMarginPixels = 3;
 
 // Solid models of at most this many triangles that may cover much of the picture are backdrops.
