@@ -355,7 +355,8 @@ void GlRenderDevice::findSkyline(const RenderFrame& frame, const Mat4& viewProje
 // in one draw (the rows rounded down to steps of 8 pixels, so that more of them do).
 void GlRenderDevice::drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection) {
     const auto reach = [&](size_t band) {
-        const int row = int(std::ceil(skyline_[band])) + kSkyMarginPixels;
+        const int row =
+            int(std::ceil(std::clamp(skyline_[band], 0.0f, float(picture_.height)))) + kSkyMarginPixels;
         return std::min(picture_.height, (row + 7) / 8 * 8);
     };
     const size_t bands = skyline_.size();

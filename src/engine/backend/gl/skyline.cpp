@@ -83,8 +83,11 @@ void lowerSkyline(const std::vector<GridLine>& lines, const float (&m)[16], int 
             if (last.front && next.front && last.x != next.x) {
                 const Point& a = last.x < next.x ? last : next;
                 const Point& b = last.x < next.x ? next : last;
-                const int first = std::max(0, int(std::floor(a.x / float(bandWidth))));
-                const int end = std::min(bands, int(std::floor(b.x / float(bandWidth))) + 1);
+                // Points near the camera's plane land far off the picture: clamped before they become bands.
+                const float left = std::clamp(a.x, 0.0f, float(width)),
+                            right = std::clamp(b.x, 0.0f, float(width));
+                const int first = int(std::floor(left / float(bandWidth)));
+                const int end = std::min(bands, int(std::floor(right / float(bandWidth))) + 1);
                 for (int band = first; band < end; ++band) {
                     const float x0 = std::max(a.x, float(band * bandWidth));
                     const float x1 = std::min(b.x, std::min(float((band + 1) * bandWidth), float(width)));
