@@ -31,6 +31,7 @@ enum class Change : uint8_t {
     SolidsFirst,   // every solid mesh drawn before any blended one
     SkyWhereShows, // the sky drawn only down to where the landscape hides it
     KeptScene,     // a scene drawn as the last picture's is not drawn again but copied
+    SoftScaling,   // with a software rasteriser, the picture scaled to the window on the CPU
     kCount
 };
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "gl_render_device.h"
@@ -153,6 +154,16 @@ bool GlRenderDevice::makeContext() {
         return false;
     }
     compressedTextures_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    packInvert_ = epoxy_has_gl_extension("GL_MESA_pack_invert");
+    // On X the window's own surface reaches the display in shared memory, as the swap's buffer does;
+    // elsewhere nothing says it is cheap, and the blit stays.
+    const char* video = SDL_GetCurrentVideoDriver();
+    softwareRaster_ = video && std::strcmp(video, "x11") == 0 && renderer &&
+                      (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                       std::strstr(renderer, "Software Rasterizer"));
+    // The window's own surface (presentBySoftware) is its pixels in memory, not a renderer's texture.
+    if (softwareRaster_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const auto bits = [](GLenum attachment, GLenum size) {
         GLint value = 0;
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
@@ -500,6 +511,7 @@ void GlRenderDevice::giveBackFreedMemory() {
 void GlRenderDevice::present(bool direct) {
     hasPicture_ = true;
     if (direct) {
+        surfaceDrawn_ = nullptr; // a window surface made later starts with unknown bars
         SDL_GL_SwapWindow(window_);
         return;
     }
@@ -510,14 +522,62 @@ void GlRenderDevice::present(bool direct) {
     const PixelRect to = gl::fitPicture(width, height);
     const PixelRect& from = picture_;
     glViewport(0, 0, width, height);
-    clearBars(width, height, to);
     const bool same = to.width == from.width && to.height == from.height;
     trial_.beginPart(gl::Part::Present);
+    if (!same && softwareRaster_ && !trial_.undone(gl::Change::SoftScaling) &&
+        presentBySoftware(from, to, width, height)) {
+        trial_.endPart();
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+        return;
+    }
+    surfaceDrawn_ = nullptr;
+    clearBars(width, height, to);
     glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
                       to.y + to.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     trial_.endPart();
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+}
+
+// A software rasteriser scales the picture to the window as it draws anything: 4 to 5 ns of its
+// threads' time a pixel, filtered or not, some 6 ms a picture for 800 x 600 shown at 1440 x 1080 in full
+// screen (three times what the whole menu costs in a window). Read back (a plain copy) and stretched
+// here by SDL's bilinear scaler, the picture goes to the window's own surface, which reaches the display
+// in shared memory just as the swap's buffer does; only the bars of a new surface are cleared, since
+// nothing else draws into it. False, having shown nothing, when the window has no such surface.
+bool GlRenderDevice::presentBySoftware(const PixelRect& from, const PixelRect& to, int width, int height) {
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (!window || window->format->BytesPerPixel != 4 || window->w != width || window->h != height)
+        return false;
+    const Uint32 format = window->format->format;
+    GLenum order = 0;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) order = GL_BGRA;
+    if (format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888) order = GL_RGBA;
+    if (!order) return false;
+    const size_t row = size_t(from.width) * 4;
+    readBack_.resize(row * size_t(from.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (packInvert_) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE); // the top row first, as the surface has it
+    glReadPixels(from.x, from.y, from.width, from.height, order, GL_UNSIGNED_BYTE, readBack_.data());
+    if (packInvert_) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    for (int top = 0, bottom = from.height - 1; !packInvert_ && top < bottom; ++top, --bottom)
+        std::swap_ranges(readBack_.begin() + std::ptrdiff_t(row * size_t(top)),
+                         readBack_.begin() + std::ptrdiff_t(row * size_t(top + 1)),
+                         readBack_.begin() + std::ptrdiff_t(row * size_t(bottom)));
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormatFrom(readBack_.data(), from.width, from.height, 32, int(row), format);
+    if (!picture) return false;
+    const int bars[4] = {to.x, to.y, to.width, to.height};
+    if (window != surfaceDrawn_ || !std::equal(bars, bars + 4, surfaceBarsFor_)) {
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        surfaceDrawn_ = window;
+        std::copy(bars, bars + 4, surfaceBarsFor_);
+    }
+    SDL_Rect into{to.x, window->h - to.y - to.height, to.width, to.height};
+    const bool stretched = SDL_SoftStretchLinear(picture, nullptr, window, &into) == 0;
+    SDL_FreeSurface(picture);
+    return stretched && SDL_UpdateWindowSurface(window_) == 0;
 }
 
 // The refresh rate of the window's display (60 Hz when the display does not say).

@@ -211,6 +211,7 @@ private:
     void findSkyline(const RenderFrame& frame, const Mat4& viewProjection);
     void drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void present(bool direct);
+    bool presentBySoftware(const PixelRect& from, const PixelRect& to, int width, int height);
     GLuint textureId(uint32_t handle) const;
     void prepareTextures(const RenderFrame& frame);
     void useTexture(uint32_t handle);
@@ -230,6 +231,14 @@ private:
     DisplaySettings settings_;
     bool fullScreen_ = false;
     bool compressedTextures_ = false;
+    bool packInvert_ = false;     // pictures can be read back top row first (GL_MESA_pack_invert)
+    bool softwareRaster_ = false; // the rasteriser runs on the CPU, on X: scaling is cheaper done here
+
+    // The picture read back and scaled into the window's own surface, for software rasterisers in full
+    // screen (presentBySoftware).
+    std::vector<uint8_t> readBack_;
+    SDL_Surface* surfaceDrawn_ = nullptr; // the window surface whose bars were last cleared
+    int surfaceBarsFor_[4] = {};          // and the picture rectangle they were cleared around
 
     gl::Program program_;       // discards see-through pixels
     gl::Program opaqueProgram_; // for draws whose every pixel is opaque: never discards
