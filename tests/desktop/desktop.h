@@ -84,7 +84,8 @@ class Display {
 public:
     // A display whose window manager cannot reach it (another server took the number in the meantime, on
     // a busy machine) is started again, on another number.
-    Display(int width, int height) {
+    // With a folder, the server keeps its screen there as a file (Xvfb_screen0, XWD format).
+    Display(int width, int height, const std::string& screenFolder = "") : screenFolder_(screenFolder) {
         for (int attempt = 0; attempt < 3 && !managed_; ++attempt) {
             stop();
             start(width, height);
@@ -107,9 +108,12 @@ private:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         // -displayfd: Xvfb picks a free display number and writes it once it accepts connections.
-        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                         std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
-                        {}, &actions);
+        std::vector<std::string> argv = {
+            "Xvfb",      "-displayfd", std::to_string(fds[1]),
+            "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+            "-nolisten", "tcp"};
+        if (!screenFolder_.empty()) argv.insert(argv.end(), {"-fbdir", screenFolder_});
+        server_ = spawn(argv, {}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         std::string number;
@@ -145,6 +149,7 @@ private:
     }
 
     pid_t server_ = -1, wm_ = -1;
+    std::string screenFolder_;
     std::string name_;
     bool managed_ = false;
 };
