@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -155,13 +156,20 @@ bool GlRenderDevice::makeContext() {
     }
     compressedTextures_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    // Only a software rasteriser's pictures are timed (with a GPU the wait would cost what it measures),
+    // and only they go to half scale by themselves.
+    const bool software =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                     std::strstr(renderer, "Software Rasterizer"));
+    const gl::SceneDetail detail = gl::sceneDetailFrom(std::getenv("NV_SCENE_DETAIL"));
+    sceneScale_ =
+        gl::SceneScale(detail == gl::SceneDetail::Auto && !software ? gl::SceneDetail::Full : detail);
+    timesScene_ = software && detail == gl::SceneDetail::Auto;
     packInvert_ = epoxy_has_gl_extension("GL_MESA_pack_invert");
     // On X the window's own surface reaches the display in shared memory, as the swap's buffer does;
     // elsewhere nothing says it is cheap, and the blit stays.
     const char* video = SDL_GetCurrentVideoDriver();
-    softwareRaster_ = video && std::strcmp(video, "x11") == 0 && renderer &&
-                      (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                       std::strstr(renderer, "Software Rasterizer"));
+    softwareRaster_ = software && video && std::strcmp(video, "x11") == 0;
     // The window's own surface (presentBySoftware) is its pixels in memory, not a renderer's texture.
     if (softwareRaster_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const auto bits = [](GLenum attachment, GLenum size) {
@@ -269,6 +277,10 @@ void GlRenderDevice::releaseResources() {
     glDeleteFramebuffers(1, &target_.framebuffer);
     glDeleteRenderbuffers(1, &target_.color);
     glDeleteRenderbuffers(1, &target_.depth);
+    glDeleteFramebuffers(1, &halfScene_.framebuffer);
+    glDeleteRenderbuffers(1, &halfScene_.color);
+    glDeleteRenderbuffers(1, &halfScene_.depth);
+    halfScene_ = Target{};
     gl::destroyProgram(program_);
     gl::destroyProgram(opaqueProgram_);
     gl::destroyProgram(streamProgram_);
@@ -403,10 +415,27 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
     // overlay is drawn over them.
     const bool same = !trial_.undone(gl::Change::KeptScene) && gl::sameScene(frame, keptScene_);
     if (!(same && sceneCopied_ && copiedOtherWay_ == trial_.otherWay() && drawKeptScene(framebuffer))) {
-        beginPicture(frame.clearColor, framebuffer);
-        glUseProgram(program_.id);
-        drawMeshes(frame);
-        drawStream(frame, true, false);
+        const uint64_t start = SDL_GetPerformanceCounter();
+        // Only the game's world: the menus' panels are meshes too, and stay sharp.
+        const bool world = std::any_of(meshRanges_.begin(), meshRanges_.end(),
+                                       [](const RangeInfo* r) { return r && !r->across.empty(); });
+        if (!(world && sceneScale_.half() && drawHalfScene(frame, framebuffer))) {
+            beginPicture(frame.clearColor, framebuffer);
+            glUseProgram(program_.id);
+            drawMeshes(frame);
+            drawStream(frame, true, false);
+        }
+        if (timesScene_ && world) {
+            glFinish(); // a software rasteriser's threads have drawn it only now
+            const double seconds =
+                double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+            const bool wasHalf = sceneScale_.half();
+            sceneScale_.picture(seconds, syncPeriod() > 0 ? syncPeriod() : 1.0 / 60);
+            if (sceneScale_.half() != wasHalf)
+                nv::log(nv::Level::Info, "render",
+                        sceneScale_.half() ? "the world is drawn at half scale: its pictures miss the refresh"
+                                           : "the world is drawn at full scale again");
+        }
         if (same) {
             sceneCopied_ = copyScene(framebuffer);
             copiedOtherWay_ = trial_.otherWay();
@@ -418,6 +447,55 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
     }
     drawStream(frame, false, true);
     glDisable(GL_SCISSOR_TEST);
+}
+
+// The 3D scene (meshes and particles) drawn at half the picture's size and stretched over it, filtered;
+// the overlay then comes at full size. False when the smaller target cannot be made.
+bool GlRenderDevice::drawHalfScene(const RenderFrame& frame, GLuint framebuffer) {
+    const int width = std::max(1, picture_.width / 2), height = std::max(1, picture_.height / 2);
+    if (halfScene_.width != width || halfScene_.height != height) {
+        if (!halfScene_.framebuffer) {
+            glGenFramebuffers(1, &halfScene_.framebuffer);
+            glGenRenderbuffers(1, &halfScene_.color);
+            glGenRenderbuffers(1, &halfScene_.depth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, halfScene_.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, halfScene_.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, halfScene_.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, halfScene_.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, halfScene_.depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        halfScene_.width = complete ? width : 0;
+        halfScene_.height = complete ? height : 0;
+        if (!complete) return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    clearBars(surfaceWidth_, surfaceHeight_, picture_);
+    const PixelRect full = picture_;
+    const int fullWidth = surfaceWidth_, fullHeight = surfaceHeight_;
+    picture_ = PixelRect{0, 0, width, height};
+    surfaceWidth_ = width;
+    surfaceHeight_ = height;
+    beginPicture(frame.clearColor, halfScene_.framebuffer);
+    glUseProgram(program_.id);
+    drawMeshes(frame);
+    drawStream(frame, true, false);
+    picture_ = full;
+    surfaceWidth_ = fullWidth;
+    surfaceHeight_ = fullHeight;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, halfScene_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width, height, full.x, full.y, full.x + full.width, full.y + full.height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(full.x, full.y, full.width, full.height);
+    glViewport(full.x, full.y, full.width, full.height);
+    return true;
 }
 
 void GlRenderDevice::releaseSceneCopy() {
@@ -565,19 +643,26 @@ bool GlRenderDevice::presentBySoftware(const PixelRect& from, const PixelRect& t
         std::swap_ranges(readBack_.begin() + std::ptrdiff_t(row * size_t(top)),
                          readBack_.begin() + std::ptrdiff_t(row * size_t(top + 1)),
                          readBack_.begin() + std::ptrdiff_t(row * size_t(bottom)));
-    SDL_Surface* picture =
-        SDL_CreateRGBSurfaceWithFormatFrom(readBack_.data(), from.width, from.height, 32, int(row), format);
-    if (!picture) return false;
     const int bars[4] = {to.x, to.y, to.width, to.height};
     if (window != surfaceDrawn_ || !std::equal(bars, bars + 4, surfaceBarsFor_)) {
         SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
         surfaceDrawn_ = window;
         std::copy(bars, bars + 4, surfaceBarsFor_);
+        shownBack_.clear();
     }
-    SDL_Rect into{to.x, window->h - to.y - to.height, to.width, to.height};
-    const bool stretched = SDL_SoftStretchLinear(picture, nullptr, window, &into) == 0;
-    SDL_FreeSurface(picture);
-    return stretched && SDL_UpdateWindowSurface(window_) == 0;
+    // A picture like the last one (paused, a still menu) is in the surface already; it is sent again all
+    // the same, so that a part of the screen another window uncovered is shown again at once.
+    if (readBack_ != shownBack_) {
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(readBack_.data(), from.width, from.height,
+                                                                  32, int(row), format);
+        if (!picture) return false;
+        SDL_Rect into{to.x, window->h - to.y - to.height, to.width, to.height};
+        const bool stretched = SDL_SoftStretchLinear(picture, nullptr, window, &into) == 0;
+        SDL_FreeSurface(picture);
+        if (!stretched) return false;
+        std::swap(readBack_, shownBack_);
+    }
+    return SDL_UpdateWindowSurface(window_) == 0;
 }
 
 // The refresh rate of the window's display (60 Hz when the display does not say).

@@ -22,6 +22,7 @@
 #include "kept_scene.h"
 #include "mesh_topology.h"
 #include "picture_layout.h"
+#include "scene_scale.h"
 #include "skyline.h"
 #include "texture_level.h"
 #include "visible_area.h"
@@ -211,6 +212,7 @@ private:
     void findSkyline(const RenderFrame& frame, const Mat4& viewProjection);
     void drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void present(bool direct);
+    bool drawHalfScene(const RenderFrame& frame, GLuint framebuffer);
     bool presentBySoftware(const PixelRect& from, const PixelRect& to, int width, int height);
     GLuint textureId(uint32_t handle) const;
     void prepareTextures(const RenderFrame& frame);
@@ -237,6 +239,7 @@ private:
     // The picture read back and scaled into the window's own surface, for software rasterisers in full
     // screen (presentBySoftware).
     std::vector<uint8_t> readBack_;
+    std::vector<uint8_t> shownBack_;      // the picture last stretched into the surface
     SDL_Surface* surfaceDrawn_ = nullptr; // the window surface whose bars were last cleared
     int surfaceBarsFor_[4] = {};          // and the picture rectangle they were cleared around
 
@@ -267,6 +270,9 @@ private:
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0, cutCapacity_ = 0;
     Target target_;
+    Target halfScene_; // the 3D scene at half scale, when sceneScale_ says so
+    gl::SceneScale sceneScale_;
+    bool timesScene_ = false; // pictures of a 3D scene are timed for sceneScale_
     PixelRect picture_;
     int surfaceWidth_ = 0, surfaceHeight_ = 0; // of the framebuffer being drawn
     bool hasPicture_ = false;
