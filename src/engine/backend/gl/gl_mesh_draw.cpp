@@ -78,7 +78,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.mesh = i;
         item.cutDown = -1;
         item.range = meshRanges_[i]; // found by prepareTextures for this picture
-        if (!item.range) continue;
+        if (!item.range || mesh.priority < priorities_[0] || mesh.priority > priorities_[1]) continue;
         item.count = item.range->count;
         item.depth = gl::centreDepth(item.range->shape, mesh.world, camera.viewProjection);
         // Untextured meshes and small distant ones sample a single level unfiltered; the rest filter.

@@ -449,8 +449,9 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-// The 3D scene (meshes and particles) drawn at half the picture's size and stretched over it, filtered;
-// the overlay then comes at full size. False when the smaller target cannot be made.
+// The world (the meshes of the usual priority or lower, and the particles) drawn at half the picture's
+// size and stretched over it, filtered; what is laid over it at full size: the meshes of higher
+// priorities (the HUD's panels), then the overlay. False when the smaller target cannot be made.
 bool GlRenderDevice::drawHalfScene(const RenderFrame& frame, GLuint framebuffer) {
     const int width = std::max(1, picture_.width / 2), height = std::max(1, picture_.height / 2);
     if (halfScene_.width != width || halfScene_.height != height) {
@@ -481,8 +482,10 @@ bool GlRenderDevice::drawHalfScene(const RenderFrame& frame, GLuint framebuffer)
     surfaceHeight_ = height;
     beginPicture(frame.clearColor, halfScene_.framebuffer);
     glUseProgram(program_.id);
+    priorities_[1] = 0;
     drawMeshes(frame);
     drawStream(frame, true, false);
+    priorities_[1] = INT32_MAX;
     picture_ = full;
     surfaceWidth_ = fullWidth;
     surfaceHeight_ = fullHeight;
@@ -495,6 +498,15 @@ bool GlRenderDevice::drawHalfScene(const RenderFrame& frame, GLuint framebuffer)
     glEnable(GL_SCISSOR_TEST);
     glScissor(full.x, full.y, full.width, full.height);
     glViewport(full.x, full.y, full.width, full.height);
+    if (std::any_of(frame.meshes.begin(), frame.meshes.end(),
+                    [](const DrawMesh& m) { return m.priority > 0; })) {
+        state_.depthWrite(true);
+        glClear(GL_DEPTH_BUFFER_BIT); // what is laid over the world lies in front of it
+        glUseProgram(program_.id);
+        priorities_[0] = 1;
+        drawMeshes(frame);
+        priorities_[0] = INT32_MIN;
+    }
     return true;
 }
 

@@ -270,7 +270,8 @@ private:
     size_t quadIndexCapacity_ = 0;
     size_t streamCapacity_ = 0, cutCapacity_ = 0;
     Target target_;
-    Target halfScene_; // the 3D scene at half scale, when sceneScale_ says so
+    Target halfScene_;                               // the 3D scene at half scale, when sceneScale_ says so
+    int32_t priorities_[2] = {INT32_MIN, INT32_MAX}; // of the meshes drawMeshes draws
     gl::SceneScale sceneScale_;
     bool timesScene_ = false; // pictures of a 3D scene are timed for sceneScale_
     PixelRect picture_;
