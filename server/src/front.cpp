@@ -15,8 +15,21 @@ Reply refusal(int status, const std::string& why) {
 }
 
 Reply route(const std::string& method, const std::string& target, const std::string& address, bool withBody,
-            ScoreService& service, ScoreStore& store, Metrics& metrics) {
+            ScoreService& service, ScoreStore& store, Metrics& metrics, ReplayDesk* replays,
+            const std::function<std::string()>& moreMetrics) {
     const bool head = method == "HEAD";
+    if (replays && TargetPath(target) == kReplayPath && target.size() <= kMaxTarget) {
+        const size_t q = target.find('?');
+        const std::string query = q == std::string::npos ? std::string() : target.substr(q + 1);
+        if (method == "POST") return refusal(400, "no replay in the body");
+        if (method != "GET" && !head) {
+            Reply r = refusal(405, "method not allowed");
+            r.allow = "GET, HEAD, POST";
+            return r;
+        }
+        if (withBody) return refusal(400, "request body not allowed");
+        return replays->Download(query);
+    }
     if (method != "GET" && !head) {
         Reply r = refusal(405, "method not allowed");
         r.allow = "GET, HEAD";
@@ -48,6 +61,7 @@ Reply route(const std::string& method, const std::string& target, const std::str
         Reply r;
         r.contentType = "text/plain; version=0.0.4; charset=utf-8";
         r.body = metrics.Render();
+        if (moreMetrics) r.body += moreMetrics();
         return r;
     }
     return refusal(404, "not found");
@@ -57,7 +71,32 @@ Reply route(const std::string& method, const std::string& target, const std::str
 
 Reply Front::Serve(const std::string& method, const std::string& target, const std::string& address,
                    bool withBody) {
-    Reply r = route(method, target, address, withBody, service_, store_, metrics_);
+    return finish(route(method, target, address, withBody, service_, store_, metrics_, replays, moreMetrics),
+                  method, target, address);
+}
+
+bool Front::TakesBody(const std::string& method, const std::string& target) const {
+    return replays && method == "POST" && target.size() <= kMaxTarget && TargetPath(target) == kReplayPath;
+}
+
+Reply Front::Upload(const std::string& target, const std::string& address, const std::string& body) {
+    const size_t q = target.find('?');
+    const std::string query = q == std::string::npos ? std::string() : target.substr(q + 1);
+    Reply r;
+    if (!TakesBody("POST", target))
+        r = refusal(404, "not found");
+    else
+        r = replays->Upload(query, address, body, service_.now());
+    return finish(std::move(r), "POST", target, address);
+}
+
+Reply Front::RefuseUpload(const std::string& target, const std::string& address, int status,
+                          const std::string& why) {
+    return finish(refusal(status, why), "POST", target, address);
+}
+
+Reply Front::finish(Reply r, const std::string& method, const std::string& target,
+                    const std::string& address) {
     metrics_.CountRequest(r.status);
     if (!r.refusal.empty()) {
         metrics_.CountRefusal(r.refusal.substr(0, r.refusal.find(':')));

@@ -25,6 +25,8 @@
 #include "log.h"
 #include "options.h"
 #include "service.h"
+#include "tickets.h"
+#include "verify_pool.h"
 
 namespace {
 
@@ -38,11 +40,18 @@ struct Request {
     std::string address; // the client's
     bool headersSeen = false;
     bool answered = false;
+    // A replay upload: its body so far, bounded by the size cap and a deadline for the whole of it.
+    bool upload = false, holdsUploadSlot = false;
+    std::string body;
+    std::chrono::steady_clock::time_point started;
 };
+
+constexpr int kUploadSlots = 32; // replay bodies read at once (memory: this many times the size cap)
 
 struct Server {
     scores::Front* front = nullptr;
-    std::atomic<int> busy{0}; // handlers running
+    std::atomic<int> busy{0};    // handlers running
+    std::atomic<int> uploads{0}; // replay bodies being read
 };
 
 std::string addressOf(const sockaddr* a) {
@@ -62,8 +71,64 @@ void* requestStarts(void*, const char* uri, MHD_Connection* connection) {
     return r;
 }
 
+MHD_Result respond(MHD_Connection* connection, const scores::Reply& reply, bool close) {
+    MHD_Response* response = MHD_create_response_from_buffer(
+        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+    MHD_Result queued = MHD_NO;
+    if (response) {
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+        if (!reply.allow.empty())
+            MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
+        if (!reply.disposition.empty())
+            MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_DISPOSITION, reply.disposition.c_str());
+        if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+        queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
+        MHD_destroy_response(response);
+    }
+    return queued;
+}
+
+// A replay upload, call by call: the headers (the declared length checked against the cap, a slot
+// taken), then the body in pieces, then the answer once it is whole.
+MHD_Result upload(Server& server, MHD_Connection* connection, Request& request, const char* length,
+                  const char* data, size_t* size) {
+    using namespace std::chrono;
+    auto refuse = [&](int status, const char* why) {
+        request.answered = true;
+        return respond(connection, server.front->RefuseUpload(request.target, request.address, status, why),
+                       true);
+    };
+    if (!request.headersSeen) {
+        request.headersSeen = true;
+        request.upload = true;
+        request.started = steady_clock::now();
+        if (length && std::strtoull(length, nullptr, 10) > scores::kMaxReplayBody)
+            return refuse(413, "replay too large");
+        if (server.uploads.fetch_add(1) >= kUploadSlots) {
+            --server.uploads;
+            return refuse(503, "too many uploads at once");
+        }
+        request.holdsUploadSlot = true;
+        return MHD_YES;
+    }
+    if (*size) {
+        if (steady_clock::now() - request.started > seconds(scores::kUploadDeadlineSeconds)) {
+            server.front->Dropped(request.address, request.target, "replay body too slow");
+            request.answered = true;
+            return MHD_NO;
+        }
+        if (request.body.size() + *size > scores::kMaxReplayBody) return refuse(413, "replay too large");
+        request.body.append(data, *size);
+        *size = 0;
+        return MHD_YES;
+    }
+    request.answered = true;
+    return respond(connection, server.front->Upload(request.target, request.address, request.body), true);
+}
+
 MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
-                  const char*, size_t* uploadSize, void** context) {
+                  const char* uploadData, size_t* uploadSize, void** context) {
     auto& server = *static_cast<Server*>(cls);
     auto* request = static_cast<Request*>(*context);
     if (!request) return MHD_NO;
@@ -76,6 +141,12 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
         *uploadSize = 0;
         return MHD_YES;
     }
+    if (request->upload || (!request->headersSeen && server.front->TakesBody(method, request->target))) {
+        ++server.busy;
+        const MHD_Result r = upload(server, connection, *request, length, uploadData, uploadSize);
+        --server.busy;
+        return r;
+    }
     // The first call comes with the headers. A request without a body is answered on the next call, once
     // it is whole, so the connection may stay open for the next; one with a body is refused at once (and the
     // connection closed) without reading the body.
@@ -86,18 +157,7 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
     request->answered = true;
     ++server.busy;
     const scores::Reply reply = server.front->Serve(method, request->target, request->address, body);
-    MHD_Response* response = MHD_create_response_from_buffer(
-        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
-    MHD_Result queued = MHD_NO;
-    if (response) {
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
-        if (!reply.allow.empty())
-            MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
-        if (body) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
-        queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
-        MHD_destroy_response(response);
-    }
+    const MHD_Result queued = respond(connection, reply, body);
     --server.busy;
     return queued;
 }
@@ -106,6 +166,7 @@ void requestEnds(void* cls, MHD_Connection*, void** context, MHD_RequestTerminat
     auto& server = *static_cast<Server*>(cls);
     std::unique_ptr<Request> request(static_cast<Request*>(*context));
     *context = nullptr;
+    if (request && request->holdsUploadSlot) --server.uploads;
     if (!request || request->answered || how == MHD_REQUEST_TERMINATED_COMPLETED_OK) return;
     const char* why = "refused by the HTTP layer (malformed, or beyond the size limits)";
     switch (how) {
@@ -165,8 +226,9 @@ int fitConnections(int wanted) {
 // Forgets expired tokens once a minute, a small batch at a time, until told to stop.
 class Purger {
 public:
-    Purger(scores::ScoreStore& store, int64_t lifetimeMs)
-        : thread_([this, &store, lifetimeMs] {
+    Purger(scores::ScoreStore& store, int64_t lifetimeMs, scores::VerifyStore& tickets,
+           int64_t ticketLifetimeMs)
+        : thread_([this, &store, lifetimeMs, &tickets, ticketLifetimeMs] {
               using namespace std::chrono;
               std::unique_lock lock(mutex_);
               do {
@@ -176,7 +238,8 @@ public:
                   try {
                       while (!stop_) {
                           lock.unlock();
-                          const int forgotten = store.PurgeTokens(before);
+                          const int forgotten = store.PurgeTokens(before) +
+                                                tickets.PurgeTickets(before + lifetimeMs - ticketLifetimeMs);
                           lock.lock();
                           if (forgotten == 0) break;
                       }
@@ -237,14 +300,42 @@ int main(int argc, char** argv) {
         return 1;
     }
     scores::Metrics metrics;
+    std::unique_ptr<scores::VerifyStore> verifyStore;
+    try {
+        verifyStore =
+            scores::OpenVerifyStore(options.database.empty() ? scores::DefaultDatabase() : options.database);
+    } catch (const std::exception& e) {
+        cannotStart(e.what(), !options.logFile.empty());
+        return 1;
+    }
     scores::ServiceOptions serviceOptions;
     serviceOptions.submitsPerMinute = options.submitsPerMinute;
     serviceOptions.versionsPerMinute = options.submitsPerMinute * 4;
+    serviceOptions.listVerifiedOnly = options.listVerifiedOnly;
     scores::ScoreService service(*store, serviceOptions);
     service.metrics = &metrics;
+    scores::TicketDesk tickets(*verifyStore, options.ticketsPerMinute);
+    service.tickets = &tickets;
+    service.verification = verifyStore.get();
+    scores::VerifyMetrics verifyMetrics;
+    std::unique_ptr<scores::VerifyPool> pool;
+    scores::ReplayDesk replays(*verifyStore, options.submitsPerMinute, [&pool] {
+        if (pool) pool->Wake();
+    });
     scores::Front front(service, *store, metrics);
+    front.replays = &replays;
+    front.moreMetrics = [&] {
+        long queued = -1;
+        try {
+            queued = verifyStore->QueueLength();
+        } catch (const std::exception&) {
+        }
+        return verifyMetrics.Render(queued);
+    };
     Server server;
     server.front = &front;
+    const scores::VerdictRules rules{options.gameVersion.empty() ? NV_SERVER_GAME_VERSION
+                                                                 : options.gameVersion};
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -288,9 +379,39 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     scores::LogLine("listening on http://" + shown + ":" + std::to_string(bound->port));
 
+    const int workers = options.verifier.empty()    ? 0
+                        : options.verifyWorkers < 0 ? scores::DefaultVerifyWorkers()
+                                                    : options.verifyWorkers;
+    if (workers > 0) {
+        scores::VerifierConfig verifier;
+        verifier.program = options.verifier;
+        verifier.gameDir = options.gameDir.empty()
+                               ? options.verifier.substr(0, std::max<size_t>(options.verifier.rfind('/'), 1))
+                               : options.gameDir;
+        verifier.addressSpaceBytes = static_cast<uint64_t>(options.verifierMemoryMb) << 20;
+        if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/') verifier.tempDir = tmp;
+        scores::PoolOptions poolOptions;
+        poolOptions.workers = workers;
+        char host[256] = "?";
+        gethostname(host, sizeof host - 1);
+        poolOptions.owner = std::string(host) + ":" + std::to_string(getpid());
+        try {
+            pool = std::make_unique<scores::VerifyPool>(*verifyStore, verifier, rules, poolOptions,
+                                                        verifyMetrics, service.now);
+        } catch (const std::exception& e) {
+            cannotStart(e.what(), !options.logFile.empty());
+            MHD_stop_daemon(daemon);
+            return 1;
+        }
+        scores::LogLine(std::to_string(workers) + " verification workers, verifier " + options.verifier +
+                        " for game version " + rules.gameVersion);
+    } else {
+        scores::LogLine("no verification here: uploaded replays wait for a server with a verifier");
+    }
+
     int sig = 0;
     {
-        Purger purger(*store, serviceOptions.tokenLifetimeMs);
+        Purger purger(*store, serviceOptions.tokenLifetimeMs, *verifyStore, rules.maxTicketAgeMs);
         sigwait(&stopSignals, &sig);
     }
     scores::LogLine(sig == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
@@ -301,6 +422,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     MHD_stop_daemon(daemon);
     if (listening != MHD_INVALID_SOCKET) close(listening);
+    pool.reset(); // a verification under way is ended; its lease runs out and another attempt takes it
+    verifyStore.reset();
     store.reset(); // commits what is queued, closes the database
     scores::LogLine("stopped");
     return 0;

@@ -17,6 +17,14 @@ struct ServerOptions {
     int timeoutSeconds = 10;      // a connection silent this long is closed
     std::string logFile;          // empty: standard error
     uint64_t logCapBytes = 16ull << 20;
+    // World scores the server has seen played.
+    std::string verifier;         // the game's program, run as PROGRAM --verify FILE; empty: none
+    std::string gameDir;          // the verifier's working directory (the game folder)
+    int verifyWorkers = -1;       // -1: half the cores; 0: this server verifies nothing (others may)
+    int verifierMemoryMb = 1024;  // address space of a verifier child; 0 no limit
+    bool listVerifiedOnly = true; // "list verified|all"
+    double ticketsPerMinute = 30; // seed tickets per address; 0 no limit
+    std::string gameVersion;      // replays of other versions stand unverified; empty: this build's
 };
 
 // Fills options from a configuration file named by --config (read first) and then from argv, so the
