@@ -207,7 +207,7 @@ Reply ScoreService::show(int type) {
     h += "</tr>\n";
     int rank = 0;
     for (const ListedRow& row : rows) {
-        h += "<tr class=\"" + (marks ? row.state : std::string("result")) + "\"><td>" +
+        h += (marks ? "<tr class=\"" + row.state + "\"><td>" : std::string("<tr><td>")) +
              std::to_string(++rank) + "</td><td class=\"name\">" + EscapeHtml(row.name) +
              "</td><td class=\"country\">" + EscapeHtml(row.country) + "</td><td class=\"score\">" +
              std::to_string(row.score) + "</td><td>" + utcDate(row.createdMs) + "</td>";

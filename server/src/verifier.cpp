@@ -165,7 +165,7 @@ VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, cons
     close(out[1]);
     if (devNull >= 0) close(devNull);
 
-    const double wallLimit = cpuLimit * c.wallFactor + 5;
+    const double wallLimit = cpuLimit * c.wallFactor + c.wallExtraSeconds;
     std::string output;
     bool killed = false, cancelled = false;
     for (;;) {
@@ -219,7 +219,10 @@ VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, cons
     } else if (WIFEXITED(status)) {
         run.end = VerifierRun::End::Exited;
         run.exitCode = WEXITSTATUS(status);
-        if (run.exitCode == 125 || run.exitCode == 127) {
+        if (run.exitCode > 2 && run.exitCode != 125 && run.exitCode != 127) {
+            run.end = VerifierRun::End::Crashed;
+            run.detail = "exited with status " + std::to_string(run.exitCode);
+        } else if (run.exitCode == 125 || run.exitCode == 127) {
             run.end = VerifierRun::End::NotRun;
             run.detail = "the verifier program could not be started (" + c.program + " in " + c.gameDir + ")";
         }

@@ -24,7 +24,8 @@ struct VerifierConfig {
     uint64_t addressSpaceBytes = 1024ull << 20; // 0: no limit (sanitizer builds reserve terabytes)
     int openFiles = 64;
     uint64_t writeBytes = 4ull << 20; // any file it writes (its log)
-    double wallFactor = 3;            // wall-clock kill after this many times the CPU limit, plus 5 s
+    double wallFactor = 3;            // wall-clock kill after this many times the CPU limit ...
+    double wallExtraSeconds = 5;      // ... and this
 };
 
 struct VerifierRun {

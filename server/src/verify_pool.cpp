@@ -89,7 +89,9 @@ VerifyPool::VerifyPool(VerifyStore& store, const VerifierConfig& verifier, const
       now_(std::move(now)) {
     if (options_.leaseMs <= 0)
         options_.leaseMs =
-            static_cast<int64_t>((verifier_.cpuMaxSeconds * verifier_.wallFactor + 5) * 1000) + 60000;
+            static_cast<int64_t>(
+                (verifier_.cpuMaxSeconds * verifier_.wallFactor + verifier_.wallExtraSeconds) * 1000) +
+            60000;
     for (int i = 0; i < options_.workers; ++i)
         threads_.emplace_back([this, i] { work(i); });
 }
@@ -136,7 +138,14 @@ bool VerifyPool::once(const std::string& owner) {
     if (!job) return false;
     const VerifierRun run = RunVerifier(verifier_, job->replay, &stopping_);
     const std::string who = "result " + std::to_string(job->result.id);
-    switch (run.end) {
+    const auto parsed = ParseFlatJson(run.line);
+    VerifierRun::End end = run.end;
+    std::string detail = run.detail;
+    if (end == VerifierRun::End::Exited && !parsed) {
+        end = VerifierRun::End::Crashed;
+        detail = "no verdict line";
+    }
+    switch (end) {
     case VerifierRun::End::WallClock:
     case VerifierRun::End::Crashed:
     case VerifierRun::End::NotRun:
@@ -152,7 +161,7 @@ bool VerifyPool::once(const std::string& owner) {
             std::unique_lock lock(mutex_);
             wake_.wait_for(lock, std::chrono::seconds(10), [&] { return stop_; });
         }
-        return run.end != VerifierRun::End::NotRun;
+        return end != VerifierRun::End::NotRun;
     case VerifierRun::End::CpuLimit:
     case VerifierRun::End::Exited:
         break;
@@ -163,7 +172,6 @@ bool VerifyPool::once(const std::string& owner) {
         // built to cost, not played.
         verdict = {kRejected, "replay too costly to play again"};
     } else {
-        const auto parsed = ParseFlatJson(run.line);
         TicketSource tickets{[&](const std::string& t) { return store_.Ticket(t); },
                              [&](const std::string& t) { return store_.UseTicket(t, job->token); }};
         verdict = Decide(parsed ? *parsed : std::map<std::string, std::string>{}, run.exitCode, job->result,

@@ -151,7 +151,8 @@ public:
             job.attempts = std::atoi(PQgetvalue(r.get(), 0, 1));
             if (job.attempts > maxAttempts) {
                 run(c.conn,
-                    "UPDATE replays SET state = 'unverified', reason = 'verification failed', done_ms = "
+                    "UPDATE replays SET state = 'unverified', reason = 'verification failed', verifications "
+                    "= verifications + 1, done_ms = "
                     "$2::bigint, "
                     "lease_owner = NULL WHERE token = $1",
                     {job.token, nowMs}, PGRES_COMMAND_OK);

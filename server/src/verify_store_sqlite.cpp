@@ -175,9 +175,9 @@ public:
                 q.run();
             }
             if (job.attempts > maxAttempts) {
-                Query(db_,
-                      "UPDATE replays SET state = 'unverified', reason = 'verification failed', done_ms = "
-                      "?2, lease_owner = NULL WHERE token = ?1")
+                Query(db_, "UPDATE replays SET state = 'unverified', reason = 'verification failed', "
+                           "verifications = verifications + 1, done_ms = "
+                           "?2, lease_owner = NULL WHERE token = ?1")
                     .bind(1, job.token)
                     .bind(2, nowMs)
                     .run();
