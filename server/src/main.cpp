@@ -392,6 +392,7 @@ int main(int argc, char** argv) {
         if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/') verifier.tempDir = tmp;
         scores::PoolOptions poolOptions;
         poolOptions.workers = workers;
+        poolOptions.leaseMs = int64_t{options.verifyLeaseSeconds} * 1000;
         char host[256] = "?";
         gethostname(host, sizeof host - 1);
         poolOptions.owner = std::string(host) + ":" + std::to_string(getpid());

@@ -15,6 +15,7 @@ constexpr const char* kUsage =
     "                           [--submit-rate N] [--threads N] [--connections N] [--per-address N]\n"
     "                           [--timeout S] [--log FILE] [--log-size MB]\n"
     "                           [--verifier PROGRAM] [--game-dir DIR] [--verify-workers N]\n"
+    "                           [--verify-lease S]\n"
     "                           [--verifier-memory MB] [--list verified|all] [--ticket-rate N]\n"
     "                           [--game-version V]\n"
     "  --config       a file of these options, one \"name value\" a line without the dashes (# comments);\n"
@@ -32,6 +33,8 @@ constexpr const char* kUsage =
     "                 replays are queued and wait for a server that has one\n"
     "  --game-dir     the game folder the verifier runs in (default the program's own folder)\n"
     "  --verify-workers  verifications at once (default half the cores; 0 none)\n"
+    "  --verify-lease seconds a server holds a verification without renewing it; a server that died\n"
+    "                 leaves its verifications to others after this (default 30)\n"
     "  --verifier-memory MB of address space a verification may take (default 1024; 0 no limit)\n"
     "  --list         what the tables list: verified results only, or all with their marks (default\n"
     "                 verified)\n"
@@ -105,6 +108,7 @@ bool apply(const std::string& name, const std::string& value, ServerOptions& o, 
         return true;
     }
     if (name == "verify-workers") return range(0, 256, o.verifyWorkers);
+    if (name == "verify-lease") return range(1, 3600, o.verifyLeaseSeconds);
     if (name == "verifier-memory") return range(0, 1 << 20, o.verifierMemoryMb);
     if (name == "list") {
         if (value != "verified" && value != "all") {

@@ -21,6 +21,7 @@ struct ServerOptions {
     std::string verifier;         // the game's program, run as PROGRAM --verify FILE; empty: none
     std::string gameDir;          // the verifier's working directory (the game folder)
     int verifyWorkers = -1;       // -1: half the cores; 0: this server verifies nothing (others may)
+    int verifyLeaseSeconds = 30;  // a verification's lease, renewed while it runs
     int verifierMemoryMb = 1024;  // address space of a verifier child; 0 no limit
     bool listVerifiedOnly = true; // "list verified|all"
     double ticketsPerMinute = 30; // seed tickets per address; 0 no limit

@@ -88,11 +88,13 @@ std::optional<uint32_t> FramesOf(const std::string& b) {
 }
 
 double CpuLimitFor(const VerifierConfig& c, std::optional<uint32_t> frames) {
-    if (!frames) return c.cpuMaxSeconds;
+    if (!frames)
+        return std::min(c.cpuMaxSeconds, c.cpuBaseSeconds); // the verifier refuses such a file at once
     return std::min(c.cpuMaxSeconds, c.cpuBaseSeconds + *frames * c.cpuPerFrameMicros / 1e6);
 }
 
-VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, const std::atomic<bool>* cancel) {
+VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, const std::atomic<bool>* cancel,
+                        const std::function<void()>& heartbeat) {
     VerifierRun run;
     const std::vector<sock_filter>& program = filter();
     const double cpuLimit = CpuLimitFor(c, FramesOf(replay));
@@ -168,7 +170,12 @@ VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, cons
     const double wallLimit = cpuLimit * c.wallFactor + c.wallExtraSeconds;
     std::string output;
     bool killed = false, cancelled = false;
+    auto beat = start;
     for (;;) {
+        if (heartbeat && std::chrono::steady_clock::now() - beat > std::chrono::seconds(1)) {
+            beat = std::chrono::steady_clock::now();
+            heartbeat();
+        }
         const double left =
             wallLimit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (cancel && *cancel) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,11 +41,13 @@ struct VerifierRun {
 // The frame count in a replay's header, read without inflating anything; nothing for a file whose
 // header is not one this server knows.
 std::optional<uint32_t> FramesOf(const std::string& replay);
-// The CPU seconds a replay of so many frames may take (the cap for an unknown count).
+// The CPU seconds a replay of so many frames may take (the base alone for a header not understood).
 double CpuLimitFor(const VerifierConfig& c, std::optional<uint32_t> frames);
 
 // cancel, when set, ends the child within a fraction of a second (End::NotRun, "cancelled").
+// heartbeat, when given, is called about once a second while the child runs.
 VerifierRun RunVerifier(const VerifierConfig& config, const std::string& replay,
-                        const std::atomic<bool>* cancel = nullptr);
+                        const std::atomic<bool>* cancel = nullptr,
+                        const std::function<void()>& heartbeat = {});
 
 } // namespace scores

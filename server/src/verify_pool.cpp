@@ -87,11 +87,6 @@ VerifyPool::VerifyPool(VerifyStore& store, const VerifierConfig& verifier, const
                        const PoolOptions& options, VerifyMetrics& metrics, Clock now)
     : store_(store), verifier_(verifier), rules_(rules), options_(options), metrics_(metrics),
       now_(std::move(now)) {
-    if (options_.leaseMs <= 0)
-        options_.leaseMs =
-            static_cast<int64_t>(
-                (verifier_.cpuMaxSeconds * verifier_.wallFactor + verifier_.wallExtraSeconds) * 1000) +
-            60000;
     for (int i = 0; i < options_.workers; ++i)
         threads_.emplace_back([this, i] { work(i); });
 }
@@ -136,7 +131,17 @@ void VerifyPool::work(int index) {
 bool VerifyPool::once(const std::string& owner) {
     std::optional<VerifyJob> job = store_.Claim(owner, now_(), options_.leaseMs, options_.maxAttempts);
     if (!job) return false;
-    const VerifierRun run = RunVerifier(verifier_, job->replay, &stopping_);
+    auto renewed = std::chrono::steady_clock::now();
+    const VerifierRun run = RunVerifier(verifier_, job->replay, &stopping_, [&] {
+        if (std::chrono::steady_clock::now() - renewed < std::chrono::milliseconds(options_.leaseMs / 3))
+            return;
+        renewed = std::chrono::steady_clock::now();
+        try {
+            store_.Extend(job->token, owner, now_() + options_.leaseMs);
+        } catch (const std::exception& e) {
+            LogLine(std::string("verification: cannot renew a lease: ") + e.what());
+        }
+    });
     const std::string who = "result " + std::to_string(job->result.id);
     const auto parsed = ParseFlatJson(run.line);
     VerifierRun::End end = run.end;

@@ -43,8 +43,8 @@ private:
 struct PoolOptions {
     int workers = 1;
     int maxAttempts = 3;
-    int64_t leaseMs = 0; // 0: from the verifier's longest wall clock, with room
-    std::string owner;   // names this process's leases (host and pid)
+    int64_t leaseMs = 30'000; // renewed while the verifier runs: a dead server's lease runs out this soon
+    std::string owner;        // names this process's leases (host and pid)
 };
 
 class VerifyPool {

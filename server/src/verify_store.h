@@ -87,6 +87,9 @@ public:
     // it was decided already): nothing changes then.
     virtual bool Finish(const std::string& token, const std::string& owner, const std::string& state,
                         const std::string& reason, int64_t nowMs) = 0;
+    // Keeps a lease while its verification runs (a worker renews it every few seconds, so that a dead
+    // server's leases run out soon); false when it was lost.
+    virtual bool Extend(const std::string& token, const std::string& owner, int64_t untilMs) = 0;
     // A failed attempt (the verifier crashed or was killed by the clock): the replay waits again at once.
     virtual void GiveBack(const std::string& token, const std::string& owner) = 0;
     virtual int QueueLength() = 0;

@@ -184,6 +184,16 @@ public:
         return std::atoi(PQcmdTuples(r.get())) == 1;
     }
 
+    bool Extend(const std::string& token, const std::string& owner, int64_t untilMs) override {
+        Lease c(*this);
+        Result r = run(
+            c.conn,
+            "UPDATE replays SET lease_until = $3::bigint WHERE token = $1 AND lease_owner = $2 AND state = "
+            "'pending'",
+            {token, owner, untilMs}, PGRES_COMMAND_OK);
+        return std::atoi(PQcmdTuples(r.get())) == 1;
+    }
+
     void GiveBack(const std::string& token, const std::string& owner) override {
         Lease c(*this);
         run(c.conn,

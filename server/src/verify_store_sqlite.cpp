@@ -207,6 +207,18 @@ public:
         return sqlite3_changes(db_) == 1;
     }
 
+    bool Extend(const std::string& token, const std::string& owner, int64_t untilMs) override {
+        std::lock_guard lock(mutex_);
+        Query(
+            db_,
+            "UPDATE replays SET lease_until = ?3 WHERE token = ?1 AND lease_owner = ?2 AND state = 'pending'")
+            .bind(1, token)
+            .bind(2, owner)
+            .bind(3, untilMs)
+            .run();
+        return sqlite3_changes(db_) == 1;
+    }
+
     void GiveBack(const std::string& token, const std::string& owner) override {
         std::lock_guard lock(mutex_);
         Query(db_,

@@ -65,7 +65,8 @@ if [ "$MODE" = unreachable ]; then
     stop_server
 else
     if [ "$MODE" = postgresql ]; then start_postgres || exit $?; fi
-    start_server "$SERVER" "$(database_for "$MODE")"
+    # The loop of the exchange itself: every result listed (no verifier here; the verified table has its own test).
+    start_server "$SERVER" "$(database_for "$MODE")" --list all
     URL=$SERVER_URL
 fi
 
