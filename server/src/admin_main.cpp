@@ -1,7 +1,9 @@
 // The operator's command for world scores: what the tables hold and why, replays played again, results
 // struck. It works on the database directly (beside running servers, which pick requeued replays up).
 //
-//   novavanguard-scores-admin [--database DESC] show TYPE | status TOKEN | requeue ID|all | strike ID REASON
+//   novavanguard-scores-admin [--database DESC] show TYPE | status TOKEN | tickets N | requeue ID|all |
+//                             strike ID REASON
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@ constexpr const char* kUsage =
     "  show TYPE          every result of a table (0 Easy, 1 Normal, 2 Hard), best first: id, standing, "
     "reason\n"
     "  status TOKEN       the standing of the result sent with this token\n"
+    "  tickets N          the latest N seed tickets: ticket, seed, issue time (ms), the token that used it\n"
     "  requeue ID|all     play a result's replay again (all: every decided replay, e.g. after an update)\n"
     "  strike ID REASON   take a result off every table\n";
 
@@ -51,6 +54,12 @@ int main(int argc, char** argv) {
             for (const scores::ListedRow& r : verify->Listed(argv[i + 1][0] - '0', 1000, false))
                 std::printf("%lld\t%lld\t%s\t%s\t%s\n", static_cast<long long>(r.id), r.score, r.name.c_str(),
                             r.state.c_str(), r.reason.c_str());
+            return 0;
+        }
+        if (command == "tickets" && rest == 1 && number(argv[i + 1], id)) {
+            for (const auto& [ticket, row] : verify->LatestTickets(static_cast<int>(std::min(id, 1000LL))))
+                std::printf("%s\t%u\t%lld\t%s\n", ticket.c_str(), row.seed,
+                            static_cast<long long>(row.issuedMs), row.usedBy.c_str());
             return 0;
         }
         if (command == "status" && rest == 1) {

@@ -73,6 +73,8 @@ public:
     // The ticket is taken by this result's token unless another's took it first: true when it is this
     // token's (again, for a second verification of the same result).
     virtual bool UseTicket(const std::string& ticket, const std::string& token) = 0;
+    // The latest tickets issued, newest first, with their tickets (the operator's view).
+    virtual std::vector<std::pair<std::string, TicketRow>> LatestTickets(int limit) = 0;
     // Forgets a batch of unused tickets issued before beforeMs; returns how many.
     virtual int PurgeTickets(int64_t beforeMs) = 0;
 

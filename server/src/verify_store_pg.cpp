@@ -110,6 +110,21 @@ public:
         return false;
     }
 
+    std::vector<std::pair<std::string, TicketRow>> LatestTickets(int limit) override {
+        Lease c(*this);
+        Result r =
+            run(c.conn,
+                "SELECT ticket, seed, issued_ms, COALESCE(used_by, '') FROM tickets ORDER BY issued_ms DESC "
+                "LIMIT $1::integer",
+                {int64_t{limit}}, PGRES_TUPLES_OK);
+        std::vector<std::pair<std::string, TicketRow>> out;
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            out.push_back({PQgetvalue(r.get(), i, 0),
+                           {static_cast<uint32_t>(std::stoll(PQgetvalue(r.get(), i, 1))),
+                            std::stoll(PQgetvalue(r.get(), i, 2)), PQgetvalue(r.get(), i, 3)}});
+        return out;
+    }
+
     int PurgeTickets(int64_t beforeMs) override {
         Lease c(*this);
         Result r = run(

@@ -133,6 +133,17 @@ public:
         return q.row() && q.text(0) == token;
     }
 
+    std::vector<std::pair<std::string, TicketRow>> LatestTickets(int limit) override {
+        std::lock_guard lock(mutex_);
+        Query q(db_, "SELECT ticket, seed, issued_ms, used_by FROM tickets ORDER BY issued_ms DESC, rowid "
+                     "DESC LIMIT ?1");
+        q.bind(1, limit);
+        std::vector<std::pair<std::string, TicketRow>> out;
+        while (q.row())
+            out.push_back({q.text(0), {static_cast<uint32_t>(q.integer(1)), q.integer(2), q.text(3)}});
+        return out;
+    }
+
     int PurgeTickets(int64_t beforeMs) override {
         std::lock_guard lock(mutex_);
         Query(db_, "DELETE FROM tickets WHERE rowid IN (SELECT rowid FROM tickets WHERE issued_ms < ?1 AND "

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "log/log.h"
 #include "online/http_get.h"
 #include "online/online_settings.h"
 #include "online/score_code.h"
@@ -50,7 +51,19 @@ private:
         r.token = scorecode::versionToken(*reply);
         r.country = result_.country;
         const std::string inf = scorecode::encode(scorecode::buildMessage(r));
-        HttpGet(server_ + "/cgi/version.pl?hs&prg=NovaVanguard&inf=" + inf, cancel_); // outcome not examined
+        const auto stored = HttpGet(server_ + "/cgi/version.pl?hs&prg=NovaVanguard&inf=" + inf, cancel_);
+        // The player sees what follows the result request whatever the replay's fate: a failure is logged.
+        if (stored && stored->rfind("OK|stored|", 0) == 0 && !result_.replay.empty()) {
+            HttpLimits limits;
+            limits.totalSeconds = 30;
+            const auto sent = HttpPost(server_ + "/cgi/replay?prg=NovaVanguard&p=" + r.token, result_.replay,
+                                       cancel_, limits);
+            if (!sent || sent->rfind("OK|", 0) != 0)
+                nv::log(nv::Level::Warn, "online", "the replay of the result did not reach %s",
+                        server_.c_str());
+        } else if (!stored) {
+            nv::log(nv::Level::Warn, "online", "the result request to %s failed", server_.c_str());
+        }
         outcome_ = ExchangeOutcome::Sent;
     }
 

@@ -29,6 +29,7 @@ struct Keys {
 };
 
 Mode g_mode = Mode::Idle;
+SeedSource g_seedSource = nullptr; // none: the program's generator alone
 int32_t g_micros = 0;
 EngineInput g_devices; // what the devices hold this frame, whatever plays
 Input g_input;         // this frame's input as recorded
@@ -159,6 +160,10 @@ void FrameBegins(int32_t micros) {
     if (g_mode == Mode::Recording) g_writer.add(micros, g_input);
 }
 
+void SetSeedSource(SeedSource source) {
+    g_seedSource = source;
+}
+
 void GameStarting() {
     if (g_mode == Mode::Waiting) {
         const Header& h = g_replay.header;
@@ -177,7 +182,9 @@ void GameStarting() {
     }
     // Every game gets a seed of its own, drawn from the program's generator: a run with --seed repeats
     // its games too.
-    const auto seed = static_cast<uint32_t>(Random(0x7fffffff));
+    auto seed = static_cast<uint32_t>(Random(0x7fffffff));
+    if (g_seedSource)
+        if (const std::optional<uint32_t> given = g_seedSource()) seed = *given;
     SeedRandom(seed);
     const Keys keys = settingsKeys();
     g_recording = Header{};

@@ -3,11 +3,13 @@
 # that beats the table), the name and country are typed, the result is sent, and the row is then on the server's world
 # table page; the high-score screen's world button opens that page. With "unreachable" nothing listens:
 # the send fails to "Can't connect" (state 27), repeating fails again, Escape goes back to the menu.
-#   game_test.sh sqlite|postgresql|unreachable SERVER_PROGRAM GAME_PROGRAM GAME_DIR
+# With a server, the game plays from the server's seed ticket and sends its replay after the result.
+#   game_test.sh sqlite|postgresql|unreachable SERVER_PROGRAM GAME_PROGRAM GAME_DIR ADMIN_PROGRAM
 MODE=$1
 SERVER=$2
 GAME=$3
 GAME_DIR=$4
+ADMIN=$5
 . "$(dirname "$0")/common.sh"
 
 # A game folder of the test's own: the built assets linked in, a table every score beats (-1 everywhere).
@@ -70,8 +72,10 @@ else
     URL=$SERVER_URL
 fi
 
-(cd "$PLAY" && NOVAVANGUARD_SCORE_SERVER="$URL" SDL_AUDIODRIVER=dummy "$GAME" --game-dir . --headless --seed 1 \
-    --frames $((LEAVE + 400)) --script script.txt --trace trace.jsonl --dump-state state.json 2>stderr.txt) ||
+# Without --seed: a run with a fixed seed plays its own seeds, never the server's.
+(cd "$PLAY" && NOVAVANGUARD_SCORE_SERVER="$URL" SDL_AUDIODRIVER=dummy "$GAME" --game-dir . --headless \
+    --frames $((LEAVE + 400)) --script script.txt --trace trace.jsonl --dump-state state.json --record game.nvr \
+    2>stderr.txt) ||
     fail "the game failed: $(tail -5 "$PLAY/stderr.txt")"
 
 # "frame state" per line.
@@ -103,5 +107,11 @@ echo "$PAGE" | grep -q "<td class=\"name\">Ace</td><td class=\"country\">Mars</t
 curl -fsS "$URL/cgi/version.pl?prg=NovaVanguard&show&type=0" | grep -q '"name">Ace<' && fail "the record is on the Easy table"
 grep -q "\"$URL/cgi/version.pl?prg=NovaVanguard&show&type=0\"" "$PLAY/state.json" ||
     fail "the world button did not open the server's table page"
+# The game was played from a seed the server handed out, and its replay went with the result.
+VLEN=$(od -An -tu1 -j10 -N1 "$PLAY/game.nvr" | tr -d ' ')
+SEED=$(od -An -tu4 -j$((11 + VLEN)) -N4 "$PLAY/game.nvr" | tr -d ' ')
+DB=$(database_for "$MODE")
+"$ADMIN" --database "$DB" tickets 5 | cut -f2 | grep -qx "$SEED" || fail "the game's seed $SEED is no ticket's seed"
+"$ADMIN" --database "$DB" show 2 | grep -q "	$SCORE	Ace	pending	" || fail "the game's replay did not reach the server"
 stop_server
 echo "$MODE: Ace (Mars) $SCORE is on the Hard world table; the world button opened $URL"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "state/replay_file.h"
@@ -26,6 +27,11 @@ void GameStarting();
 bool FrameEnds(bool gameInPlay, int32_t score, int32_t level);
 
 // ---- Recording ---------------------------------------------------------------------------------------
+// Where a recorded game's seed may come from instead of the program's generator (the score server's seed
+// tickets); called as each recorded game starts. The generator's draw is made either way, so the rest of
+// the run goes on as it would.
+using SeedSource = std::optional<uint32_t> (*)();
+void SetSeedSource(SeedSource source);
 bool Recording();
 // The window lost the focus: the frame that follows records it (a game in play pauses for it).
 void NoteFocusLost();

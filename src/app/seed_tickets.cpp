@@ -1,0 +1,36 @@
+// The seed tickets on the game's side: asked for while the main menu shows, taken as a recorded game
+// starts. A run with --seed plays its own seeds (it must repeat exactly), and so does a run without a
+// ticket.
+#include "app/seed_tickets.h"
+
+#include "app/run_options.h"
+#include "online/seed_ticket.h"
+#include "platform/platform.h"
+#include "state/replay.h"
+#include "state/shared_state.h"
+
+namespace {
+
+std::optional<uint32_t> ticketSeed() {
+    // Headless runs wait for a fetch under way, so a scripted run starts the same game every time.
+    const std::optional<SeedTicket> t = TakeSeedTicket(platform::mode() == platform::Mode::Headless);
+    if (!t) return std::nullopt;
+    return t->seed;
+}
+
+bool g_enabled = false;
+
+} // namespace
+
+void StartSeedTickets() {
+    g_enabled = !CurrentRunOptions().seedGiven;
+    if (g_enabled) replay::SetSeedSource(&ticketSeed);
+}
+
+void TendSeedTickets() {
+    if (g_enabled && G.ScreenState == ssMainMenu && !replay::Playing()) RequestSeedTicket();
+}
+
+void StopSeedTickets() {
+    StopSeedTicket();
+}
