@@ -41,7 +41,7 @@ TEST(SeedTicket, AnswerReadStrictly) {
          {"OK|seed|2147483647|" + ticket + "|", "OK|seed||" + ticket + "|", "OK|seed|12|" + ticket,
           "OK|seed|12|" + ticket + "0|", "OK|seed|1x|" + ticket + "|",
           "OK|seed|12|" + ticket.substr(0, 31) + "G|", "OK|seed|99999999999|" + ticket + "|",
-          "ERROR|too many seed requests|", "OK|NovaVanguard|1|scores|x|"})
+          std::string("ERROR|too many seed requests|"), std::string("OK|NovaVanguard|1|scores|x|")})
         EXPECT_FALSE(ParseSeedAnswer(bad)) << bad;
 }
 
