@@ -37,7 +37,7 @@ TEST(SeedTicket, AnswerReadStrictly) {
     EXPECT_EQ(t->ticket[1], 0xff);
     EXPECT_EQ(t->ticket[15], 0xde);
     EXPECT_EQ(t->hex(), ticket);
-    for (const std::string bad :
+    for (const std::string& bad :
          {"OK|seed|2147483647|" + ticket + "|", "OK|seed||" + ticket + "|", "OK|seed|12|" + ticket,
           "OK|seed|12|" + ticket + "0|", "OK|seed|1x|" + ticket + "|",
           "OK|seed|12|" + ticket.substr(0, 31) + "G|", "OK|seed|99999999999|" + ticket + "|",
