@@ -29,8 +29,10 @@ std::string number(double v) {
 
 } // namespace
 
-void VerifyMetrics::Count(const std::string& state, const std::string& reason, double seconds) {
+void VerifyMetrics::Count(const std::string& state, const std::string& reason, double seconds,
+                          double cpuSeconds) {
     std::lock_guard lock(mutex_);
+    cpu_ += cpuSeconds;
     ++verdicts_[{state, reason}];
     size_t i = 0;
     while (i < kBuckets.size() && seconds > kBuckets[i])
@@ -75,6 +77,9 @@ std::string VerifyMetrics::Render(long queueLength) const {
     out += "nvscores_verify_seconds_bucket{le=\"+Inf\"} " + std::to_string(cumulative) + "\n";
     out += "nvscores_verify_seconds_sum " + number(sum_) + "\nnvscores_verify_seconds_count " +
            std::to_string(count_) + "\n";
+    out += "# HELP nvscores_verify_cpu_seconds_total CPU time the verifiers of decided replays took.\n"
+           "# TYPE nvscores_verify_cpu_seconds_total counter\nnvscores_verify_cpu_seconds_total " +
+           number(cpu_) + "\n";
     return out;
 }
 
@@ -183,7 +188,7 @@ bool VerifyPool::once(const std::string& owner) {
                          rules_, tickets);
     }
     if (store_.Finish(job->token, owner, verdict.state, verdict.reason, now_())) {
-        metrics_.Count(verdict.state, verdict.reason, run.wallSeconds);
+        metrics_.Count(verdict.state, verdict.reason, run.wallSeconds, run.cpuSeconds);
         LogLine(who + " " + verdict.state + (verdict.reason.empty() ? "" : " (" + verdict.reason + ")") +
                 " in " + number(run.cpuSeconds) + " CPU s");
     }

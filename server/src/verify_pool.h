@@ -25,7 +25,7 @@ namespace scores {
 // Verdicts by state and reason, and the time verifications take, for /metrics.
 class VerifyMetrics {
 public:
-    void Count(const std::string& state, const std::string& reason, double seconds);
+    void Count(const std::string& state, const std::string& reason, double seconds, double cpuSeconds = 0);
     void CountFailure(const std::string& why);
     // The Prometheus text; queueLength < 0 leaves the gauge out.
     std::string Render(long queueLength) const;
@@ -36,7 +36,7 @@ private:
     std::map<std::pair<std::string, std::string>, uint64_t> verdicts_;
     std::map<std::string, uint64_t> failures_;
     std::array<uint64_t, kBuckets.size() + 1> buckets_{};
-    double sum_ = 0;
+    double sum_ = 0, cpu_ = 0;
     uint64_t count_ = 0;
 };
 
