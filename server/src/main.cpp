@@ -118,7 +118,12 @@ MHD_Result upload(Server& server, MHD_Connection* connection, Request& request, 
             request.answered = true;
             return MHD_NO;
         }
-        if (request.body.size() + *size > scores::kMaxReplayBody) return refuse(413, "replay too large");
+        // Past the headers no answer can be queued before the body ends: the connection is closed.
+        if (request.body.size() + *size > scores::kMaxReplayBody) {
+            server.front->Dropped(request.address, request.target, "replay too large");
+            request.answered = true;
+            return MHD_NO;
+        }
         request.body.append(data, *size);
         *size = 0;
         return MHD_YES;

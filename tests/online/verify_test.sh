@@ -53,6 +53,14 @@ GOOD=$(send Honest 500)
 [ "$(upload "0123456789abcdef0123456789abcdef" "0 {}")" = 404 ] || fail "a replay without a stored result was taken"
 head -c 2000000 /dev/zero | curl -sS -o /dev/null -w '%{http_code}' --data-binary @- "$URL/cgi/replay?prg=NovaVanguard&p=$GOOD" |
     grep -q 413 || fail "an oversized replay was not refused with 413"
+head -c 1100000 /dev/zero | curl -sS -o /dev/null -H "Transfer-Encoding: chunked" --data-binary @- \
+    "$URL/cgi/replay?prg=NovaVanguard&p=$GOOD" 2>/dev/null || true # no length announced: cut off at the cap
+grep -q "dropped 127.0.0.1 /cgi/replay?.*: replay too large" "$WORK/server.err" || fail "an oversized chunked body was read"
+# A body that trickles is cut off at its deadline (30 s), whatever it sends meanwhile.
+PORT=${URL##*:}
+bash -c "exec 3<>/dev/tcp/127.0.0.1/$PORT; printf 'POST /cgi/replay?prg=NovaVanguard&p=$GOOD HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nNV' >&3
+    for i in \$(seq 1 40); do sleep 1; printf x >&3 2>/dev/null || exit 0; done" 2>/dev/null &
+TRICKLE=$!
 case "$(standing "$GOOD")" in *"verified, 1 attempts, 1 verdicts"*) ;; *) fail "the honest replay: $(standing "$GOOD")" ;; esac
 
 BARE=$(send Bare 900) # two GETs, no replay
@@ -92,6 +100,14 @@ curl -fsS "$URL/metrics" | grep -q '^nvscores_verify_queue 0' || fail "no queue 
 ID=$("$ADMIN" --database "$DB" status "$GOOD" | sed -n 's/^result \([0-9]*\):.*/\1/p')
 "$ADMIN" --database "$DB" strike "$ID" "test" >/dev/null || fail "strike failed"
 curl -fsS "$URL/cgi/version.pl?prg=NovaVanguard&show&type=0" | grep -q '"name">Honest<' && fail "a struck result is listed"
+
+# The trickling body has met its deadline by now (it started 30 s ago at the latest, or is waited for).
+i=0
+while ! grep -q "replay body too slow" "$WORK/server.err"; do
+    i=$((i + 1)); [ $i -gt 400 ] && fail "a trickling body was not cut off"
+    sleep 0.1
+done
+kill "$TRICKLE" 2>/dev/null || true
 
 # kill -9 while verifications are queued and under way: after a restart each is decided, once.
 k=0
