@@ -41,17 +41,16 @@ struct Request {
     bool headersSeen = false;
     bool answered = false;
     // A replay upload: its body so far, bounded by the size cap and a deadline for the whole of it.
-    bool upload = false, holdsUploadSlot = false;
+    bool upload = false;
+    size_t reserved = 0; // of the server's upload budget
     std::string body;
     std::chrono::steady_clock::time_point started;
 };
 
-constexpr int kUploadSlots = 32; // replay bodies read at once (memory: this many times the size cap)
-
 struct Server {
     scores::Front* front = nullptr;
-    std::atomic<int> busy{0};    // handlers running
-    std::atomic<int> uploads{0}; // replay bodies being read
+    std::atomic<int> busy{0};           // handlers running
+    std::atomic<size_t> uploadBytes{0}; // reserved by the replay bodies being read
 };
 
 std::string addressOf(const sockaddr* a) {
@@ -89,8 +88,8 @@ MHD_Result respond(MHD_Connection* connection, const scores::Reply& reply, bool 
     return queued;
 }
 
-// A replay upload, call by call: the headers (the declared length checked against the cap, a slot
-// taken), then the body in pieces, then the answer once it is whole.
+// A replay upload, call by call: the headers (the declared length checked against the cap, its
+// share of the upload budget reserved), then the body in pieces, then the answer once it is whole.
 MHD_Result upload(Server& server, MHD_Connection* connection, Request& request, const char* length,
                   const char* data, size_t* size) {
     using namespace std::chrono;
@@ -103,13 +102,16 @@ MHD_Result upload(Server& server, MHD_Connection* connection, Request& request, 
         request.headersSeen = true;
         request.upload = true;
         request.started = steady_clock::now();
-        if (length && std::strtoull(length, nullptr, 10) > scores::kMaxReplayBody)
-            return refuse(413, "replay too large");
-        if (server.uploads.fetch_add(1) >= kUploadSlots) {
-            --server.uploads;
+        if (!length) return refuse(411, "replay without a length");
+        const unsigned long long declared = std::strtoull(length, nullptr, 10);
+        if (declared > scores::kMaxReplayBody) return refuse(413, "replay too large");
+        const size_t bytes = static_cast<size_t>(declared);
+        if (server.uploadBytes.fetch_add(bytes) + bytes > scores::kUploadBudget) {
+            server.uploadBytes -= bytes;
             return refuse(503, "too many uploads at once");
         }
-        request.holdsUploadSlot = true;
+        request.reserved = bytes;
+        request.body.reserve(bytes);
         return MHD_YES;
     }
     if (*size) {
@@ -119,7 +121,7 @@ MHD_Result upload(Server& server, MHD_Connection* connection, Request& request, 
             return MHD_NO;
         }
         // Past the headers no answer can be queued before the body ends: the connection is closed.
-        if (request.body.size() + *size > scores::kMaxReplayBody) {
+        if (request.body.size() + *size > request.reserved) {
             server.front->Dropped(request.address, request.target, "replay too large");
             request.answered = true;
             return MHD_NO;
@@ -171,7 +173,7 @@ void requestEnds(void* cls, MHD_Connection*, void** context, MHD_RequestTerminat
     auto& server = *static_cast<Server*>(cls);
     std::unique_ptr<Request> request(static_cast<Request*>(*context));
     *context = nullptr;
-    if (request && request->holdsUploadSlot) --server.uploads;
+    if (request) server.uploadBytes -= request->reserved;
     if (!request || request->answered || how == MHD_REQUEST_TERMINATED_COMPLETED_OK) return;
     const char* why = "refused by the HTTP layer (malformed, or beyond the size limits)";
     switch (how) {

@@ -15,8 +15,12 @@
 namespace scores {
 
 inline constexpr const char* kReplayPath = "/cgi/replay";
-// The largest replay file taken: a whole game of the longest a player can survive fits with room.
-inline constexpr size_t kMaxReplayBody = 1 << 20;
+// The largest replay file taken: the replay format's own cap (the longest game a player can survive,
+// with room).
+inline constexpr size_t kMaxReplayBody = 18u << 20;
+// Replay bodies being read at once may hold this much memory in all; an upload announces its length and
+// reserves it before its body is read.
+inline constexpr size_t kUploadBudget = 64u << 20;
 // The whole body must arrive within this, however it trickles.
 inline constexpr int kUploadDeadlineSeconds = 30;
 

@@ -72,17 +72,18 @@ void limit(int resource, rlim_t soft, rlim_t hard) {
 
 std::optional<uint32_t> FramesOf(const std::string& b) {
     // "NVREPLAY" u16 format, u8 length + game version, u32 seed, u8 ship, u8 difficulty, i32 score,
-    // i32 level, i64 date, u8 length + name, u8 windowed, u16 x 5 keys, u8 hotkey, u8 modifiers, u32 frames.
+    // i32 level, i64 date, u8 length + name, u8 windowed, u16 x 5 keys, u8 hotkey, u8 modifiers, (format 2:
+    // 16 bytes ticket), u32 frames.
     if (b.size() < 11 || b.compare(0, 8, "NVREPLAY") != 0) return std::nullopt;
     const unsigned format = static_cast<unsigned char>(b[8]) | static_cast<unsigned char>(b[9]) << 8;
     size_t at = 10;
     if (at >= b.size()) return std::nullopt;
     at += 1 + static_cast<unsigned char>(b[at]);
     at += 4 + 1 + 1 + 4 + 4 + 8;
-    if (format >= 2) at += 16; // the ticket
     if (at >= b.size()) return std::nullopt;
     at += 1 + static_cast<unsigned char>(b[at]);
     at += 1 + 10 + 1 + 1;
+    if (format == 2) at += 16; // the ticket
     if (format < 1 || format > 2 || at + 4 > b.size()) return std::nullopt;
     return u32(b, at);
 }

@@ -51,11 +51,10 @@ GOOD=$(send Honest 500)
 [ "$(upload "$GOOD" "0 $(line "$S1" "$T1" Honest 500 1)")" = 200 ] || fail "an honest replay was refused"
 [ "$(upload "$GOOD" "0 $(line "$S1" "$T1" Honest 500 1)")" = 409 ] || fail "a second replay for a token was taken"
 [ "$(upload "0123456789abcdef0123456789abcdef" "0 {}")" = 404 ] || fail "a replay without a stored result was taken"
-head -c 2000000 /dev/zero | curl -sS -o /dev/null -w '%{http_code}' --data-binary @- "$URL/cgi/replay?prg=NovaVanguard&p=$GOOD" |
-    grep -q 413 || fail "an oversized replay was not refused with 413"
-head -c 1100000 /dev/zero | curl -sS -o /dev/null -H "Transfer-Encoding: chunked" --data-binary @- \
-    "$URL/cgi/replay?prg=NovaVanguard&p=$GOOD" 2>/dev/null || true # no length announced: cut off at the cap
-grep -q "dropped 127.0.0.1 /cgi/replay?.*: replay too large" "$WORK/server.err" || fail "an oversized chunked body was read"
+[ "$(printf 'NVREPLAY' | curl -sS -o /dev/null -w '%{http_code}' -H 'Content-Length: 20000000' --data-binary @- \
+    "$URL/cgi/replay?prg=NovaVanguard&p=$GOOD")" = 413 ] || fail "an oversized replay was not refused with 413"
+[ "$(printf 'NVREPLAYabc' | curl -sS -o /dev/null -w '%{http_code}' -H 'Transfer-Encoding: chunked' --data-binary @- \
+    "$URL/cgi/replay?prg=NovaVanguard&p=$GOOD")" = 411 ] || fail "a replay without a length was taken"
 # A body that trickles is cut off at its deadline (30 s), whatever it sends meanwhile.
 PORT=${URL##*:}
 bash -c "exec 3<>/dev/tcp/127.0.0.1/$PORT; printf 'POST /cgi/replay?prg=NovaVanguard&p=$GOOD HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nNV' >&3
