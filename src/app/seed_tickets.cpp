@@ -11,11 +11,11 @@
 
 namespace {
 
-std::optional<uint32_t> ticketSeed() {
+std::optional<replay::GameSeed> ticketSeed() {
     // Headless runs wait for a fetch under way, so a scripted run starts the same game every time.
     const std::optional<SeedTicket> t = TakeSeedTicket(platform::mode() == platform::Mode::Headless);
     if (!t) return std::nullopt;
-    return t->seed;
+    return replay::GameSeed{t->seed, t->ticket};
 }
 
 bool g_enabled = false;

@@ -183,8 +183,8 @@ void GameStarting() {
     // Every game gets a seed of its own, drawn from the program's generator: a run with --seed repeats
     // its games too.
     auto seed = static_cast<uint32_t>(Random(0x7fffffff));
-    if (g_seedSource)
-        if (const std::optional<uint32_t> given = g_seedSource()) seed = *given;
+    std::optional<GameSeed> given = g_seedSource ? g_seedSource() : std::nullopt;
+    if (given) seed = given->seed;
     SeedRandom(seed);
     const Keys keys = settingsKeys();
     g_recording = Header{};
