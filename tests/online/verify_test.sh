@@ -133,9 +133,6 @@ start_server "$SERVER" "$DB" $VERIFY
 URL=$SERVER_URL
 if [ "$MODE" = postgresql ]; then
     # A second server on the same database shares the queue.
-    FIRST_PID=$SERVER_PID
-    FIRST_ERR="$WORK/server1.err"
-    cp "$WORK/server.err" "$FIRST_ERR"
     "$SERVER" --listen 127.0.0.1:0 --database "$DB" $VERIFY >"$WORK/server2.out" 2>"$WORK/server2.err" &
     SECOND_PID=$!
 fi
@@ -144,6 +141,8 @@ for token in $TOKENS; do
 done
 if [ "$MODE" = postgresql ]; then
     kill -TERM "$SECOND_PID"; wait "$SECOND_PID" || fail "the second server exited with an error"
+    grep -q "verified in" "$WORK/server2.err" || fail "the second server took no part in the shared queue"
+    grep -q "verified in" "$WORK/server.err" || fail "the first server took no part in the shared queue"
 fi
 stop_server
 echo "$MODE: verified, refused and rejected as they should; kill -9 lost nothing; each decided once"
