@@ -419,7 +419,9 @@ int main(int argc, char** argv) {
 
     int sig = 0;
     {
-        Purger purger(*store, serviceOptions.tokenLifetimeMs, *verifyStore, rules.maxTicketAgeMs);
+        // Unused tickets are kept a week, long past their use (a result of a ticket issued more than six
+        // hours before it is refused), so that a verification held up for days still finds its ticket.
+        Purger purger(*store, serviceOptions.tokenLifetimeMs, *verifyStore, 7 * 24 * 3600 * 1000LL);
         sigwait(&stopSignals, &sig);
     }
     scores::LogLine(sig == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
