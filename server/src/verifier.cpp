@@ -27,6 +27,16 @@ namespace {
 
 // The filter, made once with libseccomp (which may allocate, so never in the child) and loaded in the
 // child with two system calls.
+const std::vector<sock_filter>& filter();
+
+} // namespace
+
+void PrepareVerifier() {
+    filter();
+}
+
+namespace {
+
 const std::vector<sock_filter>& filter() {
     static const std::vector<sock_filter> program = [] {
         scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ALLOW);
@@ -149,6 +159,12 @@ VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, cons
         return run;
     }
     if (pid == 0) {
+        // The server's own signal arrangements are not the verifier's.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
         setpgid(0, 0);
         dup2(devNull, 0);
         dup2(out[1], 1);
@@ -201,20 +217,24 @@ VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, cons
     close(out[0]);
     int status = 0;
     rusage usage{};
-    // Its output closed; the exit follows within moments, else the clock ends it.
+    // Its output closed; the exit follows within moments, else the clock ends it. Whatever it left in its
+    // process group is ended while the group still bears its number (before it is reaped).
     for (;;) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid) break;
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid) {
+            kill(-pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            break;
+        }
         const double left =
             wallLimit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (left <= 0 && !killed) {
             kill(-pid, SIGKILL);
             killed = true;
         }
-        if (done < 0 && errno != EINTR) break;
         usleep(2000);
     }
-    kill(-pid, SIGKILL); // anything it left behind in its group
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.line = output.substr(0, output.find('\n'));

@@ -38,6 +38,10 @@ struct VerifierRun {
     std::string detail; // why it did not exit (for the log)
 };
 
+// Makes the seccomp filter (once); throws when this system cannot make one. Called at start, so that a
+// server that cannot confine its verifiers says so instead of starting.
+void PrepareVerifier();
+
 // The frame count in a replay's header, read without inflating anything; nothing for a file whose
 // header is not one this server knows.
 std::optional<uint32_t> FramesOf(const std::string& replay);

@@ -92,6 +92,7 @@ VerifyPool::VerifyPool(VerifyStore& store, const VerifierConfig& verifier, const
                        const PoolOptions& options, VerifyMetrics& metrics, Clock now)
     : store_(store), verifier_(verifier), rules_(rules), options_(options), metrics_(metrics),
       now_(std::move(now)) {
+    PrepareVerifier();
     for (int i = 0; i < options_.workers; ++i)
         threads_.emplace_back([this, i] { work(i); });
 }
