@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -59,7 +60,21 @@ private:
 
 std::unique_ptr<TicketFetch> g_fetch;
 std::optional<SeedTicket> g_held, g_last;
+std::chrono::steady_clock::time_point g_heldSince;
 bool g_tried = false; // since the last game took its seed
+
+// The server refuses a ticket hours old: one held that long is dropped and another asked for.
+constexpr auto kHoldAtMost = std::chrono::hours(1);
+
+// A finished fetch's ticket is held (joining a finished thread takes no time).
+void collect(bool wait) {
+    if (!g_fetch || (!wait && !g_fetch->done())) return;
+    if (auto t = g_fetch->take(true)) {
+        g_held = t;
+        g_heldSince = std::chrono::steady_clock::now();
+    }
+    g_fetch.reset();
+}
 
 } // namespace
 
@@ -99,20 +114,23 @@ std::optional<SeedTicket> ParseSeedAnswer(const std::string& body) {
 }
 
 void RequestSeedTicket() {
-    if (g_held || g_tried || !CurrentOnlineSettings().online) return;
+    collect(false);
+    if (g_held && std::chrono::steady_clock::now() - g_heldSince > kHoldAtMost) {
+        g_held.reset();
+        g_tried = false;
+    }
+    if (g_held || g_fetch || g_tried || !CurrentOnlineSettings().online) return;
     HttpInitOnce();
     g_tried = true;
     g_fetch = std::make_unique<TicketFetch>(CurrentOnlineSettings().scoreServer);
 }
 
 std::optional<SeedTicket> TakeSeedTicket(bool wait) {
-    if (g_fetch && (wait || g_fetch->done())) {
-        g_held = g_fetch->take(true);
-        g_fetch.reset();
-    }
+    // A fetch still under way is left to finish: its ticket serves the next game (ending it here could
+    // hold the frame up while the transfer winds down).
+    collect(wait);
     g_last = std::exchange(g_held, std::nullopt);
-    g_tried = false;
-    if (g_fetch) g_fetch.reset(); // too late for this game: the next one asks again
+    if (!g_fetch) g_tried = false;
     return g_last;
 }
 

@@ -19,11 +19,13 @@ struct SeedTicket {
 // The server's answer "OK|seed|<seed>|<ticket>|" read strictly; nothing on anything else.
 std::optional<SeedTicket> ParseSeedAnswer(const std::string& body);
 
-// Main thread. Starts a fetch unless a ticket is held, one is under way, or one was tried since the last
-// game took its seed (a server that does not answer is asked once per game, not every frame).
+// Main thread. Starts a fetch unless a ticket is held (for at most an hour), one is under way, or one was
+// tried since the last game took its seed (a server that does not answer is asked once per game, not
+// every frame).
 void RequestSeedTicket();
-// Main thread, as a game starts: the fetched ticket, once (and it becomes the last game's). With `wait`
-// a fetch under way is waited for (headless runs, so a scripted run starts the same game every time).
+// Main thread, as a game starts: the fetched ticket, once (and it becomes the last game's); a fetch not
+// finished yet serves the next game. With `wait` a fetch under way is waited for (headless runs, so a
+// scripted run starts the same game every time).
 std::optional<SeedTicket> TakeSeedTicket(bool wait);
 // The ticket the last started game was played from; nothing when it drew its own seed.
 const std::optional<SeedTicket>& LastGameTicket();
