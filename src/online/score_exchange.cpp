@@ -52,7 +52,10 @@ private:
         r.country = result_.country;
         const std::string inf = scorecode::encode(scorecode::buildMessage(r));
         const auto stored = HttpGet(server_ + "/cgi/version.pl?hs&prg=NovaVanguard&inf=" + inf, cancel_);
-        // The player sees what follows the result request whatever the replay's fate: a failure is logged.
+        if (!stored) nv::log(nv::Level::Warn, "online", "the result request to %s failed", server_.c_str());
+        // The player goes on as soon as the result is sent; the replay follows in the background (a headless
+        // run waits for the whole exchange), and its failure is only logged.
+        outcome_ = ExchangeOutcome::Sent;
         if (stored && stored->rfind("OK|stored|", 0) == 0 && !result_.replay.empty()) {
             HttpLimits limits;
             limits.totalSeconds = 30;
@@ -61,10 +64,7 @@ private:
             if (!sent || sent->rfind("OK|", 0) != 0)
                 nv::log(nv::Level::Warn, "online", "the replay of the result did not reach %s",
                         server_.c_str());
-        } else if (!stored) {
-            nv::log(nv::Level::Warn, "online", "the result request to %s failed", server_.c_str());
         }
-        outcome_ = ExchangeOutcome::Sent;
     }
 
     ScoreSubmission result_;
@@ -82,7 +82,7 @@ std::unique_ptr<ConnThrd> g_worker;
 
 void StartScoreExchange(const ScoreSubmission& result) {
     HttpInitOnce();
-    g_worker.reset(); // the previous run has ended: joining it is immediate
+    g_worker.reset(); // the previous run has ended (a replay upload still going, a game later, is ended)
     SetScreenState(ssSending);
     g_worker = std::make_unique<ConnThrd>(result, CurrentOnlineSettings().scoreServer);
 }
