@@ -166,6 +166,7 @@ VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, cons
         signal(SIGPIPE, SIG_DFL);
         signal(SIGXFSZ, SIG_DFL);
         setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // a server killed outright takes its verifications with it
         dup2(devNull, 0);
         dup2(out[1], 1);
         dup2(devNull, 2);
