@@ -12,15 +12,8 @@ GAME_DIR=$4
 ADMIN=$5
 . "$(dirname "$0")/common.sh"
 
-# A game folder of the test's own: the built assets linked in, a table every score beats (-1 everywhere).
 PLAY="$WORK/game"
-mkdir -p "$PLAY/data"
-ln -s "$GAME_DIR/sound" "$PLAY/sound"
-for f in "$GAME_DIR"/data/*; do
-    case "$(basename "$f")" in settings.dat | records.dat | boss.dat) ;; *) ln -s "$f" "$PLAY/data/" ;; esac
-done
-i=0
-while [ $i -lt 30 ]; do printf '\001a\000\000\000\000\000\000\000\000\000\000\377\377\377\377'; i=$((i + 1)); done >"$PLAY/data/records.dat"
+make_game_folder "$GAME_DIR" "$PLAY"
 
 ESC=1 ENTER=28 SPACE=57 SHIFT=42 UP=200 RIGHT=205 DOWN=208
 tap() { echo "$1 key down $2"; echo "$(($1 + 1)) key up $2"; }
