@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -111,27 +112,34 @@ VerifierRun RunVerifier(const VerifierConfig& c, const std::string& replay, cons
     const double cpuLimit = CpuLimitFor(c, FramesOf(replay));
     const auto cpuSeconds = static_cast<rlim_t>(std::ceil(cpuLimit));
 
-    std::string path = c.tempDir + "/nv-verify-XXXXXX";
-    const int file = mkstemp(path.data());
-    if (file < 0) {
-        run.detail = std::string("cannot write the replay for the verifier: ") + std::strerror(errno);
+    // A folder of its own for each run: the replay, and the verifier's home (so that nothing one run
+    // leaves there, settings or tables, reaches the next).
+    std::string home = c.tempDir + "/nv-verify-XXXXXX";
+    if (!mkdtemp(home.data())) {
+        run.detail = std::string("cannot make a folder for the verifier: ") + std::strerror(errno);
         return run;
     }
     struct Remove {
         std::string p;
-        ~Remove() { unlink(p.c_str()); }
-    } removeFile{path};
-    const bool written = write(file, replay.data(), replay.size()) == static_cast<ssize_t>(replay.size());
-    close(file);
+        ~Remove() {
+            std::error_code ec;
+            std::filesystem::remove_all(p, ec);
+        }
+    } removeFolder{home};
+    const std::string path = home + "/replay.nvr";
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool written =
+        file >= 0 && write(file, replay.data(), replay.size()) == static_cast<ssize_t>(replay.size());
+    if (file >= 0) close(file);
     if (!written) {
-        run.detail = "cannot write the replay for the verifier";
+        run.detail = std::string("cannot write the replay for the verifier: ") + std::strerror(errno);
         return run;
     }
 
     // Everything the child needs is made before the fork: after it, only system calls.
     std::vector<std::string> args = {c.program, "--verify", path};
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + c.tempDir, "LC_ALL=C",
-                                    "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"};
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + home,          "XDG_DATA_HOME=" + home,
+                                    "LC_ALL=C",           "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"};
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
     std::vector<char*> argv, envp;
