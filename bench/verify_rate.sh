@@ -27,7 +27,7 @@ done
 stop_server
 start=$(date +%s.%N)
 start_server "$SERVER" "$DB" --verifier "$VERIFIER" --verify-workers 2 --verifier-memory 0
-while curl -fsS "$SERVER_URL/metrics" | grep -q '^nvscores_verify_queue [1-9]'; do sleep 0.05; done
+until curl -fsS "$SERVER_URL/metrics" | grep -q "^nvscores_verify_seconds_count $N\$"; do sleep 0.05; done
 end=$(date +%s.%N)
 metrics=$(curl -fsS "$SERVER_URL/metrics")
 own=$(awk '{ print ($14 + $15) / 100 }' /proc/$SERVER_PID/stat)

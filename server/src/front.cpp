@@ -14,8 +14,31 @@ Reply refusal(int status, const std::string& why) {
     return r;
 }
 
+Reply health(Health* record, ScoreStore& store) {
+    if (record) {
+        const Health::Verdict v = record->Judge();
+        Reply r;
+        r.body = v.text;
+        if (!v.ok) {
+            r.status = 503;
+            r.refusal = "storage failing";
+        }
+        return r;
+    }
+    try {
+        store.Ping();
+    } catch (const std::exception& e) {
+        Reply r = refusal(503, "storage unavailable");
+        r.refusal += std::string(": ") + e.what();
+        return r;
+    }
+    Reply r;
+    r.body = "OK\n";
+    return r;
+}
+
 Reply route(const std::string& method, const std::string& target, const std::string& address, bool withBody,
-            ScoreService& service, ScoreStore& store, Metrics& metrics, ReplayDesk* replays,
+            ScoreService& service, ScoreStore& store, Metrics& metrics, Health* record, ReplayDesk* replays,
             const std::function<std::string()>& moreMetrics) {
     const bool head = method == "HEAD";
     if (replays && TargetPath(target) == kReplayPath && target.size() <= kMaxTarget) {
@@ -45,18 +68,7 @@ Reply route(const std::string& method, const std::string& target, const std::str
         if (r.status == 405) r.allow = "GET";
         return r;
     }
-    if (path == "/healthz") {
-        try {
-            store.Ping();
-        } catch (const std::exception& e) {
-            Reply r = refusal(503, "storage unavailable");
-            r.refusal += std::string(": ") + e.what();
-            return r;
-        }
-        Reply r;
-        r.body = "OK\n";
-        return r;
-    }
+    if (path == "/healthz") return health(record, store);
     if (path == "/metrics") {
         Reply r;
         r.contentType = "text/plain; version=0.0.4; charset=utf-8";
@@ -71,8 +83,9 @@ Reply route(const std::string& method, const std::string& target, const std::str
 
 Reply Front::Serve(const std::string& method, const std::string& target, const std::string& address,
                    bool withBody) {
-    return finish(route(method, target, address, withBody, service_, store_, metrics_, replays, moreMetrics),
-                  method, target, address);
+    return finish(
+        route(method, target, address, withBody, service_, store_, metrics_, health, replays, moreMetrics),
+        method, target, address);
 }
 
 bool Front::TakesBody(const std::string& method, const std::string& target) const {
@@ -99,15 +112,31 @@ Reply Front::finish(Reply r, const std::string& method, const std::string& targe
                     const std::string& address) {
     metrics_.CountRequest(r.status);
     if (!r.refusal.empty()) {
-        metrics_.CountRefusal(r.refusal.substr(0, r.refusal.find(':')));
-        LogLine("refused " + address + " " + Loggable(method + " " + target) + ": " + r.refusal);
+        const std::string reason = r.refusal.substr(0, r.refusal.find(':'));
+        metrics_.CountRefusal(reason);
+        LogRepeated(address + " " + reason, reason,
+                    "refused " + address + " " + Loggable(method + " " + target) + ": " + r.refusal);
     }
     return r;
 }
 
+Reply Front::Refuse(int status, const std::string& why, const std::string& address,
+                    const std::string& request) {
+    Reply r = refusal(status, why);
+    metrics_.CountRequest(r.status);
+    metrics_.CountRefusal(why);
+    LogRepeated(address + " " + why, why, "refused " + address + " " + Loggable(request) + ": " + why);
+    return r;
+}
+
+bool Front::MayWaitForStorage(const std::string& target) {
+    const std::string path = target.substr(0, target.find('?'));
+    return path == "/cgi/version.pl" || path == kReplayPath;
+}
+
 void Front::Dropped(const std::string& address, const std::string& target, const std::string& why) {
     metrics_.CountDropped(why);
-    LogLine("dropped " + address + " " + Loggable(target) + ": " + why);
+    LogRepeated(address + " " + why, why, "dropped " + address + " " + Loggable(target) + ": " + why);
 }
 
 } // namespace scores

@@ -83,6 +83,29 @@ std::string VerifyMetrics::Render(long queueLength) const {
     return out;
 }
 
+QueueGauge::QueueGauge(VerifyStore& store, VerifyMetrics& metrics)
+    : thread_([this, &store, &metrics] {
+          std::unique_lock lock(mutex_);
+          do {
+              lock.unlock();
+              try {
+                  metrics.SetQueueLength(store.QueueLength());
+              } catch (const std::exception&) {
+                  metrics.SetQueueLength(-1); // unknown while the database does not answer
+              }
+              lock.lock();
+          } while (!wake_.wait_for(lock, std::chrono::seconds(2), [this] { return stop_; }));
+      }) {}
+
+QueueGauge::~QueueGauge() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
 int DefaultVerifyWorkers() {
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     return static_cast<int>(std::max(1L, cores / 2));

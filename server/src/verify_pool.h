@@ -27,7 +27,10 @@ class VerifyMetrics {
 public:
     void Count(const std::string& state, const std::string& reason, double seconds, double cpuSeconds = 0);
     void CountFailure(const std::string& why);
-    // The Prometheus text; queueLength < 0 leaves the gauge out.
+    // The queue's length as last read (by a QueueGauge); /metrics never waits for the database.
+    void SetQueueLength(long n) { queueLength_ = n; }
+    // The Prometheus text; a queue length < 0 (none read yet) leaves the gauge out.
+    std::string Render() const { return Render(queueLength_); }
     std::string Render(long queueLength) const;
 
 private:
@@ -38,6 +41,20 @@ private:
     std::array<uint64_t, kBuckets.size() + 1> buckets_{};
     double sum_ = 0, cpu_ = 0;
     uint64_t count_ = 0;
+    std::atomic<long> queueLength_{-1};
+};
+
+// Reads the queue's length every few seconds for /metrics, on a thread of its own.
+class QueueGauge {
+public:
+    QueueGauge(VerifyStore& store, VerifyMetrics& metrics);
+    ~QueueGauge();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 struct PoolOptions {

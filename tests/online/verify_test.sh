@@ -93,7 +93,11 @@ LINK=$(echo "$PAGE" | sed -n 's/.*href="\(\/cgi\/replay?[^"]*\)".*/\1/p' | sed '
 [ -n "$LINK" ] || fail "the verified entry links no replay"
 curl -fsS "$URL$LINK" | grep -q "^NVREPLAY0 " || fail "the linked replay is not the one sent"
 curl -fsS "$URL/metrics" | grep -q 'nvscores_verdicts_total{verdict="verified",reason=""} 1' || fail "no verdicts in /metrics"
-curl -fsS "$URL/metrics" | grep -q '^nvscores_verify_queue 0' || fail "no queue length in /metrics"
+i=0 # the gauge is read every 2 s, never while /metrics waits
+until curl -fsS "$URL/metrics" | grep -q '^nvscores_verify_queue 0'; do
+    i=$((i + 1)); [ $i -gt 50 ] && fail "no queue length in /metrics"
+    sleep 0.1
+done
 
 # The operator strikes the verified result: gone from the table.
 ID=$("$ADMIN" --database "$DB" status "$GOOD" | sed -n 's/^result \([0-9]*\):.*/\1/p')
