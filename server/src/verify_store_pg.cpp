@@ -1,6 +1,7 @@
 // Tickets and the verification queue in PostgreSQL, shared by every server process on the database: a
 // worker leases a replay with FOR UPDATE SKIP LOCKED, so two servers never take the same one and none
-// waits for another's lease. A few connections of its own; statements with bound values.
+// waits for another's lease. A few connections of its own, every wait bounded (connecting 5 s, a
+// statement 10 s, a silent server 15 s); statements with bound values.
 #include <libpq-fe.h>
 
 #include <condition_variable>
@@ -53,7 +54,14 @@ class PostgresVerifyStore : public VerifyStore {
 public:
     explicit PostgresVerifyStore(const std::string& conninfo) {
         for (int i = 0; i < kPoolSize; ++i) {
-            PGconn* c = PQconnectdb(conninfo.c_str());
+            // Bounded waits before the operator's settings, which win: connecting, a statement, a server
+            // gone silent.
+            const char* keys[] = {
+                "connect_timeout", "keepalives", "keepalives_idle", "tcp_user_timeout", "options",
+                "dbname",          nullptr};
+            const char* values[] = {
+                "5", "1", "10", "15000", "-c statement_timeout=10000", conninfo.c_str(), nullptr};
+            PGconn* c = PQconnectdbParams(keys, values, 1);
             if (PQstatus(c) != CONNECTION_OK) {
                 const std::string why = PQerrorMessage(c);
                 PQfinish(c);
