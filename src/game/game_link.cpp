@@ -128,6 +128,11 @@ void GameRebuild() {
     if (G.Game) G.Game->Rebuild();
 }
 
+uint64_t GameStateHash() {
+    const TGame* game = builtGame();
+    return game ? game->StateHash() : 0;
+}
+
 GameSummary SummarizeGame() {
     GameSummary s;
     const TGame* game = G.Game;
@@ -160,5 +165,6 @@ GameSummary SummarizeGame() {
     s.bonuses = game->Bonuses.ActiveCount();
     s.heroMissiles = activeIn(hero.Missiles);
     s.enemyMissiles = activeIn(game->EnemyMissiles);
+    s.hash = game->StateHash();
     return s;
 }

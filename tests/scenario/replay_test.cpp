@@ -89,6 +89,69 @@ TEST(Replay, RecordedGameAtEachDifficultyPlaysBackFrameByFrame) {
 
 using scenario::beatableRecords;
 
+// The in-play stretches of a run, each as its frames' game objects (a stretch ends when the program
+// leaves the game's states).
+std::vector<std::vector<std::string>> gameStretches(const GameFolder& game) {
+    std::vector<std::vector<std::string>> out;
+    bool inGame = false;
+    for (const std::string& line : game.traceLines()) {
+        const int state = std::stoi(scenario::jsonValue(line, "state"));
+        const bool now = state == ssPlaying || state == ssPaused || state == ssLeaveGameConfirm;
+        if (now && !inGame) out.emplace_back();
+        inGame = now;
+        if (!now) continue;
+        const auto at = line.find("\"game\":"), end = line.find('}', at);
+        out.back().push_back(line.substr(at, end - at + 1));
+    }
+    return out;
+}
+
+// A game that beats the table and is kept with its entry: played, named, the send declined.
+std::string playedAndEntered(int difficulty, int* lastFrame) {
+    int leave = 0;
+    std::string s = playedGame(difficulty, &leave);
+    leave -= 200;
+    Script after;
+    after.tap(leave + 40, scan::Down).tap(leave + 45, scan::Down);    // to OK
+    after.tap(leave + 50, scan::Enter);                               // entered: the send question
+    after.tap(leave + 70, scan::Escape);                              // declined: the main menu
+    after.tap(leave + 120, scan::Down).tap(leave + 122, scan::Enter); // the high scores
+    *lastFrame = leave + 122;
+    return s + after.str();
+}
+
+// The most common way to use a replay: play, enter the name, press R on the entry. The game watched in
+// the same run of the program, and in another run after the demonstration has played it, is the game
+// played, frame by frame and hash by hash: nothing of an earlier game reaches the next one.
+TEST(Replay, GameWatchedAfterPlayOrAfterTheDemoIsTheGamePlayed) {
+    GameFolder game;
+    game.write("data/records.dat", beatableRecords());
+    int entered = 0;
+    std::string script = playedAndEntered(0, &entered);
+    script += Script().tap(entered + 100, scan::R).str();
+    ASSERT_EQ(game.run(entered + 2000, script), 0) << game.read("stderr.txt");
+    auto stretches = gameStretches(game);
+    ASSERT_GE(stretches.size(), 2u);
+    const std::vector<std::string> played = stretches[0];
+    ASSERT_GT(played.size(), 1400u);
+    EXPECT_GT(scoreOf(played.back()), 0) << "the game shot something down";
+    EXPECT_EQ(firstDifference(played, stretches[1]), "") << "watched right after the game";
+
+    // Another run: the idle main menu shows the kept game as the demonstration, then the table's R.
+    std::error_code ec;
+    scenario::fs::remove(game / "data/demo.nvr", ec);
+    Script s;
+    s.line(10, "frametime 100").line(330, "frametime 13"); // half a minute of menu in 300 frames
+    const int table = 2400;
+    s.tap(table + 60, scan::Down).tap(table + 62, scan::Enter);
+    s.tap(table + 150, scan::R);
+    ASSERT_EQ(game.run(table + 2000, s), 0) << game.read("stderr.txt");
+    stretches = gameStretches(game);
+    ASSERT_GE(stretches.size(), 2u);
+    EXPECT_EQ(firstDifference(played, stretches[0]), "") << "the demonstration";
+    EXPECT_EQ(firstDifference(played, stretches[1]), "") << "watched after the demonstration";
+}
+
 // The new first place keeps its game's replay; the replays of the places below move down with their
 // entries, the tenth's goes, and nothing else stays in the folder.
 TEST(Replay, NewEntryKeepsItsReplayAndTheOthersMoveDown) {

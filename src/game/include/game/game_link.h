@@ -2,6 +2,7 @@
 // which the rest of the program reaches the game object and its level flow.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Makes the one game, empty (nothing built); the first scene initialisation calls it.
@@ -74,5 +75,8 @@ struct GameSummary {
     bool gameOverPicture = false, pausePicture = false;
     // Objects in play per pool.
     int walls = 0, enemies = 0, bonuses = 0, heroMissiles = 0, enemyMissiles = 0;
+    uint64_t hash = 0; // of the whole state of the game's rules (0 before the first game)
 };
 GameSummary SummarizeGame();
+// The hash of the whole state of the game's rules (TGame::StateHash), 0 before the first game.
+uint64_t GameStateHash();
