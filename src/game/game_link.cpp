@@ -6,6 +6,7 @@
 #include "engine/engine_ext.h"
 #include "game/entity_kit.h"
 #include "game/game.h"
+#include "log/log.h"
 #include "state/camera_poses.h"
 #include "state/replay.h"
 #include "state/shared_state.h"
@@ -59,15 +60,10 @@ void GameUpdate() {
 }
 
 void PlaceGameAfterRestart() {
-    TGame* game = builtGame();
-    if (!game) return;
-    const long double frameScale = G.FrameScale;
-    const int32_t dirX = game->Hero.MouseDirX, dirY = game->Hero.MouseDirY;
-    G.FrameScale = 0;
-    game->Update();
-    G.FrameScale = frameScale;
-    game->Hero.MouseDirX = dirX;
-    game->Hero.MouseDirY = dirY;
+    if (!builtGame()) return;
+    // The remade bodies take back the closed engine's: where each stood, on or off, and the contacts of
+    // the last step, which the next update reads as it would have without the restart.
+    if (!iEngineRestoreBodies()) nv::log(nv::Level::Warn, "game", "the bodies after the restart differ");
 }
 
 bool GameIsOver() {

@@ -295,3 +295,101 @@ TEST(Replay, AltEnterInTheRecordedGameLeavesTheViewersWindowAndSettings) {
     EXPECT_EQ(game.read("data/settings.dat")[0], 1) << "still in a window";
     EXPECT_EQ(firstDifference(recorded, gameFrames(game)), "");
 }
+
+namespace {
+
+// The settings file of a player in full screen (the defaults otherwise).
+std::string fullScreenSettings() {
+    const unsigned char bytes[48] = {0,   1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
+                                     0,   0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
+                                     203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,  57, 0, 0, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), 48);
+}
+
+// A game of its own for each variant: fire held throughout, sweeps up and down whose rhythm the variant
+// sets, then left through the leave question.
+std::string variedGame(int variant, int* lastFrame) {
+    Script s;
+    const int play = startGame(s, 5, 1) + 180;
+    s.down(play, scan::Space);
+    const int period = 230 + 37 * variant;
+    for (int f = play + 40 + 11 * variant; f < play + 1400; f += period)
+        s.down(f, scan::Up)
+            .up(f + 70 + 9 * variant, scan::Up)
+            .down(f + 110, scan::Down)
+            .up(f + 190, scan::Down);
+    const int leave = play + 1450;
+    s.tap(leave, scan::Escape).tap(leave + 20, scan::Enter);
+    *lastFrame = leave + 200;
+    return s;
+}
+
+// What restarts the engine in the recorded game, at a frame in play (the game pauses for some: P resumes;
+// the fire key is pressed again, as the reopened engine holds none).
+enum class Restart { F12FullScreen, FocusLossFullScreen, AltEnter, None };
+
+std::string restartAt(Restart how, int frame) {
+    Script s;
+    switch (how) {
+    case Restart::F12FullScreen:
+        s.tap(frame, scan::F12).tap(frame + 30, scan::P);
+        break;
+    case Restart::FocusLossFullScreen:
+        s.line(frame, "focus lost").line(frame + 10, "focus gained").tap(frame + 30, scan::P);
+        break;
+    case Restart::AltEnter:
+        s.down(frame, scan::LAlt).tap(frame + 1, scan::Enter).up(frame + 3, scan::LAlt);
+        break;
+    case Restart::None:
+        return "";
+    }
+    // The reopened engine holds no key: fire is held again.
+    s.up(frame + 34, scan::Space).down(frame + 36, scan::Space);
+    return s.str();
+}
+
+} // namespace
+
+// However the engine restarts while a game is recorded (the player's F12 or focus loss in full screen,
+// Alt+Enter) or while it plays back (the viewer's F12 or focus loss in full screen), the replay is the game
+// played, state hash by state hash, to the score the file holds; the restarts fall where shots fly and hit.
+TEST(Replay, GamesWithEngineRestartsReplayAsPlayed) {
+    struct Case {
+        Restart player;
+        bool viewerRestarts;
+    };
+    const Case cases[] = {{Restart::F12FullScreen, false},
+                          {Restart::FocusLossFullScreen, false},
+                          {Restart::AltEnter, false},
+                          {Restart::None, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        for (int variant = 0; variant < 2; ++variant, ++n) {
+            GameFolder game;
+            const bool fullScreen =
+                c.player == Restart::F12FullScreen || c.player == Restart::FocusLossFullScreen;
+            if (fullScreen) game.write("data/settings.dat", fullScreenSettings());
+            int frames = 0;
+            std::string script = variedGame(n, &frames);
+            const int play = frames - 1650;
+            for (int at : {play + 260 + 20 * variant, play + 700, play + 1150 - 30 * variant})
+                script += restartAt(c.player, at);
+            ASSERT_EQ(game.run(frames, script, {"--record rec.nvr"}), 0) << game.read("stderr.txt");
+            const std::vector<std::string> recorded = gameFrames(game);
+            const std::string opens = c.player == Restart::None ? "1" : "4";
+            EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), opens) << n;
+            ASSERT_GT(scoreOf(recorded.back()), 0) << "shots hit " << n;
+            EXPECT_EQ(recordedScore(game.read("rec.nvr")), scoreOf(recorded.back())) << n;
+
+            std::string viewer;
+            if (c.viewerRestarts) {
+                game.write("data/settings.dat", fullScreenSettings());
+                viewer = Script().tap(500, scan::F12).line(900, "focus lost").line(910, "focus gained").str();
+            }
+            ASSERT_EQ(game.run(100000, viewer, {"--replay rec.nvr"}), 0) << game.read("stderr.txt");
+            EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"),
+                      c.viewerRestarts ? "3" : "1");
+            EXPECT_EQ(firstDifference(recorded, gameFrames(game)), "") << "case " << n;
+        }
+    }
+}

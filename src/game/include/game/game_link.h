@@ -9,9 +9,10 @@
 void CreateGame();
 // The game's per-frame update, in ScreenState ssPlaying.
 void GameUpdate();
-// After an engine restart: one update that takes no time, to place the remade engine side. It changes
-// nothing of the game: the clock stands, and the ship's steering keeps the direction it had latched
-// (the fresh pointer of the reopened engine is no motion of the player's).
+// After an engine restart, once the game is rebuilt: the remade bodies take the place, turn, on/off state
+// and last contacts of the bodies the closed engine had. No update runs, so the restart changes nothing
+// of the game (an update here once moved, fired and drew from the generator in a frame the replay of
+// the game never had).
 void PlaceGameAfterRestart();
 // True once the game-over picture is up (the HUD is not printed then).
 bool GameIsOver();
