@@ -9,11 +9,14 @@
 #include "app/replay_watch.h"
 #include "app/run_options.h"
 #include "app/run_report.h"
+#include "app/verify.h"
 #include "engine/engine_ext.h"
+#include "game/game_link.h"
 #include "log/log.h"
 #include "online/score_exchange.h"
 #include "platform/platform.h"
 #include "state/random.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +37,19 @@ int main(int argc, char** argv) {
     }
     if (!EnterGameTree(options, &error)) {
         nv::log(nv::Level::Error, "app", "%s", error.c_str());
+        return 1;
+    }
+    const bool verifying = !options.verify.empty();
+    if (verifying) {
+        // Headless, without a record or trace of its own: only the JSON line.
+        options.headless = true;
+        options.replay.clear();
+        options.record.clear();
+        int code = 2;
+        if (!StartVerification(options.verify, &code)) return code;
+    } else if (const std::string missing = MissingRuleFile(); !missing.empty()) {
+        nv::log(nv::Level::Error, "app", "the game folder has no %s, which the game's rules need",
+                missing.c_str());
         return 1;
     }
     if (!options.replay.empty() && !QueueCommandLineReplay(options.replay, &error)) {
@@ -58,6 +74,7 @@ int main(int argc, char** argv) {
     // Without --seed every run plays differently; with it, runs repeat exactly.
     SeedRandom(options.seedGiven ? options.seed : static_cast<uint32_t>(std::random_device{}()));
     iEngineConfigure(config);
+    replay::SetStateHashSource(&GameStateHash);
 
     LoadPersistentFiles();
     EngineSettings settings = MakeEngineSettings();
@@ -67,5 +84,5 @@ int main(int argc, char** argv) {
     OpenPlayUrl("play.url");
     WriteStateDump();
     platform::shutdown();
-    return 0;
+    return verifying ? FinishVerification() : 0;
 }

@@ -110,6 +110,10 @@ void startDemoWhenIdle(int32_t micros) {
 
 } // namespace
 
+void QueueReplay(const replay::Replay& r) {
+    replay::Play(r, Purpose::CommandLine);
+}
+
 bool QueueCommandLineReplay(const std::string& path, std::string* error) {
     replay::Replay r;
     std::string why;

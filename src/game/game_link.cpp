@@ -7,9 +7,12 @@
 #include "game/entity_kit.h"
 #include "game/game.h"
 #include "log/log.h"
+
 #include "state/camera_poses.h"
 #include "state/replay.h"
 #include "state/shared_state.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +67,25 @@ void PlaceGameAfterRestart() {
     // The remade bodies take back the closed engine's: where each stood, on or off, and the contacts of
     // the last step, which the next update reads as it would have without the restart.
     if (!iEngineRestoreBodies()) nv::log(nv::Level::Warn, "game", "the bodies after the restart differ");
+}
+
+std::string MissingRuleFile() {
+    std::vector<std::string> files;
+    for (int n = 1; n <= 4; ++n)
+        files.push_back(ModelName("Ship#", n, "_.spg").Text);
+    for (int n = 1; n <= TGame::WallPool::kKinds; ++n)
+        files.push_back(ModelName("Wall", n, "_.spg").Text);
+    for (int n = 1; n <= TGame::EnemyPool::kKinds; ++n)
+        files.push_back(EnemyCollisionModel(n));
+    for (int n = 1; n <= TGame::BonusPool::kKinds; ++n)
+        files.push_back(ModelName(TBonus::KindOf(n).CollisionModel, "").Text);
+    for (std::string& f : files) {
+        if (iEngineGameFileExists(f.c_str())) continue;
+        for (char& c : f)
+            c = c == '\\' ? '/' : c;
+        return f;
+    }
+    return "";
 }
 
 bool GameIsOver() {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/engine_ext.h"
+#include "log/log.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "state/random.h"
@@ -47,6 +48,47 @@ Purpose g_purpose = Purpose::CommandLine;
 bool g_swallowing = false; // the frame a playback was stopped in reads no input
 EngineInput g_previousDevices;
 platform::Point g_cursor, g_previousCursor;
+// Checkpoints: the hash source, the recording's hashes and time, and the playback's.
+uint64_t (*g_stateHash)() = nullptr;
+std::vector<uint64_t> g_checkpoints;
+int64_t g_recordedMicros = 0;
+size_t g_nextCheckpoint = 0;
+int64_t g_playedMicros = 0;
+PlaybackResult g_result;
+
+uint64_t stateHash() {
+    return g_stateHash ? g_stateHash() : 0;
+}
+
+void recordCheckpoints(int32_t micros, bool ended) {
+    const int64_t before = g_recordedMicros;
+    g_recordedMicros += micros;
+    if (CheckpointDue(before, g_recordedMicros) && g_checkpoints.size() + 2 < kMaxCheckpoints)
+        g_checkpoints.push_back(stateHash());
+    if (ended) g_checkpoints.push_back(stateHash());
+}
+
+// Compares this frame's hash with the recording's when a checkpoint falls due (and at the end).
+void checkCheckpoint(const std::vector<uint64_t>& recorded, bool due) {
+    if (!due || g_result.firstMismatchSecond >= 0) return;
+    const uint64_t now = stateHash();
+    if (g_nextCheckpoint >= recorded.size() || recorded[g_nextCheckpoint] != now)
+        g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
+    ++g_nextCheckpoint;
+}
+
+void playbackFrameEnds(bool ended, int32_t score, int32_t level) {
+    if (g_replay.format < 2) return; // no checkpoints
+    const int64_t before = g_playedMicros;
+    g_playedMicros = g_reader ? g_reader->elapsedMicros() : g_playedMicros;
+    checkCheckpoint(g_replay.checkpoints, CheckpointDue(before, g_playedMicros));
+    if (ended) {
+        checkCheckpoint(g_replay.checkpoints, true);
+        if (g_nextCheckpoint != g_replay.checkpoints.size() && g_result.firstMismatchSecond < 0)
+            g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
+    }
+    (void)score, (void)level;
+}
 
 Keys settingsKeys() {
     const GameSettings& s = G.Settings;
@@ -102,6 +144,7 @@ void playFrame() {
         return;
     }
     G.FrameScale = FrameScaleOfMicros(micros);
+    ++g_result.frames;
     EngineInput e;
     for (size_t k = 0; k < g_played.keys.size(); ++k)
         e.keys[k] = g_played.keys[k];
@@ -171,6 +214,9 @@ void GameStarting() {
         SeedRandom(h.seed);
         g_reader = std::make_unique<FrameReader>(g_replay.frames);
         g_exhausted = false;
+        g_result = PlaybackResult{};
+        g_nextCheckpoint = 0;
+        g_playedMicros = 0;
         g_mode = Mode::Playing;
         playFrame(); // this frame is the replay's first
         return;
@@ -192,11 +238,14 @@ void GameStarting() {
     g_recording.hotkeyMods = keys.mods;
     g_writer.reserve(kReservedBytes);
     g_writer.clear();
+    g_checkpoints.clear();
+    g_recordedMicros = 0;
     g_writer.add(g_micros, g_input); // this frame is the game's first
     g_mode = Mode::Recording;
 }
 
 bool FrameEnds(bool gameInPlay, int32_t score, int32_t level) {
+    if (g_mode == Mode::Recording) recordCheckpoints(g_micros, !gameInPlay);
     if (g_mode == Mode::Recording && gameInPlay) {
         g_recording.score = score;
         g_recording.level = level;
@@ -206,15 +255,34 @@ bool FrameEnds(bool gameInPlay, int32_t score, int32_t level) {
         g_last.header = g_recording;
         g_last.header.score = std::max(score, g_recording.score);
         g_last.header.level = std::max(level, g_recording.level);
+        g_last.format = kFormatVersion;
         g_last.frameCount = g_writer.frames();
         g_last.frames = g_writer.bytes();
+        g_last.checkpoints = g_checkpoints;
         g_mode = Mode::Idle;
         return false;
     }
+    if (g_mode == Mode::Playing && gameInPlay && !g_exhausted) {
+        g_result.score = score;
+        g_result.level = level;
+    }
     if (g_mode == Mode::Playing && (!gameInPlay || g_exhausted)) {
+        g_result.ended = !gameInPlay && g_reader && g_reader->atEnd();
+        g_result.score = std::max(score, g_result.score);
+        g_result.level = std::max(level, g_result.level);
+        g_result.hash = stateHash();
+        playbackFrameEnds(true, score, level);
+        g_result.micros = g_playedMicros = g_reader ? g_reader->elapsedMicros() : g_playedMicros;
+        const Header& h = g_replay.header;
+        if (!g_result.consistent(h))
+            nv::log(nv::Level::Warn, "replays",
+                    "the replay ended at %d points in level %d where its file says %d in level %d%s",
+                    g_result.score, g_result.level, h.score, h.level,
+                    g_result.firstMismatchSecond >= 0 ? " (its game differs from the recorded one)" : "");
         endPlayback();
         return true;
     }
+    if (g_mode == Mode::Playing) playbackFrameEnds(false, score, level);
     return false;
 }
 
@@ -224,6 +292,14 @@ bool Recording() {
 
 void NoteFocusLost() {
     g_focusLost = true;
+}
+
+void SetStateHashSource(uint64_t (*hash)()) {
+    g_stateHash = hash;
+}
+
+const PlaybackResult& LastPlayback() {
+    return g_result;
 }
 
 const Replay& LastGame() {

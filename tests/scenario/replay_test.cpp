@@ -239,7 +239,7 @@ TEST(Replay, DemoStartsOnTheIdleMainMenuAndAKeyEndsItWithTheMenuAsItWas) {
 
 TEST(Replay, RefusedFileIsOneLineOnStderr) {
     GameFolder game;
-    game.write("bad.nvr", std::string("NVREPLAY\x02\x00", 10));
+    game.write("bad.nvr", std::string("NVREPLAY\x03\x00", 10));
     EXPECT_EQ(game.run(10, "", {"--replay bad.nvr"}), 1);
     EXPECT_EQ(game.read("stderr.txt"), "novavanguard: replays: error: " + (game / "bad.nvr").string() +
                                            ": This replay was made by a newer version of the game.\n");
@@ -391,5 +391,77 @@ TEST(Replay, GamesWithEngineRestartsReplayAsPlayed) {
                       c.viewerRestarts ? "3" : "1");
             EXPECT_EQ(firstDifference(recorded, gameFrames(game)), "") << "case " << n;
         }
+    }
+}
+
+namespace {
+
+uint32_t crc32Of(const std::string& bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// The file with another final score in its header and its whole-file CRC made right again, as an edit
+// by someone who knows the format would be.
+std::string withScore(std::string file, int32_t score) {
+    const size_t at = 11 + static_cast<uint8_t>(file[10]) + 4 + 2;
+    std::memcpy(file.data() + at, &score, 4);
+    const uint32_t crc = crc32Of(file.substr(0, file.size() - 4));
+    std::memcpy(file.data() + file.size() - 4, &crc, 4);
+    return file;
+}
+
+} // namespace
+
+// --verify plays the replay headless and says in one JSON line whether it reaches its claimed score.
+TEST(Replay, VerifyTellsConsistentMismatchedAndUnreadableFiles) {
+    GameFolder game;
+    int frames = 0;
+    const std::string script = playedGame(1, &frames);
+    ASSERT_EQ(game.run(frames, script, {"--record rec.nvr"}), 0) << game.read("stderr.txt");
+    const std::vector<std::string> played = gameFrames(game);
+    const std::string file = game.read("rec.nvr");
+    const int score = scoreOf(played.back());
+    ASSERT_GT(score, 0);
+    game.write("edited.nvr", withScore(file, score + 10));
+    game.write("bad.nvr", "NVREPLAY\x02\x00garbage");
+    struct Case {
+        const char* file;
+        int exit;
+        const char* verdict;
+    };
+    for (const Case& c : {Case{"rec.nvr", 0, "consistent"}, Case{"edited.nvr", 1, "mismatch"},
+                          Case{"bad.nvr", 2, "unreadable"}}) {
+        EXPECT_EQ(game.run(100000, "", {std::string("--verify ") + c.file + " > out.txt"}), c.exit) << c.file;
+        const std::string out = game.read("out.txt");
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(scenario::jsonValue(out, "verdict"), std::string("\"") + c.verdict + "\"") << out;
+        if (c.exit == 2) {
+            EXPECT_EQ(scenario::jsonValue(out, "score"), "null") << out;
+            continue;
+        }
+        EXPECT_EQ(scenario::jsonValue(out, "score"), std::to_string(score)) << out;
+        EXPECT_EQ(scenario::jsonValue(out, "claimed_score"), std::to_string(c.exit ? score + 10 : score));
+        EXPECT_EQ(scenario::jsonValue(out, "ticket"), "\"\"");
+        EXPECT_EQ(scenario::jsonValue(out, "hash").size(), 18u) << out;
+        EXPECT_EQ(scenario::jsonValue(out, "first_mismatch_second"), "null") << out;
+    }
+
+    // Without the collision models the game is another: one line, in --verify and in play.
+    for (const char* model : {"data/Ship#1_.spg", "data/Wall3_.spg"}) {
+        std::error_code ec;
+        scenario::fs::rename(game / model, game / "aside.spg", ec);
+        EXPECT_EQ(game.run(100000, "", {"--verify rec.nvr > out.txt"}), 2);
+        EXPECT_NE(game.read("out.txt").find(std::string("no ") + model), std::string::npos)
+            << game.read("out.txt");
+        EXPECT_EQ(game.run(10), 1);
+        const std::string error = game.read("stderr.txt");
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        scenario::fs::rename(game / "aside.spg", game / model, ec);
     }
 }

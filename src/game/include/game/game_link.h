@@ -14,6 +14,10 @@ void GameUpdate();
 // of the game (an update here once moved, fired and drew from the generator in a frame the replay of
 // the game never had).
 void PlaceGameAfterRestart();
+// The first collision model the game's rules need that the game folder lacks ("data/Ship#1_.spg"), or
+// "" when it has them all: without them the bodies touch nothing, and a game (or a replay) goes another
+// way in silence.
+std::string MissingRuleFile();
 // True once the game-over picture is up (the HUD is not printed then).
 bool GameIsOver();
 int GetScore();
