@@ -47,9 +47,7 @@ int main(int argc, char** argv) {
         options.record.clear();
         int code = 2;
         if (!StartVerification(options.verify, &code)) return code;
-    } else if (const std::string missing = MissingRuleFile(); !missing.empty()) {
-        nv::log(nv::Level::Error, "app", "the game folder has no %s, which the game's rules need",
-                missing.c_str());
+    } else if (!options.replay.empty() && !GameRulesPresent()) {
         return 1;
     }
     if (!options.replay.empty() && !QueueCommandLineReplay(options.replay, &error)) {
@@ -84,5 +82,6 @@ int main(int argc, char** argv) {
     OpenPlayUrl("play.url");
     WriteStateDump();
     platform::shutdown();
-    return verifying ? FinishVerification() : 0;
+    if (verifying) return FinishVerification();
+    return GameRefusedToStart() ? 1 : 0;
 }

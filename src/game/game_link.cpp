@@ -7,6 +7,7 @@
 #include "game/entity_kit.h"
 #include "game/game.h"
 #include "log/log.h"
+#include "platform/platform.h"
 
 #include "state/camera_poses.h"
 #include "state/replay.h"
@@ -17,6 +18,7 @@
 namespace {
 
 GameScreenHooks g_hooks;
+bool g_refused = false; // a game was asked to start without the rules' files
 
 TGame* builtGame() {
     return G.Game && G.Game->Built ? G.Game : nullptr;
@@ -88,6 +90,19 @@ std::string MissingRuleFile() {
     return "";
 }
 
+bool GameRulesPresent() {
+    // Asked once: the folder does not change under a running game.
+    static const std::string missing = MissingRuleFile();
+    if (!missing.empty())
+        nv::log(nv::Level::Error, "game", "the game folder has no %s, which the game's rules need",
+                missing.c_str());
+    return missing.empty();
+}
+
+bool GameRefusedToStart() {
+    return g_refused;
+}
+
 bool GameIsOver() {
     return G.Game && G.Game->GameOver;
 }
@@ -106,6 +121,12 @@ void SetScore(int score) {
 }
 
 void StartNewGame() {
+    if (g_refused || !GameRulesPresent()) {
+        g_refused = true;
+        iCoreIsRenderingSet(0);
+        platform::postQuitMessage(0);
+        return;
+    }
     replay::GameStarting();
     CreateGame();
     G.Game->StartNewGame();

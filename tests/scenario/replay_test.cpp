@@ -452,16 +452,21 @@ TEST(Replay, VerifyTellsConsistentMismatchedAndUnreadableFiles) {
         EXPECT_EQ(scenario::jsonValue(out, "first_mismatch_second"), "null") << out;
     }
 
-    // Without the collision models the game is another: one line, in --verify and in play.
+    // Without the collision models the game is another: one line, in --verify and in play (the menus
+    // still run in such a folder; no game starts).
     for (const char* model : {"data/Ship#1_.spg", "data/Wall3_.spg"}) {
         std::error_code ec;
         scenario::fs::rename(game / model, game / "aside.spg", ec);
         EXPECT_EQ(game.run(100000, "", {"--verify rec.nvr > out.txt"}), 2);
         EXPECT_NE(game.read("out.txt").find(std::string("no ") + model), std::string::npos)
             << game.read("out.txt");
-        EXPECT_EQ(game.run(10), 1);
+        Script start;
+        const int started = startGame(start, 5, 0);
+        EXPECT_EQ(game.run(started + 100, start), 1) << "a game asked to start ends the program";
         const std::string error = game.read("stderr.txt");
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(model), std::string::npos) << error;
+        EXPECT_NE(std::stoi(scenario::jsonValue(game.traceLines().back(), "frame")), started + 100);
         scenario::fs::rename(game / "aside.spg", game / model, ec);
     }
 }

@@ -18,6 +18,11 @@ void PlaceGameAfterRestart();
 // "" when it has them all: without them the bodies touch nothing, and a game (or a replay) goes another
 // way in silence.
 std::string MissingRuleFile();
+// Whether the game folder has every file of the rules; if not, says which one lacks in one error line.
+bool GameRulesPresent();
+// A game was asked to start in a game folder without the rules' files: none started, and the program
+// ends (with a failure status).
+bool GameRefusedToStart();
 // True once the game-over picture is up (the HUD is not printed then).
 bool GameIsOver();
 int GetScore();
@@ -30,6 +35,7 @@ void StopMusic();
 
 // ---- Called by the menus, the input handlers and scene initialisation ----------------------------------
 // Starts a game at the shared difficulty with the selected ship (the caller sets ScreenState playing).
+// Without the rules' files in the game folder no game starts: one error line, and the program ends.
 void StartNewGame();
 // Stops the game music; score 0, lives 3, level 0.
 void ResetCounters();
