@@ -60,6 +60,9 @@ void leaveReplayGame(Purpose purpose) {
     }
     HideGamePictures();
     HideNameEntry();
+    // A replayed game that beat the table opened the name entry in this frame, which printed its texts
+    // already: they go with it, or they would stand over the screen that comes back for a frame.
+    iPrintsHide();
     G.ExitGameMenu->Hide();
     ResetCounters();
     MenuCameraPose();

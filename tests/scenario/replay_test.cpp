@@ -470,3 +470,28 @@ TEST(Replay, VerifyTellsConsistentMismatchedAndUnreadableFiles) {
         scenario::fs::rename(game / "aside.spg", game / model, ec);
     }
 }
+
+// A watched replay whose game beats the table as it stands ends where its game reaches the name entry:
+// the table comes back, and the name entry's texts never show over it, not even for a frame.
+TEST(Replay, WatchedReplayThatBeatsTheTableEndsWithoutTheNameEntrysTexts) {
+    GameFolder game;
+    game.write("data/records.dat", beatableRecords());
+    int entered = 0;
+    ASSERT_EQ(game.run(entered + 1, playedAndEntered(0, &entered)), 0) << game.read("stderr.txt");
+    ASSERT_FALSE(game.read("data/replays/table1-place01.nvr").empty()); // its score beats the second place
+
+    Script watch;
+    watch.tap(5, scan::Down).tap(7, scan::Enter); // the high scores
+    watch.tap(100, scan::R);
+    ASSERT_EQ(game.run(2400, watch), 0) << game.read("stderr.txt");
+    int played = 0, flashes = 0;
+    for (const std::string& line : game.traceLines()) {
+        const int state = std::stoi(scenario::jsonValue(line, "state"));
+        played += state == ssPlaying;
+        const bool entryText = line.find("Please enter your name") != std::string::npos;
+        flashes += entryText && state != ssNameEntry && state != ssNameTyping && state != ssCountryTyping;
+    }
+    EXPECT_GT(played, 1000);
+    EXPECT_EQ(flashes, 0);
+    EXPECT_EQ(std::stoi(scenario::jsonValue(game.traceLines().back(), "state")), ssRecords);
+}
