@@ -133,6 +133,22 @@ void captureDevices() {
     g_focusLost = false;
 }
 
+// Headless, the virtual clock stands at each frame as far from the first as in the recorded game (what the
+// frames spent waiting inside, such as the loading pictures, is in the recorded lengths already).
+int64_t g_clockAtFirst = 0, g_firstMicros = 0;
+
+void followRecordedClock(int32_t micros) {
+    const int64_t frequency = platform::performanceFrequency();
+    if (frequency != 1'000'000'000) return; // counts in other units: no virtual clock
+    if (g_result.frames == 0) {
+        g_clockAtFirst = platform::performanceCounter();
+        g_firstMicros = micros;
+        return;
+    }
+    const int64_t target = g_clockAtFirst + (g_reader->elapsedMicros() - g_firstMicros) * 1000;
+    platform::shiftVirtualClock(target - platform::performanceCounter());
+}
+
 // Keys that act on the viewer's window, not on the game, come from the viewer's devices.
 constexpr int kViewerKeys[] = {scan::F10, scan::PrintScreen};
 
@@ -144,6 +160,7 @@ void playFrame() {
         return;
     }
     G.FrameScale = FrameScaleOfMicros(micros);
+    followRecordedClock(micros);
     ++g_result.frames;
     EngineInput e;
     for (size_t k = 0; k < g_played.keys.size(); ++k)

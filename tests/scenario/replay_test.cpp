@@ -37,6 +37,18 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
                : std::to_string(a.size()) + " game frames against " + std::to_string(b.size());
 }
 
+// The sounds started in each frame of a game in play.
+std::vector<std::string> gameSounds(const GameFolder& game) {
+    std::vector<std::string> out;
+    for (const std::string& line : game.traceLines()) {
+        const int state = std::stoi(scenario::jsonValue(line, "state"));
+        if (state != ssPlaying && state != ssPaused && state != ssLeaveGameConfirm) continue;
+        const auto at = line.find("\"sounds\":"), end = line.find(']', at);
+        out.push_back(line.substr(at, end - at + 1));
+    }
+    return out;
+}
+
 int32_t scoreOf(const std::string& gameJson) {
     return std::stoi(scenario::jsonValue(gameJson, "score"));
 }
@@ -73,6 +85,7 @@ TEST(Replay, RecordedGameAtEachDifficultyPlaysBackFrameByFrame) {
         const std::string script = playedGame(difficulty, &frames);
         ASSERT_EQ(game.run(frames, script, {"--record rec.nvr"}), 0) << game.read("stderr.txt");
         const std::vector<std::string> played = gameFrames(game);
+        const std::vector<std::string> sounds = gameSounds(game);
         ASSERT_GT(played.size(), 1400u) << difficulty;
         const std::string file = game.read("rec.nvr");
         ASSERT_FALSE(file.empty()) << difficulty;
@@ -83,6 +96,7 @@ TEST(Replay, RecordedGameAtEachDifficultyPlaysBackFrameByFrame) {
         ASSERT_EQ(game.run(100000, "", {"--replay rec.nvr"}), 0) << game.read("stderr.txt");
         const std::vector<std::string> replayed = gameFrames(game);
         EXPECT_EQ(firstDifference(played, replayed), "") << "difficulty " << difficulty;
+        EXPECT_EQ(firstDifference(sounds, gameSounds(game)), "") << "the sounds on the same frames";
         EXPECT_LT(game.traceLines().size(), 2000u) << "the program ended with the replay";
     }
 }
