@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
         std::printf("novavanguard %s\n", NV_VERSION);
         return 0;
     }
+    const bool verifying = !options.verify.empty();
     if (!EnterGameTree(options, &error)) {
         nv::log(nv::Level::Error, "app", "%s", error.c_str());
-        return 1;
+        return verifying ? RefuseVerification(error) : 1;
     }
-    const bool verifying = !options.verify.empty();
     if (verifying) {
         // Headless, without a record or trace of its own: only the JSON line.
         options.headless = true;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     po.maxFps = options.maxFps;
     if (!platform::init(po, &error)) {
         nv::log(nv::Level::Error, "platform", "%s", error.c_str());
-        return 1;
+        return verifying ? RefuseVerification(error) : 1;
     }
     SetRunOptions(options);
     StartRunReport();

@@ -97,7 +97,7 @@ bool StartVerification(const std::string& path, int* code) {
     Verdict v;
     const std::string missing = MissingRuleFile();
     if (!missing.empty()) {
-        v.reason = "the game folder has no " + missing + ", which the game's rules need";
+        v.reason = "The game folder has no " + missing + ", which the game's rules need.";
     } else if (!replay::Load(path, g_replay, &why)) {
         v.reason = why;
     } else {
@@ -112,6 +112,13 @@ bool StartVerification(const std::string& path, int* code) {
     }
     QueueReplay(g_replay);
     return true;
+}
+
+int RefuseVerification(const std::string& reason) {
+    Verdict v;
+    v.reason = reason;
+    print(v);
+    return exitCode(v);
 }
 
 int FinishVerification() {

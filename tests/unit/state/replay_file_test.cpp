@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -230,6 +232,25 @@ TEST(ReplayFile, FilesBeyondARealGameAreRefusedCheaply) {
                        (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6;
     EXPECT_LT(cpu, 0.5) << "CPU seconds for the bomb";
     EXPECT_LT(after.ru_maxrss, before.ru_maxrss + 50 * 1024) << "kB of peak memory beyond the test's own";
+
+    // On disk, a large file is refused after its first bytes: on its magic, or on its size. (Sparse
+    // files: they take no room.)
+    const std::string dir = ::testing::TempDir();
+    for (const char* start : {"NVREPLAY", "PK\x03\x04zip"}) {
+        const std::string path = dir + "/large.nvr";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs(start, f);
+        std::fclose(f);
+        ASSERT_EQ(truncate(path.c_str(), 200 << 20), 0);
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_FALSE(replay::Load(path, r, &error));
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_EQ(error,
+                  start[0] == 'N' ? "This file is too large to be a replay." : "This file is not a replay.");
+        EXPECT_LT(after.ru_maxrss, before.ru_maxrss + 10 * 1024) << "kB read for " << start;
+        std::remove(path.c_str());
+    }
 
     // A file too large to be a replay is refused on its size, after its magic only.
     EXPECT_FALSE(replay::Decode(std::vector<uint8_t>(replay::kMaxFileBytes + 1, 'N'), r, &error));
