@@ -266,42 +266,37 @@ bool headerInRange(const Header& h) {
            !h.gameVersion.empty();
 }
 
-// Unpacks exactly `rawSize` bytes, a bounded piece at a time, refusing more or fewer.
+// Deflate packs at most 1032 bytes into one (a long run of one byte), with a few bytes of framing.
+constexpr uint64_t kMostInflation = 1032;
+
+// Unpacks exactly `rawSize` bytes, a bounded piece at a time: memory grows with what the stream really
+// holds, not with what the header claims, and more or fewer bytes than claimed are refused.
 bool inflateFrames(const uint8_t* packed, size_t packedSize, uint32_t rawSize, std::vector<uint8_t>& out) {
-    out.assign(rawSize, 0);
+    out.clear();
+    if (rawSize > uint64_t{packedSize} * kMostInflation + 64) return false;
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
     z.next_in = const_cast<Bytef*>(packed);
     z.avail_in = static_cast<uInt>(packedSize);
-    z.next_out = out.data();
+    constexpr size_t kPiece = 64u << 10;
+    uint8_t piece[kPiece];
     int rc = Z_OK;
-    constexpr uInt kPiece = 256u << 10;
     while (rc == Z_OK) {
-        const size_t left = rawSize - z.total_out;
-        z.avail_out = static_cast<uInt>(std::min<size_t>(left, kPiece));
-        if (z.avail_out == 0) {
-            // Full: the stream must end here.
-            uint8_t extra = 0;
-            z.next_out = &extra;
-            z.avail_out = 1;
-            rc = inflate(&z, Z_FINISH);
-            if (z.avail_out == 0) rc = Z_DATA_ERROR;
+        z.next_out = piece;
+        z.avail_out = kPiece;
+        rc = inflate(&z, Z_NO_FLUSH);
+        const size_t got = kPiece - z.avail_out;
+        if (out.size() + got > rawSize) {
+            rc = Z_DATA_ERROR;
             break;
         }
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc == Z_BUF_ERROR) rc = Z_DATA_ERROR;
+        out.insert(out.end(), piece, piece + got);
+        if (rc == Z_BUF_ERROR) rc = Z_DATA_ERROR; // the input ended inside the stream
     }
-    const bool ok = rc == Z_STREAM_END && z.total_out == rawSize && z.avail_in == 0;
+    const bool ok = rc == Z_STREAM_END && out.size() == rawSize && z.avail_in == 0;
     inflateEnd(&z);
     return ok;
 }
-
-struct Layout {
-    Header header;
-    uint16_t version = 0;
-    uint32_t frameCount = 0, rawSize = 0, packedSize = 0;
-    const uint8_t* packed = nullptr;
-};
 
 } // namespace
 
