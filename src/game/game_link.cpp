@@ -91,8 +91,7 @@ std::string MissingRuleFile() {
 }
 
 bool GameRulesPresent() {
-    // Asked once: the folder does not change under a running game.
-    static const std::string missing = MissingRuleFile();
+    const std::string missing = MissingRuleFile();
     if (!missing.empty())
         nv::log(nv::Level::Error, "game", "the game folder has no %s, which the game's rules need",
                 missing.c_str());
@@ -121,7 +120,7 @@ void SetScore(int score) {
 }
 
 void StartNewGame() {
-    if (g_refused || !GameRulesPresent()) {
+    if (!GameRulesPresent()) {
         g_refused = true;
         iCoreIsRenderingSet(0);
         platform::postQuitMessage(0);
