@@ -169,6 +169,6 @@ void PrintReplayMark() {
 
 void FinishRecordingAtExit() {
     if (!replay::Recording()) return;
-    replay::FrameEnds(false, GetScore(), GetLevel());
+    replay::FinishRecording(GetScore(), GetLevel());
     writeRecordFile();
 }

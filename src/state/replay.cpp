@@ -60,14 +60,6 @@ uint64_t stateHash() {
     return g_stateHash ? g_stateHash() : 0;
 }
 
-void recordCheckpoints(int32_t micros, bool ended) {
-    const int64_t before = g_recordedMicros;
-    g_recordedMicros += micros;
-    if (CheckpointDue(before, g_recordedMicros) && g_checkpoints.size() + 2 < kMaxCheckpoints)
-        g_checkpoints.push_back(stateHash());
-    if (ended) g_checkpoints.push_back(stateHash());
-}
-
 // Compares this frame's hash with the recording's when a checkpoint falls due (and at the end).
 void checkCheckpoint(const std::vector<uint64_t>& recorded, bool due) {
     if (!due || g_result.firstMismatchSecond >= 0) return;
@@ -77,17 +69,16 @@ void checkCheckpoint(const std::vector<uint64_t>& recorded, bool due) {
     ++g_nextCheckpoint;
 }
 
-void playbackFrameEnds(bool ended, int32_t score, int32_t level) {
-    if (g_replay.format < 2) return; // no checkpoints
+void playbackFrameEnds(bool ended) {
     const int64_t before = g_playedMicros;
     g_playedMicros = g_reader ? g_reader->elapsedMicros() : g_playedMicros;
+    if (g_replay.format < 2) return; // no checkpoints
     checkCheckpoint(g_replay.checkpoints, CheckpointDue(before, g_playedMicros));
     if (ended) {
         checkCheckpoint(g_replay.checkpoints, true);
         if (g_nextCheckpoint != g_replay.checkpoints.size() && g_result.firstMismatchSecond < 0)
             g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
     }
-    (void)score, (void)level;
 }
 
 Keys settingsKeys() {
@@ -261,46 +252,72 @@ void GameStarting() {
     g_mode = Mode::Recording;
 }
 
+namespace {
+
+// The recording ends: the score as it last stood in play, the final state hash as the last checkpoint.
+void finishRecording(int32_t score, int32_t level) {
+    g_checkpoints.push_back(stateHash());
+    // Leaving a game clears its counters in the frame it ends; the score stands as it last stood.
+    g_last.header = g_recording;
+    g_last.header.score = std::max(score, g_recording.score);
+    g_last.header.level = std::max(level, g_recording.level);
+    g_last.format = kFormatVersion;
+    g_last.frameCount = g_writer.frames();
+    g_last.frames = g_writer.bytes();
+    g_last.checkpoints = g_checkpoints;
+    g_mode = Mode::Idle;
+}
+
+// The playback ends after its last frame or where its game left play, whichever comes first: its result
+// against the file, and a warning when they differ.
+void finishPlayback(bool gameInPlay, int32_t score, int32_t level) {
+    g_result.ended = !g_exhausted && g_reader && g_reader->atEnd();
+    g_result.score = gameInPlay ? score : std::max(score, g_result.score);
+    g_result.level = gameInPlay ? level : std::max(level, g_result.level);
+    g_result.hash = stateHash();
+    playbackFrameEnds(true);
+    g_result.micros = g_playedMicros;
+    const Header& h = g_replay.header;
+    if (!g_result.consistent(h))
+        nv::log(nv::Level::Warn, "replays",
+                "the replay ended at %d points in level %d where its file says %d in level %d%s",
+                g_result.score, g_result.level, h.score, h.level,
+                g_result.firstMismatchSecond >= 0 ? " (its game differs from the recorded one)" : "");
+    endPlayback();
+}
+
+} // namespace
+
 bool FrameEnds(bool gameInPlay, int32_t score, int32_t level) {
-    if (g_mode == Mode::Recording) recordCheckpoints(g_micros, !gameInPlay);
-    if (g_mode == Mode::Recording && gameInPlay) {
-        g_recording.score = score;
-        g_recording.level = level;
-    }
-    if (g_mode == Mode::Recording && !gameInPlay) {
-        // Leaving a game clears its counters in the frame it ends; the score stands as it last stood.
-        g_last.header = g_recording;
-        g_last.header.score = std::max(score, g_recording.score);
-        g_last.header.level = std::max(level, g_recording.level);
-        g_last.format = kFormatVersion;
-        g_last.frameCount = g_writer.frames();
-        g_last.frames = g_writer.bytes();
-        g_last.checkpoints = g_checkpoints;
-        g_mode = Mode::Idle;
+    if (g_mode == Mode::Recording) {
+        const int64_t before = g_recordedMicros;
+        g_recordedMicros += g_micros;
+        if (CheckpointDue(before, g_recordedMicros) && g_checkpoints.size() + 2 < kMaxCheckpoints)
+            g_checkpoints.push_back(stateHash());
+        if (gameInPlay) {
+            g_recording.score = score;
+            g_recording.level = level;
+        } else {
+            finishRecording(score, level);
+        }
         return false;
     }
-    if (g_mode == Mode::Playing && gameInPlay && !g_exhausted) {
+    if (g_mode != Mode::Playing) return false;
+    if (gameInPlay && !g_exhausted) {
         g_result.score = score;
         g_result.level = level;
     }
-    if (g_mode == Mode::Playing && (!gameInPlay || g_exhausted)) {
-        g_result.ended = !gameInPlay && g_reader && g_reader->atEnd();
-        g_result.score = std::max(score, g_result.score);
-        g_result.level = std::max(level, g_result.level);
-        g_result.hash = stateHash();
-        playbackFrameEnds(true, score, level);
-        g_result.micros = g_playedMicros = g_reader ? g_reader->elapsedMicros() : g_playedMicros;
-        const Header& h = g_replay.header;
-        if (!g_result.consistent(h))
-            nv::log(nv::Level::Warn, "replays",
-                    "the replay ended at %d points in level %d where its file says %d in level %d%s",
-                    g_result.score, g_result.level, h.score, h.level,
-                    g_result.firstMismatchSecond >= 0 ? " (its game differs from the recorded one)" : "");
-        endPlayback();
+    // A game recorded to the program's end stops where its frames do, still in play.
+    if (!gameInPlay || g_exhausted || g_reader->atEnd()) {
+        finishPlayback(gameInPlay, score, level);
         return true;
     }
-    if (g_mode == Mode::Playing) playbackFrameEnds(false, score, level);
+    playbackFrameEnds(false);
     return false;
+}
+
+void FinishRecording(int32_t score, int32_t level) {
+    if (g_mode == Mode::Recording) finishRecording(score, level);
 }
 
 bool Recording() {

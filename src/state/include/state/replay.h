@@ -24,6 +24,8 @@ void GameStarting();
 // After the frame's updates: a game that has left play ends its recording (final score and level) or
 // its playback. True when a playback ended in this frame.
 bool FrameEnds(bool gameInPlay, int32_t score, int32_t level);
+// The program ends with a game still recorded: the recording ends as the game stands, its score with it.
+void FinishRecording(int32_t score, int32_t level);
 
 // The game's state hash (the game sets it: the state module sits below the game), taken for the
 // replay's checkpoints while a game is recorded and compared with them while it plays back.
