@@ -366,7 +366,8 @@ std::string restartAt(Restart how, int frame) {
 
 // However the engine restarts while a game is recorded (the player's F12 or focus loss in full screen,
 // Alt+Enter) or while it plays back (the viewer's F12 or focus loss in full screen), the replay is the game
-// played, state hash by state hash, to the score the file holds; the restarts fall where shots fly and hit.
+// played, state hash by state hash, to the score the file holds, and --verify calls it consistent; the
+// restarts fall where shots fly and hit.
 TEST(Replay, GamesWithEngineRestartsReplayAsPlayed) {
     struct Case {
         Restart player;
@@ -404,6 +405,8 @@ TEST(Replay, GamesWithEngineRestartsReplayAsPlayed) {
             EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"),
                       c.viewerRestarts ? "3" : "1");
             EXPECT_EQ(firstDifference(recorded, gameFrames(game)), "") << "case " << n;
+            EXPECT_EQ(game.run(100000, "", {"--verify rec.nvr > verdict.txt"}), 0)
+                << game.read("verdict.txt");
         }
     }
 }
