@@ -269,11 +269,13 @@ bool headerInRange(const Header& h) {
 // Deflate packs at most 1032 bytes into one (a long run of one byte), with a few bytes of framing.
 constexpr uint64_t kMostInflation = 1032;
 
-// Unpacks exactly `rawSize` bytes, a bounded piece at a time: memory grows with what the stream really
-// holds, not with what the header claims, and more or fewer bytes than claimed are refused.
+// Unpacks exactly `rawSize` bytes, a bounded piece at a time; more or fewer bytes than claimed are
+// refused as soon as they show.
 bool inflateFrames(const uint8_t* packed, size_t packedSize, uint32_t rawSize, std::vector<uint8_t>& out) {
     out.clear();
+    // What the packed bytes can hold at most, so the room taken is bounded by the file's own size.
     if (rawSize > uint64_t{packedSize} * kMostInflation + 64) return false;
+    out.reserve(rawSize);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
     z.next_in = const_cast<Bytef*>(packed);
