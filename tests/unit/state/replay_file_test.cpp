@@ -260,6 +260,36 @@ TEST(ReplayFile, FilesBeyondARealGameAreRefusedCheaply) {
     EXPECT_EQ(error, "This file is too large to be a replay.");
 }
 
+// A replay kept by an earlier version (format 1: no ticket, no checkpoints, a CRC of the packed frames
+// only) still reads, frame for frame, and says which format it is; damaged, it is refused as before.
+TEST(ReplayFile, FormatOneFilesStillRead) {
+    const replay::Replay written = sampleReplay();
+    const std::vector<uint8_t> two = replay::Encode(written);
+    const size_t ticket = 56, counts = ticket + 16;
+    uint32_t packedSize = 0;
+    std::memcpy(&packedSize, two.data() + counts + 8, 4);
+    std::vector<uint8_t> one;
+    one.reserve(two.size());
+    one.insert(one.end(), two.begin(), two.begin() + ticket);
+    one[8] = 1;
+    one.insert(one.end(), two.begin() + counts, two.begin() + counts + 12);
+    const uint8_t* packed = two.data() + counts + 12;
+    const uint32_t crc = crc32Of(packed, packedSize);
+    one.insert(one.end(), reinterpret_cast<const uint8_t*>(&crc), reinterpret_cast<const uint8_t*>(&crc) + 4);
+    one.insert(one.end(), packed, packed + packedSize);
+
+    replay::Replay read;
+    std::string error;
+    ASSERT_TRUE(replay::Decode(one, read, &error)) << error;
+    EXPECT_EQ(read.format, 1);
+    EXPECT_EQ(read.header, written.header);
+    EXPECT_EQ(read.frames, written.frames);
+    EXPECT_TRUE(read.checkpoints.empty());
+    one[one.size() - 3] ^= 0x10;
+    EXPECT_FALSE(replay::Decode(one, read, &error));
+    EXPECT_EQ(error, "This replay is damaged.");
+}
+
 // The checksum guards the packed bytes; the count and sizes of the header are checked against what the
 // frames hold, so a file whose header was edited by hand is refused too.
 TEST(ReplayFile, HeaderThatDisagreesWithItsFramesIsRefused) {
