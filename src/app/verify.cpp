@@ -130,11 +130,11 @@ int FinishVerification() {
         v.verdict = "consistent";
     } else {
         v.verdict = "mismatch";
-        if (!r.ended)
+        if (r.firstMismatchSecond >= 0)
+            v.reason = "The replayed game differs from the recorded one by second " +
+                       std::to_string(r.firstMismatchSecond) + ".";
+        else if (!r.ended)
             v.reason = "The replay did not play to the end of its game.";
-        else if (r.firstMismatchSecond >= 0)
-            v.reason = "The replayed game differs from the recorded one from second " +
-                       std::to_string(r.firstMismatchSecond) + " on.";
         else
             v.reason = "The replayed game ends at " + std::to_string(r.score) + " points in level " +
                        std::to_string(r.level) + ", not at the score its file claims.";

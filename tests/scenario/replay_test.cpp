@@ -423,14 +423,29 @@ uint32_t crc32Of(const std::string& bytes) {
     return ~crc;
 }
 
-// The file with another final score in its header and its whole-file CRC made right again, as an edit
-// by someone who knows the format would be.
-std::string withScore(std::string file, int32_t score) {
-    const size_t at = 11 + static_cast<uint8_t>(file[10]) + 4 + 2;
-    std::memcpy(file.data() + at, &score, 4);
+// The file with another value at an offset from the end of the game version (0 the seed, 6 the final
+// score) and its whole-file CRC made right again, as an edit by someone who knows the format would be.
+std::string withValue(std::string file, size_t afterVersion, int32_t value) {
+    std::memcpy(file.data() + 11 + static_cast<uint8_t>(file[10]) + afterVersion, &value, 4);
     const uint32_t crc = crc32Of(file.substr(0, file.size() - 4));
     std::memcpy(file.data() + file.size() - 4, &crc, 4);
     return file;
+}
+
+// The same game as a format-1 file, as earlier versions wrote it: no ticket, no checkpoints, the CRC of
+// the packed frames only.
+std::string asFormatOne(const std::string& two) {
+    size_t at = 11 + static_cast<uint8_t>(two[10]) + 22;
+    at += 1 + static_cast<uint8_t>(two[at]) + 13; // the name, then the window mode and the keys
+    const size_t counts = at + 16;
+    uint32_t packedSize = 0;
+    std::memcpy(&packedSize, two.data() + counts + 8, 4);
+    const std::string packed = two.substr(counts + 12, packedSize);
+    const uint32_t crc = crc32Of(packed);
+    std::string one = two.substr(0, at) + two.substr(counts, 12) +
+                      std::string(reinterpret_cast<const char*>(&crc), 4) + packed;
+    one[8] = 1;
+    return one;
 }
 
 } // namespace
@@ -445,7 +460,7 @@ TEST(Replay, VerifyTellsConsistentMismatchedAndUnreadableFiles) {
     const std::string file = game.read("rec.nvr");
     const int score = scoreOf(played.back());
     ASSERT_GT(score, 0);
-    game.write("edited.nvr", withScore(file, score + 10));
+    game.write("edited.nvr", withValue(file, 6, score + 10));
     game.write("bad.nvr", "NVREPLAY\x02\x00garbage");
     struct Case {
         const char* file;
@@ -468,6 +483,27 @@ TEST(Replay, VerifyTellsConsistentMismatchedAndUnreadableFiles) {
         EXPECT_EQ(scenario::jsonValue(out, "hash").size(), 18u) << out;
         EXPECT_EQ(scenario::jsonValue(out, "first_mismatch_second"), "null") << out;
     }
+
+    // Another seed under the same header plays another game: the first differing second is named.
+    int32_t seed = 0;
+    std::memcpy(&seed, file.data() + 11 + static_cast<uint8_t>(file[10]), 4);
+    game.write("reseeded.nvr", withValue(file, 0, seed ^ 0x55));
+    EXPECT_EQ(game.run(100000, "", {"--verify reseeded.nvr > out.txt"}), 1);
+    std::string out = game.read("out.txt");
+    EXPECT_EQ(scenario::jsonValue(out, "verdict"), "\"mismatch\"") << out;
+    const std::string second = scenario::jsonValue(out, "first_mismatch_second");
+    ASSERT_NE(second, "null") << out;
+    EXPECT_LE(std::stod(second), std::stod(scenario::jsonValue(out, "game_seconds"))) << out;
+
+    // A kept replay of format 1 still plays, but nothing vouches for its header: never called verified.
+    game.write("old.nvr", asFormatOne(file));
+    EXPECT_EQ(game.run(100000, "", {"--replay old.nvr"}), 0) << game.read("stderr.txt");
+    EXPECT_EQ(firstDifference(played, gameFrames(game)), "");
+    EXPECT_EQ(game.run(100000, "", {"--verify old.nvr > out.txt"}), 2);
+    out = game.read("out.txt");
+    EXPECT_EQ(scenario::jsonValue(out, "format"), "1") << out;
+    EXPECT_EQ(scenario::jsonValue(out, "claimed_score"), std::to_string(score)) << out;
+    EXPECT_EQ(scenario::jsonValue(out, "verdict"), "\"unreadable\"") << out;
 
     // Without the collision models the game is another: one line, in --verify and in play (the menus
     // still run in such a folder; no game starts).
