@@ -69,16 +69,17 @@ void checkCheckpoint(const std::vector<uint64_t>& recorded, bool due) {
     ++g_nextCheckpoint;
 }
 
-void playbackFrameEnds(bool ended) {
+// The frame's checkpoint when one falls due; at the playback's end (`last`), the final one where the game
+// left play, and none may be left over.
+void playbackFrameEnds(bool last, bool leftPlay = false) {
     const int64_t before = g_playedMicros;
     g_playedMicros = g_reader ? g_reader->elapsedMicros() : g_playedMicros;
     if (g_replay.format < 2) return; // no checkpoints
     checkCheckpoint(g_replay.checkpoints, CheckpointDue(before, g_playedMicros));
-    if (ended) {
-        checkCheckpoint(g_replay.checkpoints, true);
-        if (g_nextCheckpoint != g_replay.checkpoints.size() && g_result.firstMismatchSecond < 0)
-            g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
-    }
+    if (!last) return;
+    if (leftPlay) checkCheckpoint(g_replay.checkpoints, true);
+    if (g_nextCheckpoint != g_replay.checkpoints.size() && g_result.firstMismatchSecond < 0)
+        g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
 }
 
 Keys settingsKeys() {
@@ -254,9 +255,11 @@ void GameStarting() {
 
 namespace {
 
-// The recording ends: the score as it last stood in play, the final state hash as the last checkpoint.
-void finishRecording(int32_t score, int32_t level) {
-    g_checkpoints.push_back(stateHash());
+// The recording ends: the score as it last stood in play; where the game left play, its state hash then
+// as the last checkpoint (a game the program's end cut short has none: the engine's frame went on past
+// the last frame recorded, and its playback ends where the frames do).
+void finishRecording(int32_t score, int32_t level, bool leftPlay) {
+    if (leftPlay) g_checkpoints.push_back(stateHash());
     // Leaving a game clears its counters in the frame it ends; the score stands as it last stood.
     g_last.header = g_recording;
     g_last.header.score = std::max(score, g_recording.score);
@@ -275,7 +278,7 @@ void finishPlayback(bool gameInPlay, int32_t score, int32_t level) {
     g_result.score = gameInPlay ? score : std::max(score, g_result.score);
     g_result.level = gameInPlay ? level : std::max(level, g_result.level);
     g_result.hash = stateHash();
-    playbackFrameEnds(true);
+    playbackFrameEnds(true, !gameInPlay);
     g_result.micros = g_playedMicros;
     const Header& h = g_replay.header;
     if (!g_result.consistent(h))
@@ -298,7 +301,7 @@ bool FrameEnds(bool gameInPlay, int32_t score, int32_t level) {
             g_recording.score = score;
             g_recording.level = level;
         } else {
-            finishRecording(score, level);
+            finishRecording(score, level, true);
         }
         return false;
     }
@@ -317,7 +320,7 @@ bool FrameEnds(bool gameInPlay, int32_t score, int32_t level) {
 }
 
 void FinishRecording(int32_t score, int32_t level) {
-    if (g_mode == Mode::Recording) finishRecording(score, level);
+    if (g_mode == Mode::Recording) finishRecording(score, level, false);
 }
 
 bool Recording() {

@@ -484,6 +484,11 @@ TEST(Replay, VerifyTellsConsistentMismatchedAndUnreadableFiles) {
         EXPECT_EQ(scenario::jsonValue(out, "first_mismatch_second"), "null") << out;
     }
 
+    // A game the program's end cut short (its window closed in play) is the game it was, as far as it went.
+    GameFolder cut;
+    ASSERT_EQ(cut.run(frames - 400, script, {"--record cut.nvr"}), 0) << cut.read("stderr.txt");
+    EXPECT_EQ(cut.run(100000, "", {"--verify cut.nvr > out.txt"}), 0) << cut.read("out.txt");
+
     // Another seed under the same header plays another game: the first differing second is named.
     int32_t seed = 0;
     std::memcpy(&seed, file.data() + 11 + static_cast<uint8_t>(file[10]), 4);

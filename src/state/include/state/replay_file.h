@@ -17,7 +17,8 @@
 // that order: varint count and (scan code, state) pairs; one byte of button states; two 32-bit floats;
 // two zig-zag varints.
 // A checkpoint is the game's state hash at the end of the first frame at or past each kCheckpointSeconds
-// of recorded time, and the last one the hash as the game ended.
+// of recorded time, and the last one the hash as the game left play (none for a game the program's end
+// cut short).
 //
 // Bounds, from what a real game can be. A level lasts 15 s per level plus 40, at most 130 s of a level
 // clock that runs 2.5 % fast; with banners, loading pictures and re-entries a level takes at most about
