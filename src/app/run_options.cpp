@@ -70,7 +70,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
 }
 
 std::string UsageText() {
-    return "Usage: novavanguard [--headless] [--frames N] [--max-fps N] [--script FILE] [--seed N]\n"
+    return "Usage: novavanguard [--headless] [--frames N] [--max-fps N] [--unpaced] [--script FILE] [--seed "
+           "N]\n"
            "                    [--trace FILE] [--dump-state FILE] [--screenshot FILE] [--game-dir DIR]\n"
            "                    [--record FILE] [--replay FILE] [--verify FILE]\n"
            "A 3D arcade space shooter. Without options the game runs as a player expects; the options\n"
@@ -79,6 +80,7 @@ std::string UsageText() {
            "  --headless          no window, GPU or sound card; a virtual clock, 13 ms a frame\n"
            "  --frames N          ask the window to close after N frames\n"
            "  --max-fps N         at most N frames a second on a real display\n"
+           "  --unpaced           not held to the display's refresh where vertical sync goes unhonoured\n"
            "  --script FILE       input by frame, one event a line (see the README)\n"
            "  --seed N            a fixed random seed: runs repeat exactly\n"
            "  --trace FILE        one JSON object per frame: state, prints, sounds\n"

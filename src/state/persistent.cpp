@@ -15,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "log/log.h"
+#include "state/notice.h"
 #include "state/records.h"
 #include "state/shared_state.h"
 #include "storage/storage.h"
@@ -86,9 +88,15 @@ bool writeRecordAtomically(const std::string& path, const void* record, size_t s
     if (f && std::fclose(f) != 0) ok = false;
     if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
         nv::log(nv::Level::Warn, "records", "could not write %s (%s); going on with the values in memory",
-                path.c_str(), std::strerror(errno));
+                path.c_str(), std::strerror(error));
         std::remove(tmp.c_str());
+        // The player is told on screen too, once for each folder: the scores of this session will not
+        // outlast it.
+        static std::set<std::string> told;
+        if (told.insert(fs::path(path).parent_path().string()).second)
+            ShowNotice("Scores and settings cannot be saved: " + std::string(std::strerror(error)));
     }
     return ok;
 }
