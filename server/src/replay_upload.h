@@ -10,6 +10,7 @@
 
 #include "rate_limit.h"
 #include "service.h"
+#include "state/replay_file.h"
 #include "verify_store.h"
 
 namespace scores {
@@ -17,7 +18,7 @@ namespace scores {
 inline constexpr const char* kReplayPath = "/cgi/replay";
 // The largest replay file taken: the replay format's own cap (the longest game a player can survive,
 // with room).
-inline constexpr size_t kMaxReplayBody = 18u << 20;
+inline constexpr size_t kMaxReplayBody = replay::kMaxFileBytes;
 // Replay bodies being read at once may hold this much memory in all; an upload announces its length and
 // reserves it before its body is read.
 inline constexpr size_t kUploadBudget = 64u << 20;

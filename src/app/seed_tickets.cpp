@@ -23,7 +23,9 @@ bool g_enabled = false;
 } // namespace
 
 void StartSeedTickets() {
-    g_enabled = !CurrentRunOptions().seedGiven;
+    const RunOptions& o = CurrentRunOptions();
+    // A fixed seed must repeat; a replay to watch or to verify plays no game of its own.
+    g_enabled = !o.seedGiven && o.replay.empty() && o.verify.empty();
     if (g_enabled) replay::SetSeedSource(&ticketSeed);
 }
 
