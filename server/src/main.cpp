@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -586,11 +587,18 @@ int main(int argc, char** argv) {
                         : options.verifyWorkers < 0 ? scores::DefaultVerifyWorkers()
                                                     : options.verifyWorkers;
     if (workers > 0) {
+        // The verifier runs in its game folder: both named from where the server started.
         scores::VerifierConfig verifier;
-        verifier.program = options.verifier;
+        verifier.program = std::filesystem::absolute(options.verifier).lexically_normal().string();
         verifier.gameDir = options.gameDir.empty()
-                               ? options.verifier.substr(0, std::max<size_t>(options.verifier.rfind('/'), 1))
-                               : options.gameDir;
+                               ? std::filesystem::path(verifier.program).parent_path().string()
+                               : std::filesystem::absolute(options.gameDir).lexically_normal().string();
+        if (access(verifier.program.c_str(), X_OK) != 0) {
+            cannotStart("the verifier " + verifier.program + " is not a program this server can run",
+                        !options.logFile.empty());
+            MHD_stop_daemon(daemon);
+            return 1;
+        }
         verifier.addressSpaceBytes = static_cast<uint64_t>(options.verifierMemoryMb) << 20;
         if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/') verifier.tempDir = tmp;
         scores::PoolOptions poolOptions;
