@@ -57,6 +57,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
             ok = value(o.record);
         else if (a == "--replay")
             ok = value(o.replay);
+        else if (a == "--verify")
+            ok = value(o.verify);
+        else if (!a.empty() && a[0] != '-' && o.replay.empty())
+            o.replay = a; // a replay file opened from the desktop (a downloaded world record, say)
         else
             ok = false;
         if (!ok) {
@@ -71,7 +75,7 @@ std::string UsageText() {
     return "Usage: novavanguard [--headless] [--frames N] [--max-fps N] [--unpaced] [--script FILE] [--seed "
            "N]\n"
            "                    [--trace FILE] [--dump-state FILE] [--screenshot FILE] [--game-dir DIR]\n"
-           "                    [--record FILE] [--replay FILE]\n"
+           "                    [--record FILE] [--replay FILE] [--verify FILE] [FILE]\n"
            "A 3D arcade space shooter. Without options the game runs as a player expects; the options\n"
            "serve tests and demonstrations (file names are relative to the folder the program started in).\n"
            "\n"
@@ -87,6 +91,9 @@ std::string UsageText() {
            "  --game-dir DIR      run in this game folder instead of the one beside the program\n"
            "  --record FILE       write the replay of the game played (or cut short by the end) to FILE\n"
            "  --replay FILE       play the replay in FILE, then end; Escape or a click ends it sooner\n"
+           "  --verify FILE       play the replay in FILE headless and print one JSON line: whether it\n"
+           "                      reaches the score it claims (exit 0 consistent, 1 mismatch, 2 unreadable)\n"
+           "  FILE                the same (a .nvr replay opened from the desktop)\n"
            "  --help              show this and end\n"
            "  --version           show the version and end\n"
            "\n"

@@ -1,7 +1,7 @@
 // The program's command line. With no arguments the game runs as a player expects; the options serve
 // tests, benchmarks and demonstrations: --headless, --frames N, --max-fps N, --unpaced, --script FILE,
 // --seed N, --trace FILE, --dump-state FILE, --screenshot FILE, --game-dir DIR, --record FILE,
-// --replay FILE; --help and --version answer
+// --replay FILE, --verify FILE; --help and --version answer
 // and end.
 #pragma once
 
@@ -24,6 +24,7 @@ struct RunOptions {
     std::string gameDir; // empty: found from the program's location (app/game_tree.h)
     std::string record;  // the replay of the game played goes here
     std::string replay;  // a replay to play instead of the player
+    std::string verify;  // a replay to play headless, printing whether it reaches its claimed score
 };
 
 // Parses argv; on a mistake fills error and returns false.

@@ -3,7 +3,9 @@
 // the very code of play: its frame lengths stand in for the clock, its input for the devices.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "state/replay_file.h"
@@ -24,8 +26,23 @@ void GameStarting();
 // After the frame's updates: a game that has left play ends its recording (final score and level) or
 // its playback. True when a playback ended in this frame.
 bool FrameEnds(bool gameInPlay, int32_t score, int32_t level);
+// The program ends with a game still recorded: the recording ends as the game stands, its score with it.
+void FinishRecording(int32_t score, int32_t level);
+
+// The game's state hash (the game sets it: the state module sits below the game), taken for the
+// replay's checkpoints while a game is recorded and compared with them while it plays back.
+void SetStateHashSource(uint64_t (*hash)());
 
 // ---- Recording ---------------------------------------------------------------------------------------
+// Where a recorded game's seed may come from instead of the program's generator (the score server's seed
+// tickets); called as each recorded game starts. The generator's draw is made either way, so the rest of
+// the run goes on as it would.
+struct GameSeed {
+    uint32_t seed = 0;
+    std::array<uint8_t, 16> ticket{}; // the server's ticket for that seed
+};
+using SeedSource = std::optional<GameSeed> (*)();
+void SetSeedSource(SeedSource source);
 bool Recording();
 // The window lost the focus: the frame that follows records it (a game in play pauses for it).
 void NoteFocusLost();
@@ -61,5 +78,21 @@ bool ViewerEscape();
 bool ViewerClicked();
 // The player did something this frame: a key or button pressed or held, the pointer moved.
 bool ViewerActive();
+
+// How the last playback went, against what its file holds.
+struct PlaybackResult {
+    bool ended = false;           // the game played back to its end
+    int32_t score = 0, level = 0; // as the replayed game stood when it left play
+    uint32_t frames = 0;          // frames played
+    int64_t micros = 0;           // their recorded time
+    uint64_t hash = 0;            // the game's state hash as it ended
+    // The recorded time, in whole seconds, of the first checkpoint whose hash differs (-1: none); a game
+    // that ends sooner or later than its checkpoints say differs at its end.
+    int64_t firstMismatchSecond = -1;
+    bool consistent(const Header& h) const {
+        return ended && firstMismatchSecond < 0 && score == h.score && level == h.level;
+    }
+};
+const PlaybackResult& LastPlayback();
 
 } // namespace replay
