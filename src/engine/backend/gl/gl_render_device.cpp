@@ -399,11 +399,26 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
     if (!(direct ? prepareWindow() : prepareTarget())) return;
     ++frameNumber_;
     trial_.begin();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    worldDrawn_ = false;
     drawPicture(frame, direct ? 0 : target_.framebuffer);
     present(direct);
+    // A software rasteriser's swap returns once its threads have drawn the picture and it is copied out.
+    if (timesScene_ && worldDrawn_)
+        timeWorld(double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency()));
     trial_.end();
     if (direct) lastFrame_ = frame;
     lastDirect_ = direct;
+}
+
+// One picture of the world took `seconds`, from the start of its drawing to the end of its showing.
+void GlRenderDevice::timeWorld(double seconds) {
+    const bool wasHalf = sceneScale_.half();
+    sceneScale_.picture(seconds, syncPeriod() > 0 ? syncPeriod() : 1.0 / 60);
+    if (sceneScale_.half() != wasHalf)
+        nv::log(nv::Level::Info, "render",
+                sceneScale_.half() ? "the world is drawn at half scale: its pictures miss the refresh"
+                                   : "the world is drawn at full scale again");
 }
 
 void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
@@ -415,26 +430,15 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
     // overlay is drawn over them.
     const bool same = !trial_.undone(gl::Change::KeptScene) && gl::sameScene(frame, keptScene_);
     if (!(same && sceneCopied_ && copiedOtherWay_ == trial_.otherWay() && drawKeptScene(framebuffer))) {
-        const uint64_t start = SDL_GetPerformanceCounter();
         // Only the game's world: the menus' panels are meshes too, and stay sharp.
         const bool world = std::any_of(meshRanges_.begin(), meshRanges_.end(),
                                        [](const RangeInfo* r) { return r && !r->across.empty(); });
+        worldDrawn_ = world;
         if (!(world && sceneScale_.half() && drawHalfScene(frame, framebuffer))) {
             beginPicture(frame.clearColor, framebuffer);
             glUseProgram(program_.id);
             drawMeshes(frame);
             drawStream(frame, true, false);
-        }
-        if (timesScene_ && world) {
-            glFinish(); // a software rasteriser's threads have drawn it only now
-            const double seconds =
-                double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-            const bool wasHalf = sceneScale_.half();
-            sceneScale_.picture(seconds, syncPeriod() > 0 ? syncPeriod() : 1.0 / 60);
-            if (sceneScale_.half() != wasHalf)
-                nv::log(nv::Level::Info, "render",
-                        sceneScale_.half() ? "the world is drawn at half scale: its pictures miss the refresh"
-                                           : "the world is drawn at full scale again");
         }
         if (same) {
             sceneCopied_ = copyScene(framebuffer);

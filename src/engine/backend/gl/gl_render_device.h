@@ -213,6 +213,7 @@ private:
     void drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void present(bool direct);
     bool drawHalfScene(const RenderFrame& frame, GLuint framebuffer);
+    void timeWorld(double seconds);
     bool presentBySoftware(const PixelRect& from, const PixelRect& to, int width, int height);
     GLuint textureId(uint32_t handle) const;
     void prepareTextures(const RenderFrame& frame);
@@ -273,6 +274,7 @@ private:
     Target halfScene_;                               // the 3D scene at half scale, when sceneScale_ says so
     int32_t priorities_[2] = {INT32_MIN, INT32_MAX}; // of the meshes drawMeshes draws
     gl::SceneScale sceneScale_;
+    bool worldDrawn_ = false; // this picture drew the world (not a kept copy of it, not a menu)
     bool timesScene_ = false; // pictures of a 3D scene are timed for sceneScale_
     PixelRect picture_;
     int surfaceWidth_ = 0, surfaceHeight_ = 0; // of the framebuffer being drawn
