@@ -59,6 +59,7 @@ double wallSeconds() {
 platform::Window* openEngine() {
     storage::SetGameFolder(NV_GAME_DIR);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("NV_SCENE_DETAIL", "full", 0); // a loaded machine must not change what is measured
     std::string error;
     if (!platform::init({}, &error)) {
         std::fprintf(stderr, "bench: %s\n", error.c_str());

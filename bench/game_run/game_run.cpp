@@ -146,6 +146,7 @@ struct Run {
 Run runGame(const fs::path& folder, long frames, const std::string& script, int maxFps = 0) {
     const std::string trace = (folder / "trace.jsonl").string();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("NV_SCENE_DETAIL", "full", 0); // a loaded machine must not change what is measured
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::vector<std::string> args = {(folder / "novavanguard").string(), "--frames", std::to_string(frames),
                                      "--trace", trace};
