@@ -565,30 +565,41 @@ std::string unbeatableRecords() {
     return bytes;
 }
 
-// What a game folder holds besides the game: its tables and its settings.
+// What a game folder holds besides the game: its tables, its settings, its start-up record.
 struct FolderRecords {
     const char* name;
     std::string records;  // "" for none
     std::string settings; // "" for none
+    std::string resume;   // "" for none
 };
 
 std::vector<FolderRecords> folderVariations() {
-    return {{"no record files", "", ""},
-            {"a table the score enters", beatableRecords(), ""},
-            {"a table the score does not enter", unbeatableRecords(), ""},
-            {"other settings", unbeatableRecords(), fullScreenSettings()}};
+    const std::string resumeInOptions("\0\x06\0\0\0\0\0\0", 8);
+    return {
+        {"no record files", "", "", ""},
+        {"a table the score enters", beatableRecords(), "", ""},
+        {"a table the score does not enter", unbeatableRecords(), "", ""},
+        {"other settings and a start-up record", unbeatableRecords(), fullScreenSettings(), resumeInOptions}};
 }
 
 void furnish(const GameFolder& game, const FolderRecords& f) {
     if (!f.records.empty()) game.write("data/records.dat", f.records);
     if (!f.settings.empty()) game.write("data/settings.dat", f.settings);
+    if (!f.resume.empty()) game.write("data/boss.dat", f.resume);
+}
+
+// Whether the folder's record files are as they were furnished (none written, none changed or removed).
+bool untouched(const GameFolder& game, const FolderRecords& f) {
+    return game.read("data/records.dat") == f.records && game.read("data/settings.dat") == f.settings &&
+           game.read("data/boss.dat") == f.resume;
 }
 
 } // namespace
 
 // A replay's verdict and final hash depend on the file and the game's rules only: the same game recorded
 // in folders whose tables it enters or not verifies as consistent with one hash in each of those folders
-// and in one with other settings (whose keys make another game of the same script when recorded there), both
+// and in one with other settings and a start-up record (whose keys make another game of the same script
+// when recorded there), and the verifier reads and writes none of the folder's record files; both
 // where the game is left through the leave question and where it ends with the game over.
 TEST(Replay, VerdictAndHashAreTheSameInEveryGameFolder) {
     struct Game {
@@ -627,6 +638,7 @@ TEST(Replay, VerdictAndHashAreTheSameInEveryGameFolder) {
                 EXPECT_EQ(scenario::jsonValue(out, "verdict"), "\"consistent\"") << where << ": " << out;
                 if (hash.empty()) hash = scenario::jsonValue(out, "hash");
                 EXPECT_EQ(scenario::jsonValue(out, "hash"), hash) << where;
+                EXPECT_TRUE(untouched(verifier, verifiedIn)) << where << ": the verifier keeps to the file";
             }
             if (recordedIn.settings.empty()) gameHash = hash;
         }
