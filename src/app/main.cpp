@@ -75,14 +75,17 @@ int main(int argc, char** argv) {
     iEngineConfigure(config);
     replay::SetStateHashSource(&GameStateHash);
 
-    LoadPersistentFiles();
+    if (verifying)
+        UseFreshRecords();
+    else
+        LoadPersistentFiles();
     StartSeedTickets();
     EngineSettings settings = MakeEngineSettings();
     RunEngineLoop(settings);
     StopScoreExchange(); // a send still running when the window closed ends here
     StopSeedTickets();
     FinishRecordingAtExit();
-    OpenPlayUrl("play.url");
+    if (!verifying) OpenPlayUrl("play.url");
     WriteStateDump();
     platform::shutdown();
     if (verifying) return FinishVerification();

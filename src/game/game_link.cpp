@@ -171,6 +171,10 @@ uint64_t GameStateHash() {
     return game ? game->StateHash() : 0;
 }
 
+void NoteGameLeavesPlay() {
+    replay::GameLeavesPlay();
+}
+
 GameSummary SummarizeGame() {
     GameSummary s;
     const TGame* game = G.Game;
