@@ -76,6 +76,21 @@ GLuint makeSampler(GLint minFilter, GLint magFilter, GLint wrap) {
 // Clears the parts of a surface of width x height outside the picture black: the bars on its two sides,
 // or above and below it. Only they: clearing the whole of a full-screen surface cost about a sixth of a
 // core at 60 pictures a second, the picture then being drawn over most of it again.
+// A 64-bit hash of a read-back picture (FNV-1a over 8-byte words; never 0), so that an unchanged picture is
+// known without keeping a second copy of it.
+uint64_t pictureHash(const std::vector<uint8_t>& pixels) {
+    uint64_t hash = 14695981039346656037ull;
+    size_t i = 0;
+    for (; i + 8 <= pixels.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, pixels.data() + i, 8);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    for (; i < pixels.size(); ++i)
+        hash = (hash ^ pixels[i]) * 1099511628211ull;
+    return hash | 1;
+}
+
 void clearBars(int width, int height, const gl::PixelRect& picture) {
     if (picture.width == width && picture.height == height) return;
     glEnable(GL_SCISSOR_TEST);
@@ -664,11 +679,12 @@ bool GlRenderDevice::presentBySoftware(const PixelRect& from, const PixelRect& t
         SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
         surfaceDrawn_ = window;
         std::copy(bars, bars + 4, surfaceBarsFor_);
-        shownBack_.clear();
+        shownHash_ = 0;
     }
     // A picture like the last one (paused, a still menu) is in the surface already; it is sent again all
     // the same, so that a part of the screen another window uncovered is shown again at once.
-    if (readBack_ != shownBack_) {
+    const uint64_t hash = pictureHash(readBack_);
+    if (hash != shownHash_) {
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(readBack_.data(), from.width, from.height,
                                                                   32, int(row), format);
         if (!picture) return false;
@@ -676,7 +692,7 @@ bool GlRenderDevice::presentBySoftware(const PixelRect& from, const PixelRect& t
         const bool stretched = SDL_SoftStretchLinear(picture, nullptr, window, &into) == 0;
         SDL_FreeSurface(picture);
         if (!stretched) return false;
-        std::swap(readBack_, shownBack_);
+        shownHash_ = hash;
     }
     return SDL_UpdateWindowSurface(window_) == 0;
 }

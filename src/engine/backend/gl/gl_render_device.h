@@ -240,7 +240,7 @@ private:
     // The picture read back and scaled into the window's own surface, for software rasterisers in full
     // screen (presentBySoftware).
     std::vector<uint8_t> readBack_;
-    std::vector<uint8_t> shownBack_;      // the picture last stretched into the surface
+    uint64_t shownHash_ = 0;              // of the picture last stretched into the surface (0: none)
     SDL_Surface* surfaceDrawn_ = nullptr; // the window surface whose bars were last cleared
     int surfaceBarsFor_[4] = {};          // and the picture rectangle they were cleared around
 
