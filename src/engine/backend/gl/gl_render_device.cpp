@@ -633,7 +633,10 @@ void GlRenderDevice::present(bool direct) {
     glViewport(0, 0, width, height);
     const bool same = to.width == from.width && to.height == from.height;
     trial_.beginPart(gl::Part::Present);
-    if (!same && softwareRaster_ && !trial_.undone(gl::Change::SoftScaling) &&
+    // Full screen only: a window's smaller scaling gains too little to pay for the window's own surface
+    // (3 MB at 1024 x 768) and the read-back picture.
+    const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!same && fullScreen && softwareRaster_ && !trial_.undone(gl::Change::SoftScaling) &&
         presentBySoftware(from, to, width, height)) {
         trial_.endPart();
         glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
