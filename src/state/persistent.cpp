@@ -20,6 +20,7 @@
 #include "log/log.h"
 #include "state/records.h"
 #include "state/shared_state.h"
+#include "state/video_switches.h"
 #include "storage/storage.h"
 
 namespace fs = std::filesystem;
@@ -296,12 +297,15 @@ std::string RecordPath(const std::string& name) {
 
 bool RepairSettings(GameSettings& s) {
     bool changed = false;
-    for (uint8_t* f :
-         {&s.WindowMode, &s.VideoSwitch1, &s.VideoSwitch2, &s.HotkeyShift, &s.HotkeyAlt, &s.HotkeyCtrl}) {
-        uint8_t v = flag(*f);
-        changed |= v != *f;
-        *f = v;
-    }
+    auto repairFlag = [&](uint8_t& f) {
+        const uint8_t v = flag(f);
+        changed |= v != f;
+        f = v;
+    };
+    for (const VideoSwitch& sw : kVideoSwitches)
+        repairFlag(s.*sw.Field);
+    for (uint8_t* f : {&s.HotkeyShift, &s.HotkeyAlt, &s.HotkeyCtrl})
+        repairFlag(*f);
     if (s.Resolution > 2) s.Resolution = 1, changed = true;
     if (s.ColourDepth > 1) s.ColourDepth = 0, changed = true;
     changed |= clampTo(s.EffectsVolume, 0, 100);
