@@ -279,10 +279,7 @@ void loadResume() {
         ResumeSnapshot snap;
         ReadResult r = readRecord(path, &snap, sizeof snap);
         if (r == ReadResult::Missing) continue;
-        if (r == ReadResult::Ok) {
-            G.Resume = snap;
-            SetScreenState(snap.StartState);
-        }
+        if (r == ReadResult::Ok) SetScreenState(snap.StartState); // its other bytes say nothing we use
         std::error_code ec;
         fs::remove(path, ec);
         return;

@@ -159,8 +159,7 @@ void Keys() {
     sideKeys(m);
     if (clicked(scan::Enter)) enterKey(m);
     if (clicked(scan::Escape)) {
-        G.MainMenu->BackToMenu();
-        m.Hide();
+        backToMenuFrom(m);
         return;
     }
     if (m.Page == OptPage::Sound) volumeRepeat(m, tick);
