@@ -15,8 +15,7 @@
 
 namespace storage {
 
-// ---- The game folder
-// ----------------------------------------------------------------------------------------
+// ---- The game folder --------------------------------------------------------------------------------------
 
 // Hands the game folder (empty: the working folder, the default). The record folder is chosen afresh.
 void SetGameFolder(const std::filesystem::path& folder);
@@ -25,8 +24,7 @@ const std::filesystem::path& GameFolder();
 // A file or folder of the game folder by its path inside it ("data/online.ini"), exactly as spelt.
 std::filesystem::path GameFile(const std::filesystem::path& inside);
 
-// ---- Game paths
-// ---------------------------------------------------------------------------------------------
+// ---- Game paths -------------------------------------------------------------------------------------------
 
 // Game paths arrive in Windows form ("data\Sprite.x"): backslashes become slashes and each segment is
 // matched without regard to case against what is on disk. The existing file a game path names, inside the
@@ -35,8 +33,7 @@ std::optional<std::string> ResolveGamePath(const std::string& gamePath);
 // Reads a whole file named by a game path; nullopt when missing or unreadable.
 std::optional<std::vector<uint8_t>> ReadGameFile(const std::string& gamePath);
 
-// ---- The record folder
-// ----------------------------------------------------------------------------------------
+// ---- The record folder ------------------------------------------------------------------------------------
 
 // The game folder's data/: where the records live when it can be written.
 std::filesystem::path GameRecordFolder();
