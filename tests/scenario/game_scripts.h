@@ -44,11 +44,10 @@ inline std::string beatableRecords() {
 // The trace's game object of every frame in which a game is in play (playing, paused, asked to leave).
 inline std::vector<std::string> gameFrames(const GameFolder& game) {
     std::vector<std::string> out;
-    for (const std::string& line : game.traceLines()) {
-        const int state = std::stoi(jsonValue(line, "state"));
+    for (const Json& frame : game.traceFrames()) {
+        const int state = frame.at("state");
         if (state != ssPlaying && state != ssPaused && state != ssLeaveGameConfirm) continue;
-        const auto at = line.find("\"game\":"), end = line.find('}', at);
-        out.push_back(line.substr(at, end - at + 1));
+        out.push_back(frame.at("game").dump());
     }
     return out;
 }

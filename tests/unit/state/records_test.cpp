@@ -314,7 +314,7 @@ TEST_F(RecordsTest, FailedSetAsideIsReportedTruthfully) {
 TEST_F(RecordsTest, ResumeRecordSetsTheStartStateOnceAndIsRemoved) {
     write("data/boss.dat", std::string("\x00\x0c\x01\x02\x03\x04\x05\x06", 8));
     LoadPersistentFiles();
-    EXPECT_EQ(G.ScreenState, 12);
+    EXPECT_EQ(G.ScreenState, ssRecords);
     EXPECT_FALSE(fs::exists(at("data/boss.dat")));
 }
 
