@@ -109,10 +109,17 @@ std::string fullScreenSettings() {
 } // namespace
 
 TEST(GameFlow, NewGameAtEachDifficultyShowsLevelOneWithItsShips) {
-    for (const auto& [difficulty, lives] : {std::pair{0, 5}, std::pair{1, 3}, std::pair{2, 2}}) {
+    struct Case {
+        int difficulty, lives;
+        int arrow; // the key that runs round the difficulties
+    };
+    for (const auto& [difficulty, lives, arrow] :
+         {Case{0, 5, scan::Right}, Case{1, 3, scan::Right}, Case{2, 2, scan::Right}, Case{2, 2, scan::Left},
+          Case{1, 3, scan::Left}}) {
+        SCOPED_TRACE(arrow == scan::Left ? "by Left" : "by Right");
         GameFolder game;
         Script s;
-        const int started = startGame(s, 5, difficulty);
+        const int started = startGame(s, 5, difficulty, arrow);
         ASSERT_EQ(game.run(started + 120, s.str()), 0) << game.read("stderr.txt");
         const auto frames = readTrace(game);
         const Frame* first = firstWhere(frames, 1, [](const Frame& f) { return f.state == ssPlaying; });
@@ -252,13 +259,14 @@ TEST(GameFlow, PauseAndTheLeaveQuestionFreezeTheGame) {
     Script s;
     const int started = startGame(s, 5, 0);
     const int play = started + 300;
-    s.tap(play, scan::P).tap(play + 60, scan::P);                  // pause and resume
+    s.down(started + 240, scan::Space);           // shots in flight, so that physics steps test pairs
+    s.tap(play, scan::P).tap(play + 60, scan::P); // pause and resume
     s.tap(play + 120, scan::Escape).tap(play + 180, scan::Escape); // "Exit To Menu?" and back
     ASSERT_EQ(game.run(play + 240, s.str()), 0) << game.read("stderr.txt");
     const auto frames = readTrace(game);
     auto at = [&](int frame) { return frames[frame - 1]; };
-    for (const auto& [from, to, state] :
-         {std::tuple{play + 2, play + 58, 14}, std::tuple{play + 122, play + 178, 16}}) {
+    for (const auto& [from, to, state] : {std::tuple{play + 2, play + 58, int(ssPaused)},
+                                          std::tuple{play + 122, play + 178, int(ssLeaveGameConfirm)}}) {
         const Frame a = at(from), b = at(to);
         EXPECT_EQ(a.state, state);
         EXPECT_EQ(b.state, state);

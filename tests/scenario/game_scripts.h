@@ -13,17 +13,18 @@
 namespace scenario {
 
 // From the main menu: the ship selection (Enter), on to the game start (its button), then the
-// difficulty chosen with the arrows and the start button with Enter. Starts at `from`; the game is
-// under way some 50 frames after the returned frame.
-inline int startGame(testsupport::Script& s, int from, int difficulty) {
+// difficulty chosen with the arrows (Right, or Left the other way round the three) and the start button
+// with Enter. Starts at `from`; the game is under way some 50 frames after the returned frame.
+inline int startGame(testsupport::Script& s, int from, int difficulty, int arrow = scan::Right) {
     s.tap(from, scan::Enter);
     s.line(from + 115, "mouse 0 -5.7")
         .line(from + 116, "button down left")
         .line(from + 117, "button up left");
     int f = from + 245;
     s.tap(f, scan::Up); // onto the difficulties, at the first
-    for (int i = 0; i < (difficulty == 0 ? 3 : difficulty); ++i)
-        s.tap(f += 3, scan::Right);
+    const int steps = arrow == scan::Right ? difficulty : (3 - difficulty) % 3;
+    for (int i = 0; i < (steps == 0 ? 3 : steps); ++i) // once round when the first is wanted
+        s.tap(f += 3, arrow);
     s.tap(f += 3, scan::Down); // onto the start button
     s.tap(f += 3, scan::Enter);
     return f;
