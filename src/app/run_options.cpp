@@ -1,5 +1,6 @@
 #include "app/run_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,50 +16,77 @@ bool parseInt(const char* text, long lo, long hi, long& out) {
     return true;
 }
 
+// Setters of the table's rows: a switch, a number in a range, a text.
+template <bool RunOptions::*Field> bool on(RunOptions& o, const char*) {
+    o.*Field = true;
+    return true;
+}
+template <int RunOptions::*Field, long Lo, long Hi> bool number(RunOptions& o, const char* v) {
+    long n = 0;
+    if (!parseInt(v, Lo, Hi, n)) return false;
+    o.*Field = static_cast<int>(n);
+    return true;
+}
+template <std::string RunOptions::*Field> bool text(RunOptions& o, const char* v) {
+    o.*Field = v;
+    return true;
+}
+bool seed(RunOptions& o, const char* v) {
+    long n = 0;
+    if (!parseInt(v, 0, 4294967295L, n)) return false;
+    o.seed = static_cast<uint32_t>(n);
+    o.seedGiven = true;
+    return true;
+}
+
+using O = RunOptions;
+// clang-format off
+constexpr RunOption kRunOptions[] = {
+    {"--headless",   nullptr, nullptr, "no window, GPU or sound card; a virtual clock, 13 ms a frame", true, on<&O::headless>},
+    {"--frames",     nullptr, "N",     "ask the window to close after N frames", true, number<&O::frames, 1, 100000000>},
+    {"--max-fps",    nullptr, "N",     "at most N frames a second on a real display", true, number<&O::maxFps, 1, 1000>},
+    {"--unpaced",    nullptr, nullptr, "as many frames as the machine draws where the display does not wait", true, on<&O::unpaced>},
+    {"--script",     nullptr, "FILE",  "input by frame, one event a line (see the README)", true, text<&O::script>},
+    {"--seed",       nullptr, "N",     "a fixed random seed: runs repeat exactly", true, seed},
+    {"--trace",      nullptr, "FILE",  "one JSON object per frame: state, prints, sounds", true, text<&O::trace>},
+    {"--dump-state", nullptr, "FILE",  "at exit: state, settings, high scores and the game as JSON", true, text<&O::dumpState>},
+    {"--screenshot", nullptr, "FILE",  "the last picture as PNG (real devices only)", true, text<&O::screenshot>},
+    {"--game-dir",   nullptr, "DIR",   "run in this game folder instead of the one beside the program", true, text<&O::gameDir>},
+    {"--record",     nullptr, "FILE",  "write the replay of the game played (or cut short by the end) to FILE", true, text<&O::record>},
+    {"--replay",     nullptr, "FILE",  "play the replay in FILE, then end; Escape or a click ends it sooner", true, text<&O::replay>},
+    {"--help",       "-h",    nullptr, "show this and end", false, on<&O::help>},
+    {"--version",    nullptr, nullptr, "show the version and end", false, on<&O::version>},
+};
+// clang-format on
+
+const RunOption* optionNamed(const std::string& name) {
+    for (const RunOption& o : kRunOptions)
+        if (name == o.Name || (o.Alias && name == o.Alias)) return &o;
+    return nullptr;
+}
+
+// "--frames N", or "--headless".
+std::string withValue(const RunOption& o) {
+    return o.Value ? std::string(o.Name) + " " + o.Value : std::string(o.Name);
+}
+
 } // namespace
+
+std::span<const RunOption> RunOptionTable() {
+    return kRunOptions;
+}
 
 bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        long n = 0;
-        bool ok = true;
-        if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--version")
-            o.version = true;
-        else if (a == "--headless")
-            o.headless = true;
-        else if (a == "--frames")
-            ok = value(v) && parseInt(v.c_str(), 1, 100000000, n), o.frames = static_cast<int>(n);
-        else if (a == "--max-fps")
-            ok = value(v) && parseInt(v.c_str(), 1, 1000, n), o.maxFps = static_cast<int>(n);
-        else if (a == "--unpaced")
-            o.unpaced = true;
-        else if (a == "--seed")
-            ok = value(v) && parseInt(v.c_str(), 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n),
-            o.seedGiven = true;
-        else if (a == "--script")
-            ok = value(o.script);
-        else if (a == "--trace")
-            ok = value(o.trace);
-        else if (a == "--dump-state")
-            ok = value(o.dumpState);
-        else if (a == "--screenshot")
-            ok = value(o.screenshot);
-        else if (a == "--game-dir")
-            ok = value(o.gameDir);
-        else if (a == "--record")
-            ok = value(o.record);
-        else if (a == "--replay")
-            ok = value(o.replay);
-        else
-            ok = false;
+        const std::string a = argv[i];
+        const RunOption* option = optionNamed(a);
+        bool ok = option != nullptr;
+        if (ok && option->Value) {
+            ok = i + 1 < argc && option->Set(o, argv[i + 1]);
+            ++i;
+        } else if (ok) {
+            ok = option->Set(o, nullptr);
+        }
         if (!ok) {
             if (error) *error = "unknown or incomplete option: " + a;
             return false;
@@ -68,28 +96,33 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
 }
 
 std::string UsageText() {
-    return "Usage: novavanguard [--headless] [--frames N] [--max-fps N] [--script FILE] [--seed N]\n"
-           "                    [--trace FILE] [--dump-state FILE] [--screenshot FILE] [--game-dir DIR]\n"
-           "                    [--record FILE] [--replay FILE]\n"
-           "A 3D arcade space shooter. Without options the game runs as a player expects; the options\n"
-           "serve tests and demonstrations (file names are relative to the folder the program started in).\n"
-           "\n"
-           "  --headless          no window, GPU or sound card; a virtual clock, 13 ms a frame\n"
-           "  --frames N          ask the window to close after N frames\n"
-           "  --max-fps N         at most N frames a second on a real display\n"
-           "  --script FILE       input by frame, one event a line (see the README)\n"
-           "  --seed N            a fixed random seed: runs repeat exactly\n"
-           "  --trace FILE        one JSON object per frame: state, prints, sounds\n"
-           "  --dump-state FILE   at exit: state, settings, high scores and the game as JSON\n"
-           "  --screenshot FILE   the last picture as PNG (real devices only)\n"
-           "  --game-dir DIR      run in this game folder instead of the one beside the program\n"
-           "  --record FILE       write the replay of the game played (or cut short by the end) to FILE\n"
-           "  --replay FILE       play the replay in FILE, then end; Escape or a click ends it sooner\n"
-           "  --help              show this and end\n"
-           "  --version           show the version and end\n"
-           "\n"
-           "In the game: arrow keys steer, Space fires, P pauses, Escape leaves, F12 minimises,\n"
-           "Alt+Enter switches between window and full screen, F10 saves a screenshot.\n";
+    // The synopsis, wrapped under the program's name.
+    const std::string program = "Usage: novavanguard";
+    const std::string indent(program.size() + 1, ' ');
+    constexpr size_t kWidth = 100;
+    std::string text = program, line = program;
+    for (const RunOption& o : kRunOptions) {
+        if (!o.InSynopsis) continue;
+        const std::string item = "[" + withValue(o) + "]";
+        if (line.size() + 1 + item.size() > kWidth) {
+            text += "\n" + indent.substr(0, indent.size() - 1);
+            line = indent.substr(0, indent.size() - 1);
+        }
+        text += " " + item;
+        line += " " + item;
+    }
+    text += "\nA 3D arcade space shooter. Without options the game runs as a player expects; the options\n"
+            "serve tests and demonstrations (file names are relative to the folder the program started in).\n"
+            "\n";
+    for (const RunOption& o : kRunOptions) {
+        std::string left = "  " + withValue(o);
+        left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+        text += left + o.Help + "\n";
+    }
+    text += "\n"
+            "In the game: arrow keys steer, Space fires, P pauses, Escape leaves, F12 minimises,\n"
+            "Alt+Enter switches between window and full screen, F10 saves a screenshot.\n";
+    return text;
 }
 
 const RunOptions& CurrentRunOptions() {
