@@ -49,6 +49,17 @@ TEST(RunOptions, EveryOptionParsesAndTakesEffect) {
             EXPECT_FALSE(parse({spelling}, cut)) << spelling << " without its value";
         }
     }
+    // No two options set the same thing (a row copied without its field changed).
+    std::vector<std::pair<const char*, RunOptions>> effects;
+    for (const RunOption& option : RunOptionTable()) {
+        RunOptions o;
+        std::vector<std::string> args{option.Name};
+        if (option.Value) args.push_back(sampleValue(option.Value));
+        parse(args, o);
+        for (const auto& [other, effect] : effects)
+            EXPECT_FALSE(effect == o) << option.Name << " does what " << other << " does";
+        effects.emplace_back(option.Name, o);
+    }
     RunOptions o;
     EXPECT_FALSE(parse({"--no-such-option"}, o));
     EXPECT_FALSE(parse({"--frames", "0"}, o)) << "a number out of range";
