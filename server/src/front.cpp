@@ -14,8 +14,31 @@ Reply refusal(int status, const std::string& why) {
     return r;
 }
 
+Reply health(Health* record, ScoreStore& store) {
+    if (record) {
+        const Health::Verdict v = record->Judge();
+        Reply r;
+        r.body = v.text;
+        if (!v.ok) {
+            r.status = 503;
+            r.refusal = "storage failing";
+        }
+        return r;
+    }
+    try {
+        store.Ping();
+    } catch (const std::exception& e) {
+        Reply r = refusal(503, "storage unavailable");
+        r.refusal += std::string(": ") + e.what();
+        return r;
+    }
+    Reply r;
+    r.body = "OK\n";
+    return r;
+}
+
 Reply route(const std::string& method, const std::string& target, const std::string& address, bool withBody,
-            ScoreService& service, ScoreStore& store, Metrics& metrics) {
+            ScoreService& service, ScoreStore& store, Metrics& metrics, Health* record) {
     const bool head = method == "HEAD";
     if (method != "GET" && !head) {
         Reply r = refusal(405, "method not allowed");
@@ -32,18 +55,7 @@ Reply route(const std::string& method, const std::string& target, const std::str
         if (r.status == 405) r.allow = "GET";
         return r;
     }
-    if (path == "/healthz") {
-        try {
-            store.Ping();
-        } catch (const std::exception& e) {
-            Reply r = refusal(503, "storage unavailable");
-            r.refusal += std::string(": ") + e.what();
-            return r;
-        }
-        Reply r;
-        r.body = "OK\n";
-        return r;
-    }
+    if (path == "/healthz") return health(record, store);
     if (path == "/metrics") {
         Reply r;
         r.contentType = "text/plain; version=0.0.4; charset=utf-8";
@@ -57,18 +69,33 @@ Reply route(const std::string& method, const std::string& target, const std::str
 
 Reply Front::Serve(const std::string& method, const std::string& target, const std::string& address,
                    bool withBody) {
-    Reply r = route(method, target, address, withBody, service_, store_, metrics_);
+    Reply r = route(method, target, address, withBody, service_, store_, metrics_, health);
     metrics_.CountRequest(r.status);
     if (!r.refusal.empty()) {
-        metrics_.CountRefusal(r.refusal.substr(0, r.refusal.find(':')));
-        LogLine("refused " + address + " " + Loggable(method + " " + target) + ": " + r.refusal);
+        const std::string reason = r.refusal.substr(0, r.refusal.find(':'));
+        metrics_.CountRefusal(reason);
+        LogRepeated(address + " " + reason, reason,
+                    "refused " + address + " " + Loggable(method + " " + target) + ": " + r.refusal);
     }
     return r;
 }
 
+Reply Front::Refuse(int status, const std::string& why, const std::string& address,
+                    const std::string& request) {
+    Reply r = refusal(status, why);
+    metrics_.CountRequest(r.status);
+    metrics_.CountRefusal(why);
+    LogRepeated(address + " " + why, why, "refused " + address + " " + Loggable(request) + ": " + why);
+    return r;
+}
+
+bool Front::MayWaitForStorage(const std::string& target) {
+    return target.substr(0, target.find('?')) == "/cgi/version.pl";
+}
+
 void Front::Dropped(const std::string& address, const std::string& target, const std::string& why) {
     metrics_.CountDropped(why);
-    LogLine("dropped " + address + " " + Loggable(target) + ": " + why);
+    LogRepeated(address + " " + why, why, "dropped " + address + " " + Loggable(target) + ": " + why);
 }
 
 } // namespace scores

@@ -1,6 +1,6 @@
 // The server's answer to any HTTP request, before any network code: the method and path decide, the
-// score service answers /cgi/version.pl, /healthz tells whether storage answers, /metrics gives the
-// counters. Every refusal is counted and logged with the client's address.
+// score service answers /cgi/version.pl, /healthz tells whether storage reads and writes succeed, /metrics
+// gives the counters. Every refusal is counted and logged with the client's address (repeats counted).
 #pragma once
 
 #include <string>
@@ -20,8 +20,18 @@ public:
     // (which nothing here takes).
     Reply Serve(const std::string& method, const std::string& target, const std::string& address,
                 bool withBody = false);
+    // A refusal decided before the request reaches Serve (a malformed request, no room to take it now),
+    // counted and logged like the others.
+    Reply Refuse(int status, const std::string& why, const std::string& address, const std::string& request);
     // Counts and logs a request the HTTP layer ended without an answer.
     void Dropped(const std::string& address, const std::string& target, const std::string& why);
+    // Whether the answer may wait for the database (the HTTP layer then answers it off its own threads);
+    // /healthz and /metrics never do.
+    static bool MayWaitForStorage(const std::string& target);
+
+    // With a health record, /healthz answers from it and never touches the database; without one it asks
+    // the database.
+    Health* health = nullptr;
 
 private:
     ScoreService& service_;

@@ -1,9 +1,12 @@
 #include "log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 namespace scores {
 
@@ -49,7 +52,10 @@ void LogLine(const std::string& text) {
     gmtime_r(&t, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    const std::string line = std::string(stamp) + " " + text + "\n";
+    std::string line = std::string(stamp) + " " + text;
+    for (char& c : line) // one event, one line, whatever a library's message holds
+        if (c == '\n' || c == '\r') c = ' ';
+    line += '\n';
     std::lock_guard lock(logMutex);
     if (logFile && logSize > 0 && logSize + line.size() > logCap) {
         std::fclose(logFile);
@@ -63,10 +69,77 @@ void LogLine(const std::string& text) {
     logSize += line.size();
 }
 
+namespace {
+
+struct Repeats {
+    std::chrono::steady_clock::time_point since;
+    uint64_t more = 0;
+    std::string text; // the line written first
+};
+std::mutex repeatMutex;
+std::unordered_map<std::string, Repeats> repeats;
+
+std::string summary(const std::string& key, const Repeats& r) {
+    return "... and " + std::to_string(r.more) + " more in " + std::to_string(kRepeatWindowSeconds) +
+           " s: " + key;
+}
+
+} // namespace
+
+void LogRepeated(const std::string& key, const std::string& kind, const std::string& text) {
+    const auto now = std::chrono::steady_clock::now();
+    std::string late; // the passed window's count
+    bool write = false;
+    {
+        std::lock_guard lock(repeatMutex);
+        const std::string k = repeats.size() >= kRepeatKeys && !repeats.count(key) ? "(any) " + kind : key;
+        auto [it, fresh] = repeats.try_emplace(k, Repeats{now, 0, text});
+        Repeats& r = it->second;
+        if (!fresh && now - r.since >= std::chrono::seconds(kRepeatWindowSeconds)) {
+            if (r.more > 0) late = summary(k, r);
+            r = Repeats{now, 0, text};
+            fresh = true;
+        }
+        if (fresh)
+            write = true;
+        else
+            ++r.more;
+    }
+    if (!late.empty()) LogLine(late);
+    if (write) LogLine(text);
+}
+
+void FlushRepeats(bool all) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(repeatMutex);
+        for (auto it = repeats.begin(); it != repeats.end();) {
+            if (!all && now - it->second.since < std::chrono::seconds(kRepeatWindowSeconds)) {
+                ++it;
+                continue;
+            }
+            if (it->second.more > 0) lines.push_back(summary(it->first, it->second));
+            it = repeats.erase(it);
+        }
+    }
+    for (const std::string& line : lines)
+        LogLine(line);
+}
+
 std::string Loggable(const std::string& text, size_t max) {
-    std::string out;
-    for (char c : text.substr(0, max))
-        out += (c >= ' ' && c <= '~') ? c : '?';
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : text.substr(0, max)) {
+        if (c == '"' || c == '\\' || c < ' ' || c > '~') {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
     if (text.size() > max) out += "...";
     return out;
 }

@@ -1,16 +1,22 @@
 // The world high-score server: one script path, /cgi/version.pl, answering the game's version and result
 // requests and showing the world tables, with /healthz and /metrics beside it. The HTTP layer is event
 // driven (epoll, a small pool of threads) and bounds what any client can hold: connections in all and per
-// address, memory per connection, time of silence. SIGTERM or SIGINT stop it within a second or two
-// whatever the clients do: no new connection is taken, requests under way get a moment to finish, every
-// stored result is committed, the database is closed.
+// address, memory per connection, time of silence, the time to send a request's headers (the slot
+// table). Requests that may wait for the database are answered on a pool of their own while their
+// connection sleeps, so a stalled database holds up nothing else. SIGTERM or SIGINT stop it within 3 s
+// whatever the clients or the database do: no new connection is taken, requests under way get a moment
+// to finish, every stored result is committed, the database is closed.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,18 +25,27 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <strings.h>
 #include <thread>
+#include <vector>
 
+#include "addresses.h"
+#include "connections.h"
 #include "front.h"
+#include "health.h"
 #include "log.h"
 #include "options.h"
+#include "pool.h"
 #include "service.h"
 
 namespace {
 
 constexpr size_t kConnectionMemory = 16 * 1024; // request line, headers and answer headers of one connection
 constexpr unsigned kBacklog = 512;
-constexpr auto kGrace = std::chrono::milliseconds(1000); // for requests under way at a stop
+constexpr auto kGrace = std::chrono::milliseconds(1000);     // for requests under way at a stop
+constexpr auto kStopBound = std::chrono::milliseconds(2800); // a stop ends by then, whatever hangs
+constexpr size_t kMaxQueued = 4096; // requests waiting for a pool thread; beyond, "server busy"
 
 // One request, from its first line to its end.
 struct Request {
@@ -38,10 +53,15 @@ struct Request {
     std::string address; // the client's
     bool headersSeen = false;
     bool answered = false;
+    std::optional<scores::Reply> reply; // from a pool thread
 };
 
 struct Server {
     scores::Front* front = nullptr;
+    scores::Metrics* metrics = nullptr;
+    scores::AddressSet trusted; // proxies whose X-Forwarded-For is believed
+    scores::ConnectionTable* slots = nullptr;
+    scores::WorkPool* pool = nullptr;
     std::atomic<int> busy{0}; // handlers running
 };
 
@@ -54,7 +74,32 @@ std::string addressOf(const sockaddr* a) {
     return text;
 }
 
-void* requestStarts(void*, const char* uri, MHD_Connection* connection) {
+// A new connection beyond its address's share is refused before it takes a slot (a trusted proxy, which
+// carries many clients, is not held to it).
+MHD_Result admit(void* cls, const sockaddr* from, socklen_t) {
+    auto& server = *static_cast<Server*>(cls);
+    const std::string address = addressOf(from);
+    if (server.slots->Admit(address, server.trusted.Contains(address))) return MHD_YES;
+    server.metrics->CountDropped("connection limit");
+    scores::LogRepeated(address + " per-address limit", "per-address limit",
+                        "refused " + address + ": as many connections open from this address as allowed");
+    return MHD_NO;
+}
+
+// Every connection is in the slot table from its start to its end.
+void connectionNotice(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+    auto& slots = *static_cast<scores::ConnectionTable*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+        slots.Closed(connection);
+        return;
+    }
+    const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    const MHD_ConnectionInfo* from = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (fd) slots.Opened(connection, fd->connect_fd, addressOf(from ? from->client_addr : nullptr));
+}
+
+void* requestStarts(void* cls, const char* uri, MHD_Connection* connection) {
+    static_cast<Server*>(cls)->slots->RequestLine(connection);
     auto* r = new Request;
     r->target.assign(uri, strnlen(uri, scores::kMaxTarget + 1));
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
@@ -62,11 +107,64 @@ void* requestStarts(void*, const char* uri, MHD_Connection* connection) {
     return r;
 }
 
-MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
+// Headers that would let a request be read two ways (by a proxy in front and by this server), or that
+// hide a part of it: the reason to refuse it, or null. The HTTP layer itself refuses a missing Host and a
+// header line it cannot read; bare line feeds it takes as line ends, as a proxy in front re-sends them.
+const char* ambiguous(MHD_Connection* connection, const char* version) {
+    if (!version || (std::strcmp(version, "HTTP/1.1") != 0 && std::strcmp(version, "HTTP/1.0") != 0))
+        return "not HTTP/1.0 or 1.1 (or a NUL in the request line)";
+    struct Count {
+        int lengths = 0, encodings = 0, hosts = 0;
+        bool nul = false;
+    } count;
+    MHD_get_connection_values_n(
+        connection, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, size_t keySize, const char* value, size_t valueSize) {
+            auto& c = *static_cast<Count*>(cls);
+            c.lengths += strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0;
+            c.encodings += strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0;
+            c.hosts += strcasecmp(key, MHD_HTTP_HEADER_HOST) == 0;
+            c.nul |= strlen(key) != keySize || (value && strlen(value) != valueSize);
+            return MHD_YES;
+        },
+        &count);
+    if (count.lengths > 1) return "more than one Content-Length";
+    if (count.encodings > 1) return "more than one Transfer-Encoding";
+    if (count.hosts > 1) return "more than one Host";
+    if (count.nul) return "a NUL in a header";
+    return nullptr;
+}
+
+MHD_Result queueReply(MHD_Connection* connection, const scores::Reply& reply, bool closeAfter) {
+    MHD_Response* response = MHD_create_response_from_buffer(
+        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!response) return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    if (!reply.allow.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
+    // No answer is to be taken for another type, and a page may load nothing, run nothing and be framed
+    // nowhere: its only style is inline.
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    if (reply.contentType.rfind("text/html", 0) == 0)
+        MHD_add_response_header(response, "Content-Security-Policy",
+                                "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; "
+                                "form-action 'none'; frame-ancestors 'none'");
+    if (closeAfter) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char* method, const char* version,
                   const char*, size_t* uploadSize, void** context) {
     auto& server = *static_cast<Server*>(cls);
     auto* request = static_cast<Request*>(*context);
     if (!request) return MHD_NO;
+    if (request->reply) { // answered on a pool thread, and the connection resumed
+        const MHD_Result queued = queueReply(connection, *request->reply, false);
+        request->reply.reset();
+        return queued;
+    }
     const char* length =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     const bool body =
@@ -79,34 +177,55 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
     // The first call comes with the headers. A request without a body is answered on the next call, once
     // it is whole, so the connection may stay open for the next; one with a body is refused at once (and the
     // connection closed) without reading the body.
+    if (!request->headersSeen) {
+        server.slots->Answering(connection);
+        request->address = scores::ClientAddress(
+            request->address, MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Forwarded-For"),
+            server.trusted);
+        if (const char* why = ambiguous(connection, version)) {
+            request->answered = true;
+            return queueReply(
+                connection,
+                server.front->Refuse(400, why, request->address, std::string(method) + " " + request->target),
+                true);
+        }
+    }
     if (!request->headersSeen && !body) {
         request->headersSeen = true;
         return MHD_YES;
     }
     request->answered = true;
-    ++server.busy;
-    const scores::Reply reply = server.front->Serve(method, request->target, request->address, body);
-    MHD_Response* response = MHD_create_response_from_buffer(
-        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
-    MHD_Result queued = MHD_NO;
-    if (response) {
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
-        if (!reply.allow.empty())
-            MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
-        if (body) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
-        queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
-        MHD_destroy_response(response);
+    // What may wait for the database is answered on a pool thread while the connection sleeps (the HTTP
+    // layer calls back here once it is resumed); the rest at once.
+    if (!body && scores::Front::MayWaitForStorage(request->target) && !server.pool->Full()) {
+        MHD_suspend_connection(connection);
+        ++server.busy;
+        server.pool->Submit([&server, request, connection, verb = std::string(method)](bool run) {
+            request->reply = run ? server.front->Serve(verb, request->target, request->address)
+                                 : server.front->Refuse(503, "server stopping", request->address,
+                                                        verb + " " + request->target);
+            --server.busy;
+            MHD_resume_connection(connection);
+        });
+        return MHD_YES;
     }
+    ++server.busy;
+    const scores::Reply reply = scores::Front::MayWaitForStorage(request->target) && !body
+                                    ? server.front->Refuse(503, "server busy", request->address,
+                                                           std::string(method) + " " + request->target)
+                                    : server.front->Serve(method, request->target, request->address, body);
+    const MHD_Result queued = queueReply(connection, reply, body);
     --server.busy;
     return queued;
 }
 
-void requestEnds(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode how) {
+void requestEnds(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode how) {
     auto& server = *static_cast<Server*>(cls);
     std::unique_ptr<Request> request(static_cast<Request*>(*context));
     *context = nullptr;
+    server.slots->Waiting(connection);
     if (!request || request->answered || how == MHD_REQUEST_TERMINATED_COMPLETED_OK) return;
+    if (!server.slots->CutReason(connection).empty()) return; // the slot table counts and logs it
     const char* why = "refused by the HTTP layer (malformed, or beyond the size limits)";
     switch (how) {
     case MHD_REQUEST_TERMINATED_TIMEOUT_REACHED:
@@ -135,7 +254,22 @@ void libraryLog(void* cls, const char* format, va_list args) {
         line.pop_back();
     if (line.find("connection limit") != std::string::npos)
         static_cast<scores::Metrics*>(cls)->CountDropped("connection limit");
-    scores::LogLine("http: " + line);
+    scores::LogRepeated("http: " + line.substr(0, 48), "http", "http: " + line);
+}
+
+// The slot table's look: what it closed counted and logged (repeats summed), and a word when the
+// connections fill the slots.
+void reportSlots(const std::vector<scores::ConnectionTable::Closing>& closed, scores::Metrics& metrics,
+                 const scores::ConnectionTable& slots) {
+    for (const auto& [address, why] : closed) {
+        metrics.CountDropped(why);
+        scores::LogRepeated(address + " " + why, why, "closed " + address + ": " + why);
+    }
+    if (slots.Open() >= slots.Capacity() * 49 / 50)
+        scores::LogRepeated("connection limit", "connection limit",
+                            "connection limit reached: " + std::to_string(slots.Open()) + " of " +
+                                std::to_string(slots.Capacity()) + " open");
+    scores::FlushRepeats();
 }
 
 // A start that fails says why in one log line; with a log file, on standard error too (where a service
@@ -160,6 +294,46 @@ int fitConnections(int wanted) {
         return static_cast<int>(room < 16 ? 16 : room);
     }
     return wanted;
+}
+
+// The store, trying again with a growing pause while PostgreSQL cannot be reached (a boot race, a database
+// restarting); null when a stop signal came meanwhile. Any other fault throws at once.
+std::unique_ptr<scores::ScoreStore> openRetrying(const std::string& database, const sigset_t& stopSignals) {
+    int pause = 1;
+    for (;;) {
+        try {
+            return scores::OpenStore(database);
+        } catch (const scores::Unreachable& e) {
+            scores::LogLine(std::string(e.what()) + "; trying again in " + std::to_string(pause) + " s");
+        }
+        const timespec wait{pause, 0};
+        if (sigtimedwait(&stopSignals, nullptr, &wait) > 0) return nullptr;
+        pause = std::min(pause * 2, 30);
+    }
+}
+
+// SQLite lets several processes share a file, but two servers on one file is most likely a mistake (a
+// second unit, a test run against the live file): said once in the log. The lock is held until the end.
+int warnIfShared(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        scores::LogLine(
+            "warning: another server already runs on " + path +
+            " (both work, but the per-address limits and the health check are each server's own)");
+    return fd;
+}
+
+// A stop that hangs on the database (a stalled disk or server) ends the process after `bound` anyway:
+// everything answered as stored is committed already, and nothing else was answered so.
+void stopWithin(std::chrono::milliseconds bound) {
+    std::thread([bound] {
+        std::this_thread::sleep_for(bound);
+        scores::FlushRepeats(true);
+        scores::LogLine("stopped without waiting longer for the database (nothing it holds was answered as "
+                        "stored)");
+        _exit(0);
+    }).detach();
 }
 
 // Forgets expired tokens once a minute, a small batch at a time, until told to stop.
@@ -229,22 +403,36 @@ int main(int argc, char** argv) {
         }
     }
 
+    const std::string database = options.database.empty() ? scores::DefaultDatabase() : options.database;
     std::unique_ptr<scores::ScoreStore> store;
     try {
-        store = scores::OpenStore(options.database.empty() ? scores::DefaultDatabase() : options.database);
+        store = openRetrying(database, stopSignals);
     } catch (const std::exception& e) {
         cannotStart(e.what(), !options.logFile.empty());
         return 1;
     }
+    if (!store) { // stopped while waiting for the database
+        scores::LogLine("stopped");
+        return 0;
+    }
+    int sharedLock = -1;
+    if (database.rfind("sqlite:", 0) == 0) sharedLock = warnIfShared(database.substr(7));
     scores::Metrics metrics;
+    scores::Health health;
     scores::ServiceOptions serviceOptions;
     serviceOptions.submitsPerMinute = options.submitsPerMinute;
     serviceOptions.versionsPerMinute = options.submitsPerMinute * 4;
     scores::ScoreService service(*store, serviceOptions);
     service.metrics = &metrics;
+    service.health = &health;
     scores::Front front(service, *store, metrics);
+    front.health = &health;
+    scores::WorkPool pool(options.threads, kMaxQueued);
     Server server;
     server.front = &front;
+    server.pool = &pool;
+    server.metrics = &metrics;
+    server.trusted.Parse(options.trustedProxies);
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -258,20 +446,34 @@ int main(int argc, char** argv) {
     }
     const bool ipv6 = where->ai_family == AF_INET6;
     const int connections = fitConnections(options.connections);
+    scores::SlotLimits limits;
+    limits.capacity = connections;
+    limits.perAddress = options.perAddress;
+    limits.headers = std::chrono::seconds(options.headerSeconds);
+    limits.keepAlive = std::chrono::seconds(options.timeoutSeconds);
+    scores::ConnectionTable slots(
+        limits, [](int fd) { shutdown(fd, SHUT_RDWR); },
+        [&](const std::vector<scores::ConnectionTable::Closing>& closed) {
+            reportSlots(closed, metrics, slots);
+        });
+    server.slots = &slots;
+    metrics.SetConnections([&slots] { return slots.Open(); }, connections);
     // One option and its values a line.
     // clang-format off
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0),
-        static_cast<uint16_t>(options.port), nullptr, nullptr, &answer, &server,
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME |
+            (ipv6 ? MHD_USE_IPv6 : 0),
+        static_cast<uint16_t>(options.port), &admit, &server, &answer, &server,
         MHD_OPTION_EXTERNAL_LOGGER, &libraryLog, &metrics, // first, so that every message goes there
         MHD_OPTION_SOCK_ADDR, where->ai_addr,
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(connections),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options.perAddress),
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.timeoutSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kBacklog,
-        MHD_OPTION_URI_LOG_CALLBACK, &requestStarts, nullptr,
+        MHD_OPTION_STRICT_FOR_CLIENT, 1,
+        MHD_OPTION_URI_LOG_CALLBACK, &requestStarts, &server,
+        MHD_OPTION_NOTIFY_CONNECTION, &connectionNotice, &slots,
         MHD_OPTION_NOTIFY_COMPLETED, &requestEnds, &server,
         MHD_OPTION_END);
     // clang-format on
@@ -289,19 +491,32 @@ int main(int argc, char** argv) {
     scores::LogLine("listening on http://" + shown + ":" + std::to_string(bound->port));
 
     int sig = 0;
-    {
-        Purger purger(*store, serviceOptions.tokenLifetimeMs);
-        sigwait(&stopSignals, &sig);
-    }
+    auto purger = std::make_unique<Purger>(*store, serviceOptions.tokenLifetimeMs);
+    auto watch = std::make_unique<scores::HealthWatch>(*store, health);
+    sigwait(&stopSignals, &sig);
     scores::LogLine(sig == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
-    // No new connection; requests under way get a moment to finish; then every connection is closed.
+    stopWithin(kStopBound);
+    // No new connection; requests under way get a moment to finish; then whatever still waits for the
+    // database is answered at once (503), and every connection is closed.
     const MHD_socket listening = MHD_quiesce_daemon(daemon);
     const auto deadline = std::chrono::steady_clock::now() + kGrace;
-    while (server.busy > 0 && std::chrono::steady_clock::now() < deadline)
+    while ((server.busy > 0 || pool.Pending() > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    store->Abort();
+    purger.reset();
+    pool.Stop();
     MHD_stop_daemon(daemon);
     if (listening != MHD_INVALID_SOCKET) close(listening);
+    const bool quiet = watch->Stop() && store->Quiet(300);
+    scores::FlushRepeats(true);
+    if (!quiet) {
+        // A thread is left in a call to the database that does not return: the process ends under it (all
+        // that was answered as stored is committed).
+        scores::LogLine("stopped (a call to the database was left unanswered)");
+        _exit(0);
+    }
     store.reset(); // commits what is queued, closes the database
+    if (sharedLock >= 0) close(sharedLock);
     scores::LogLine("stopped");
     return 0;
 }

@@ -63,9 +63,21 @@ void Metrics::ObserveStore(double seconds) {
     ++storeCount_;
 }
 
+void Metrics::SetConnections(std::function<int()> open, int capacity) {
+    std::lock_guard lock(mutex_);
+    open_ = std::move(open);
+    capacity_ = capacity;
+}
+
 std::string Metrics::Render() const {
     std::lock_guard lock(mutex_);
     std::string out;
+    if (open_) {
+        family(out, "nvscores_connections_open", "Connections open now.", "gauge");
+        out += "nvscores_connections_open " + std::to_string(open_()) + "\n";
+        family(out, "nvscores_connections_capacity", "Connections the server takes at most.", "gauge");
+        out += "nvscores_connections_capacity " + std::to_string(capacity_) + "\n";
+    }
     family(out, "nvscores_requests_total", "Requests answered, by outcome.", "counter");
     for (const char* outcome : {"ok", "refused", "failed"}) {
         auto it = requests_.find(outcome);

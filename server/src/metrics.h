@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,6 +20,8 @@ public:
     // A request or connection ended by the HTTP layer itself ("timeout", "client gone", ...).
     void CountDropped(const std::string& why);
     void ObserveStore(double seconds);
+    // The open connections now and the most the HTTP layer takes (shown as gauges once set).
+    void SetConnections(std::function<int()> open, int capacity);
     std::string Render() const;
 
 private:
@@ -27,6 +30,8 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, uint64_t> requests_, refusals_, dropped_;
     std::array<uint64_t, kBuckets.size() + 1> storeBuckets_{};
+    std::function<int()> open_;
+    int capacity_ = 0;
     double storeSum_ = 0;
     uint64_t storeCount_ = 0;
 };

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "addresses.h"
+
 namespace scores {
 
 namespace {
@@ -13,16 +15,22 @@ constexpr const char* kUsage =
     "usage: novavanguard-scores [--config FILE] [--listen HOST:PORT] [--database sqlite:PATH | "
     "postgresql://...]\n"
     "                           [--submit-rate N] [--threads N] [--connections N] [--per-address N]\n"
-    "                           [--timeout S] [--log FILE] [--log-size MB]\n"
+    "                           [--timeout S] [--header-timeout S] [--trusted-proxy ADDRESSES]\n"
+    "                           [--log FILE] [--log-size MB]\n"
     "  --config       a file of these options, one \"name value\" a line without the dashes (# comments);\n"
     "                 the command line wins\n"
     "  --listen       address to serve on (default 127.0.0.1:8642; port 0 picks a free one)\n"
     "  --database     storage (default sqlite:$XDG_DATA_HOME/nova-vanguard/scores.sqlite)\n"
     "  --submit-rate  results accepted per address and minute (default 20; 0 no limit)\n"
     "  --threads      HTTP worker threads (default 16)\n"
-    "  --connections  open connections at most (default 2000)\n"
+    "  --connections  open connections at most (default 20000; the open-file limit must allow as many)\n"
     "  --per-address  open connections per client address at most (default 32; 0 no limit)\n"
-    "  --timeout      seconds of silence after which a connection is closed (default 10)\n"
+    "  --timeout      seconds of silence, or of waiting unused on a kept-alive connection, after which a\n"
+    "                 connection is closed (default 10)\n"
+    "  --header-timeout  seconds in which a request's line and headers must be whole, however slowly\n"
+    "                 they come (default 5)\n"
+    "  --trusted-proxy  addresses or prefixes (\"127.0.0.1,10.0.0.0/8\") of reverse proxies whose\n"
+    "                 X-Forwarded-For names the client (default none: the header is ignored)\n"
     "  --log          log file instead of standard error (default none)\n"
     "  --log-size     MB the log file may reach before it is moved to FILE.1 (default 16)\n";
 
@@ -71,9 +79,19 @@ bool apply(const std::string& name, const std::string& value, ServerOptions& o, 
         return false;
     }
     if (name == "threads") return range(1, 256, o.threads);
-    if (name == "connections") return range(16, 100000, o.connections);
+    if (name == "connections") return range(16, 1000000, o.connections);
     if (name == "per-address") return range(0, 100000, o.perAddress);
     if (name == "timeout") return range(1, 3600, o.timeoutSeconds);
+    if (name == "header-timeout") return range(1, 600, o.headerSeconds);
+    if (name == "trusted-proxy") {
+        AddressSet set;
+        if (set.Parse(value) && !set.Empty()) {
+            o.trustedProxies = value;
+            return true;
+        }
+        message = "--trusted-proxy takes addresses or prefixes such as 127.0.0.1,10.0.0.0/8\n";
+        return false;
+    }
     if (name == "log") {
         o.logFile = value;
         return true;

@@ -12,9 +12,11 @@ struct ServerOptions {
     std::string database;         // empty: the default SQLite file
     double submitsPerMinute = 20; // per address; 0 no limit
     int threads = 16;             // HTTP worker threads
-    int connections = 2000;       // open connections at most, idle ones included
+    int connections = 20000;      // open connections at most, idle ones included
     int perAddress = 32;          // open connections per client address at most; 0 no limit
-    int timeoutSeconds = 10;      // a connection silent this long is closed
+    int timeoutSeconds = 10;      // a connection silent this long, or kept alive this long unused, is closed
+    int headerSeconds = 5;        // a request's line and headers must be whole this long after its start
+    std::string trustedProxies;   // addresses and prefixes whose X-Forwarded-For is believed
     std::string logFile;          // empty: standard error
     uint64_t logCapBytes = 16ull << 20;
 };

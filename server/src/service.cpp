@@ -5,6 +5,9 @@
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
+#include <type_traits>
+
+#include "addresses.h"
 
 namespace scores {
 
@@ -98,19 +101,38 @@ std::string EscapeHtml(const std::string& text) {
 
 ScoreService::ScoreService(ScoreStore& store, const ServiceOptions& options)
     : now(wallClockMs), store_(store), options_(options), submits_(options.submitsPerMinute),
-      versions_(options.versionsPerMinute) {}
+      versions_(options.versionsPerMinute), networkSubmits_(options.submitsPerMinute * options.networkFactor),
+      networkVersions_(options.versionsPerMinute * options.networkFactor) {}
 
-template <typename F> auto ScoreService::timed(F&& f) -> decltype(f()) {
-    if (!metrics) return f();
+bool ScoreService::allow(RateLimiter& own, RateLimiter& network, const std::string& address) {
+    const int64_t t = now();
+    return own.Allow(address, t) && network.Allow(NetworkOf(address), t);
+}
+
+template <typename F> auto ScoreService::timed(bool write, F&& f) -> decltype(f()) {
     const auto start = std::chrono::steady_clock::now();
     struct Observe {
         Metrics* m;
         std::chrono::steady_clock::time_point start;
         ~Observe() {
-            m->ObserveStore(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (m)
+                m->ObserveStore(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     } observe{metrics, start};
-    return f();
+    try {
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            if (health) write ? health->Wrote(true) : health->Read(true);
+        } else {
+            auto result = f();
+            if (health) write ? health->Wrote(true) : health->Read(true);
+            return result;
+        }
+    } catch (const std::exception& e) {
+        if (health) write ? health->Wrote(false, e.what()) : health->Read(false, e.what());
+        throw;
+    }
 }
 
 Reply ScoreService::Handle(const std::string& query, const std::string& address, bool mayWrite) {
@@ -142,20 +164,20 @@ Reply ScoreService::Handle(const std::string& query, const std::string& address,
 }
 
 Reply ScoreService::version(const std::string& address) {
-    if (!versions_.Allow(address, now())) return refused(429, "too many version requests");
+    if (!allow(versions_, networkVersions_, address)) return refused(429, "too many version requests");
     const std::string token = NewToken();
-    timed([&] { store_.IssueToken(token, now()); });
+    timed(true, [&] { store_.IssueToken(token, now()); });
     Reply r;
     r.body = std::string("OK|") + kProgram + "|1|scores|" + token + "|";
     return r;
 }
 
 Reply ScoreService::submit(const std::string& inf, const std::string& address) {
-    if (!submits_.Allow(address, now())) return refused(429, "too many results");
+    if (!allow(submits_, networkSubmits_, address)) return refused(429, "too many results");
     Decoded d = DecodeSubmission(inf);
     if (!d.ok) return refused(400, d.refusal);
     StoreVerdict v =
-        timed([&] { return store_.Submit(d.submission, address, now(), options_.tokenLifetimeMs); });
+        timed(true, [&] { return store_.Submit(d.submission, address, now(), options_.tokenLifetimeMs); });
     if (v != StoreVerdict::Stored) return refused(400, VerdictText(v));
     Reply r;
     r.body = "OK|stored|";
@@ -163,7 +185,7 @@ Reply ScoreService::submit(const std::string& inf, const std::string& address) {
 }
 
 Reply ScoreService::show(int type) {
-    const std::vector<ScoreRow> rows = timed([&] { return store_.Top(type, options_.tableSize); });
+    const std::vector<ScoreRow> rows = timed(false, [&] { return store_.Top(type, options_.tableSize); });
     std::string h = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                     "<title>Nova Vanguard - World high scores - ";
     h += kDifficulties[type];

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "health.h"
 #include "metrics.h"
 #include "rate_limit.h"
 #include "store.h"
@@ -16,6 +17,10 @@ struct ServiceOptions {
     int64_t tokenLifetimeMs = 10 * 60 * 1000;
     double submitsPerMinute = 20; // per address; 0 no limit
     double versionsPerMinute = 80;
+    // A /24 (IPv4) or /64 (IPv6) network may make this many times one address's share: a machine that
+    // changes its address within its network stays limited, and the tables are not flushed by one-off
+    // addresses of one network.
+    double networkFactor = 10;
     size_t maxQuery = 1024; // characters after "?"
     int tableSize = 100;
 };
@@ -36,18 +41,22 @@ public:
     Reply Handle(const std::string& query, const std::string& address, bool mayWrite = true);
     // The time source (tests move it).
     std::function<int64_t()> now;
-    // Where the time of each storage call is counted; none by default.
+    // Where the time of each storage call is counted, and where its outcome is told; none by default.
     Metrics* metrics = nullptr;
+    Health* health = nullptr;
 
 private:
     Reply version(const std::string& address);
     Reply submit(const std::string& inf, const std::string& address);
     Reply show(int type);
-    template <typename F> auto timed(F&& f) -> decltype(f());
+    // A storage call, timed and its outcome told (a write: a token issue or a result).
+    template <typename F> auto timed(bool write, F&& f) -> decltype(f());
 
     ScoreStore& store_;
     ServiceOptions options_;
-    RateLimiter submits_, versions_;
+    RateLimiter submits_, versions_, networkSubmits_, networkVersions_;
+    // Both limits: the address's and its network's.
+    bool allow(RateLimiter& own, RateLimiter& network, const std::string& address);
 };
 
 // A new token: 128 random bits as lower-case hex.

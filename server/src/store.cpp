@@ -18,10 +18,10 @@ const char* VerdictText(StoreVerdict v) {
     return "?";
 }
 
-std::unique_ptr<ScoreStore> OpenStore(const std::string& description) {
-    if (description.rfind("sqlite:", 0) == 0) return OpenSqliteStore(description.substr(7));
+std::unique_ptr<ScoreStore> OpenStore(const std::string& description, const StoreLimits& limits) {
+    if (description.rfind("sqlite:", 0) == 0) return OpenSqliteStore(description.substr(7), limits);
     if (description.rfind("postgresql://", 0) == 0 || description.rfind("postgres://", 0) == 0)
-        return OpenPostgresStore(description);
+        return OpenPostgresStore(description, limits);
     throw std::runtime_error("database must be sqlite:PATH or postgresql://...");
 }
 

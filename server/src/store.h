@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,36 @@ public:
     virtual int PurgeTokens(int64_t beforeMs) = 0;
     // Throws when the database does not answer a read.
     virtual void Ping() = 0;
+    // Looks for damage the requests' own reads and writes have not met (a quick integrity check, on a
+    // connection of its own); found, writes are refused from then on. Throws naming the damage.
+    virtual void Check() = 0;
+    // A write that stores nothing (for the health watch while writes fail); throws as a write would.
+    virtual void ProbeWrite() = 0;
+    // The server stops: calls waiting for the database, now and later, end at once with an error. What is
+    // committed stays committed; nothing not yet committed is answered as stored.
+    virtual void Abort() = 0;
+    // After Abort: waits up to `bound` until no thread of the store's own is in a call; false when one
+    // still is (a disk that does not answer), and the store must then not be destroyed.
+    virtual bool Quiet(int boundMs) = 0;
     // How many results carry this token (tests: exactly once).
     virtual int CountWithToken(const std::string& token) = 0;
 };
 
+// How long a call may wait for the database before it fails (and the request is answered 503): for the
+// SQLite writer's commit, for a PostgreSQL connection of the pool, a statement's answer, a connection.
+struct StoreLimits {
+    int waitMs = 2000;
+};
+
+// Thrown when the database was not reached at all (PostgreSQL down or unreachable): worth trying again.
+struct Unreachable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Throws std::runtime_error on a bad
 // description or a database that cannot be opened, is damaged or cannot be written.
-std::unique_ptr<ScoreStore> OpenStore(const std::string& description);
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path);
-std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& conninfo);
+std::unique_ptr<ScoreStore> OpenStore(const std::string& description, const StoreLimits& limits = {});
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, const StoreLimits& limits = {});
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& conninfo, const StoreLimits& limits = {});
 
 } // namespace scores

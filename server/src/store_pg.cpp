@@ -1,8 +1,15 @@
 // PostgreSQL storage: a small pool of connections, each with the statements prepared once. Using a token
 // and storing its result is one statement, so it is atomic across every server process that shares the
-// database.
+// database. Nothing waits for the database without a bound: connecting (connect_timeout), a statement (the
+// server's statement_timeout, and the client's own deadline for a server that does not answer at all: the
+// connection is then dropped and made again on its next use), a connection of the pool; TCP keepalives
+// notice a peer that vanished. Error texts are made one line.
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -10,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "log.h"
 #include "store.h"
 
 namespace scores {
@@ -54,40 +62,72 @@ constexpr Prepared kStatements[] = {
      "DELETE FROM tokens WHERE token IN (SELECT token FROM tokens WHERE issued_ms < $1::bigint LIMIT 500)",
      1},
     {"ping", "SELECT 1", 0},
+    // A write that changes nothing: a token that cannot be valid (issued at the epoch), made if missing.
+    {"probe",
+     "INSERT INTO tokens (token, issued_ms, used_ms) VALUES ('health probe', 0, 0) ON CONFLICT DO NOTHING",
+     0},
     {"count", "SELECT COUNT(*) FROM scores WHERE token = $1", 1},
 };
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+// libpq's messages end with a newline and may hold several lines: one line for the log.
+std::string oneLine(const char* text) {
+    std::string out;
+    for (const char* c = text; c && *c; ++c)
+        out += (*c == '\n' || *c == '\r' || *c == '\t') ? ' ' : *c;
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    size_t w = 0;
+    for (size_t r = 0; r < out.size(); ++r) // runs of spaces made one
+        if (out[r] != ' ' || (w > 0 && out[w - 1] != ' ')) out[w++] = out[r];
+    out.resize(w);
+    return out;
+}
+
 class PostgresStore : public ScoreStore {
 public:
-    explicit PostgresStore(const std::string& conninfo) {
+    PostgresStore(const std::string& conninfo, const StoreLimits& limits)
+        : conninfo_(conninfo), limits_(limits) {
         for (int i = 0; i < kPoolSize; ++i) {
-            PGconn* c = PQconnectdb(conninfo.c_str());
-            if (PQstatus(c) != CONNECTION_OK) {
-                std::string why = PQerrorMessage(c);
-                PQfinish(c);
+            std::string why;
+            PGconn* c = connect(why);
+            if (!c) {
                 closeAll();
-                throw std::runtime_error("cannot connect to PostgreSQL: " + why);
+                throw Unreachable("cannot connect to PostgreSQL: " + why);
             }
-            PQsetNoticeProcessor(
-                c, [](void*, const char*) {}, nullptr); // "already exists, skipping"
             all_.push_back(c);
         }
         for (PGconn* c : all_)
             prepareAll(c);
         makeSchema(all_.front());
-        free_ = all_;
+        free_ = std::move(all_);
+        all_.clear();
     }
     ~PostgresStore() override { closeAll(); }
 
+    void ProbeWrite() override {
+        writable();
+        Lease c(*this);
+        run(c.conn, "probe", {}, PGRES_COMMAND_OK);
+    }
+
+    void Abort() override {
+        aborted_ = true;
+        available_.notify_all();
+    }
+    bool Quiet(int) override { return true; } // no thread of its own; every call ends at the abort
+    void Check() override {} // PostgreSQL checks its own pages (and reports damage as errors of class XX)
+
     void IssueToken(const std::string& token, int64_t nowMs) override {
+        writable();
         Lease c(*this);
         run(c.conn, "issue", {token, std::to_string(nowMs)}, PGRES_COMMAND_OK);
     }
 
     StoreVerdict Submit(const Submission& s, const std::string& address, int64_t nowMs,
                         int64_t lifetimeMs) override {
+        writable();
         Lease c(*this);
         Result r = run(c.conn, "submit",
                        {s.token, std::to_string(s.type), s.name, std::to_string(s.score), s.country,
@@ -129,7 +169,7 @@ public:
     }
 
 private:
-    // A connection of the pool for one operation.
+    // A connection of the pool for one operation (made again first when it was dropped).
     struct Lease {
         PostgresStore& store;
         PGconn* conn;
@@ -137,14 +177,67 @@ private:
         ~Lease() { store.release(conn); }
     };
 
+    // The connection's settings before the operator's, which win: bounded connecting, keepalives, a
+    // statement timeout.
+    PGconn* connect(std::string& why) const {
+        const std::string seconds = std::to_string(std::max(1, (limits_.waitMs + 999) / 1000));
+        const std::string statement = "-c statement_timeout=" + std::to_string(limits_.waitMs);
+        const std::string userTimeout = std::to_string(limits_.waitMs * 2);
+        const char* keys[] = {"connect_timeout",
+                              "keepalives",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "tcp_user_timeout",
+                              "options",
+                              "dbname",
+                              nullptr};
+        const char* values[] = {
+            seconds.c_str(),   "1",    "10", "5", "3", userTimeout.c_str(), statement.c_str(),
+            conninfo_.c_str(), nullptr};
+        // Connected step by step, so that a stop need not wait for connect_timeout.
+        PGconn* c = PQconnectStartParams(keys, values, 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.waitMs);
+        PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+        while (c && PQstatus(c) != CONNECTION_BAD && state != PGRES_POLLING_OK &&
+               state != PGRES_POLLING_FAILED) {
+            if (aborted_ || std::chrono::steady_clock::now() >= deadline) {
+                why = aborted_ ? "the server is stopping" : "no answer in time";
+                PQfinish(c);
+                return nullptr;
+            }
+            pollfd p{PQsocket(c), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+            if (p.fd < 0 || poll(&p, 1, 50) != 0) state = PQconnectPoll(c);
+        }
+        if (!c || PQstatus(c) != CONNECTION_OK) {
+            why = c ? oneLine(PQerrorMessage(c)) : "out of memory";
+            PQfinish(c);
+            return nullptr;
+        }
+        PQsetNoticeProcessor(
+            c, [](void*, const char*) {}, nullptr); // "already exists, skipping"
+        return c;
+    }
+
     PGconn* acquire() {
         std::unique_lock lock(mutex_);
-        available_.wait(lock, [&] { return !free_.empty(); });
+        if (!available_.wait_for(lock, std::chrono::milliseconds(limits_.waitMs),
+                                 [&] { return !free_.empty() || aborted_; }))
+            throw std::runtime_error("PostgreSQL: no connection of the pool free within " +
+                                     std::to_string(limits_.waitMs) + " ms (the database does not answer)");
+        if (aborted_) throw std::runtime_error("PostgreSQL: the server is stopping");
         PGconn* c = free_.back();
         free_.pop_back();
-        if (PQstatus(c) != CONNECTION_OK) { // the server went away and came back: reconnect
-            PQreset(c);
-            if (PQstatus(c) == CONNECTION_OK) prepareAll(c);
+        lock.unlock();
+        if (c && PQstatus(c) == CONNECTION_OK) return c;
+        // Dropped after a stall, or the server went away: a new connection, bounded like every other wait.
+        if (c) PQfinish(c);
+        std::string why;
+        c = connect(why);
+        if (c) prepareAll(c);
+        if (!c) {
+            release(nullptr);
+            throw std::runtime_error("PostgreSQL: cannot connect: " + why);
         }
         return c;
     }
@@ -156,17 +249,69 @@ private:
         available_.notify_one();
     }
 
-    static Result run(PGconn* c, const char* statement, const std::vector<std::string>& values,
-                      ExecStatusType expected) {
+    // Sends the statement and waits for its answer until the deadline (or the stop), checking every 50 ms.
+    // A connection that does not answer in time is dropped (made again on its next use): its state is
+    // unknown.
+    Result run(PGconn*& c, const char* statement, const std::vector<std::string>& values,
+               ExecStatusType expected) {
         std::vector<const char*> params;
         for (const std::string& v : values)
             params.push_back(v.c_str());
-        Result r(
-            PQexecPrepared(c, statement, static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0),
-            &PQclear);
-        if (PQresultStatus(r.get()) != expected)
-            throw std::runtime_error(std::string("PostgreSQL ") + statement + ": " + PQerrorMessage(c));
-        return r;
+        auto failed = [&](const std::string& why) {
+            return std::runtime_error(std::string("PostgreSQL ") + statement + ": " + why);
+        };
+        if (!PQsendQueryPrepared(c, statement, static_cast<int>(params.size()), params.data(), nullptr,
+                                 nullptr, 0))
+            throw failed(oneLine(PQerrorMessage(c)));
+        // A client-side bound a little beyond the server's own statement timeout.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.waitMs + 1000);
+        Result last(nullptr, &PQclear);
+        for (;;) {
+            const int flushed = PQflush(c);
+            while (flushed == 0 && PQconsumeInput(c) && !PQisBusy(c)) {
+                PGresult* r = PQgetResult(c);
+                if (!r) { // the whole answer is in
+                    if (!last) throw failed("no answer");
+                    if (PQresultStatus(last.get()) != expected) {
+                        const char* state = PQresultErrorField(last.get(), PG_DIAG_SQLSTATE);
+                        if (state && state[0] == 'X' && state[1] == 'X') noticeDamage(last.get());
+                        throw failed(oneLine(PQresultErrorMessage(last.get())));
+                    }
+                    return last;
+                }
+                last.reset(r);
+            }
+            if (flushed < 0 || PQstatus(c) != CONNECTION_OK) throw failed(oneLine(PQerrorMessage(c)));
+            const bool late = std::chrono::steady_clock::now() >= deadline;
+            if (late || aborted_) {
+                PQfinish(c);
+                c = nullptr;
+                throw failed(late ? "no answer within " + std::to_string(limits_.waitMs + 1000) +
+                                        " ms (the database does not answer)"
+                                  : std::string("the server is stopping"));
+            }
+            pollfd p{PQsocket(c), static_cast<short>(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0};
+            poll(&p, 1, 50);
+        }
+    }
+
+    void writable() {
+        std::lock_guard lock(mutex_);
+        if (damaged_)
+            throw std::runtime_error(
+                "PostgreSQL reported damaged data; writes are refused until the server is "
+                "started again");
+    }
+
+    void noticeDamage(const PGresult* r) {
+        {
+            std::lock_guard lock(mutex_);
+            if (damaged_) return;
+            damaged_ = true;
+        }
+        LogLine("PostgreSQL reports damaged data (" + oneLine(PQresultErrorMessage(r)) +
+                "): storage is refused from now on; repair the database and start the server again");
     }
 
     static void prepareAll(PGconn* c) {
@@ -202,19 +347,25 @@ private:
     void closeAll() {
         for (PGconn* c : all_)
             PQfinish(c);
+        for (PGconn* c : free_)
+            PQfinish(c);
         all_.clear();
         free_.clear();
     }
 
+    const std::string conninfo_;
+    const StoreLimits limits_;
+    std::atomic<bool> aborted_{false};
+    bool damaged_ = false; // under mutex_
     std::mutex mutex_;
     std::condition_variable available_;
-    std::vector<PGconn*> all_, free_;
+    std::vector<PGconn*> all_, free_; // all_ only while starting
 };
 
 } // namespace
 
-std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& conninfo) {
-    return std::make_unique<PostgresStore>(conninfo);
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& conninfo, const StoreLimits& limits) {
+    return std::make_unique<PostgresStore>(conninfo, limits);
 }
 
 } // namespace scores

@@ -2,16 +2,24 @@
 // writer thread that owns the writing connection and commits whatever arrived while the previous commit
 // was being flushed in one transaction (group commit), so the cost of the flush is shared by every result
 // that waited for it. Reads use a connection of their own and never wait for a flush. Writers of other
-// processes wait on the database's own lock (busy timeout).
+// processes wait on the database's own lock (busy timeout). A request waits for its commit a bounded
+// time: a stalled disk is answered "storage unavailable", never with a hung request. After a corruption
+// error no write is tried any more (one log line says so) until the database is repaired and the server
+// started again.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "log.h"
 #include "store.h"
 
 namespace scores {
@@ -102,14 +110,14 @@ std::string execute(sqlite3* db, const char* sql) {
     return first;
 }
 
-// A write waiting for the writer thread.
+// A write waiting for the writer thread; shared with it, since a request that stops waiting leaves it
+// behind.
 struct Job {
-    enum class Kind { Issue, Submit, Purge };
+    enum class Kind { Issue, Submit, Purge, Probe };
     explicit Job(Kind k) : kind(k) {}
     Kind kind;
-    const Submission* submission = nullptr;
-    const std::string* token = nullptr;
-    const std::string* address = nullptr;
+    Submission submission;
+    std::string token, address;
     int64_t nowMs = 0, lifetimeMs = 0, beforeMs = 0;
     // Results.
     StoreVerdict verdict = StoreVerdict::Stored;
@@ -120,7 +128,8 @@ struct Job {
 
 class SqliteStore : public ScoreStore {
 public:
-    explicit SqliteStore(const std::string& path) : path_(path) {
+    SqliteStore(const std::string& path, const StoreLimits& limits) : path_(path), limits_(limits) {
+        if (const char* hold = std::getenv("NV_SCORES_TEST_HOLD_WRITES")) holdFile_ = hold;
         write_ = openConnection(path);
         try {
             checkAndPrepare();
@@ -131,38 +140,74 @@ public:
         writer_ = std::thread([this] { writeLoop(); });
     }
     ~SqliteStore() override {
-        {
-            std::lock_guard lock(queueMutex_);
-            stop_ = true;
-        }
+        Quiet(limits_.waitMs);
+        writer_.join();
+        closeAll(); // the last connection checkpoints the log into the database
+    }
+
+    // Every queued write is committed first (after an abort nothing waits for them: a short wait only).
+    bool Quiet(int boundMs) override {
+        std::unique_lock lock(queueMutex_);
+        stop_ = true;
         queued_.notify_all();
-        writer_.join(); // every queued write is committed first
-        closeAll();     // the last connection checkpoints the log into the database
+        return finished_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return writerDone_; });
     }
 
     void IssueToken(const std::string& token, int64_t nowMs) override {
-        Job j(Job::Kind::Issue);
-        j.token = &token;
-        j.nowMs = nowMs;
+        auto j = std::make_shared<Job>(Job::Kind::Issue);
+        j->token = token;
+        j->nowMs = nowMs;
         perform(j);
     }
 
     StoreVerdict Submit(const Submission& s, const std::string& address, int64_t nowMs,
                         int64_t lifetimeMs) override {
-        Job j(Job::Kind::Submit);
-        j.submission = &s;
-        j.address = &address;
-        j.nowMs = nowMs;
-        j.lifetimeMs = lifetimeMs;
+        auto j = std::make_shared<Job>(Job::Kind::Submit);
+        j->submission = s;
+        j->address = address;
+        j->nowMs = nowMs;
+        j->lifetimeMs = lifetimeMs;
         perform(j);
-        return j.verdict;
+        return j->verdict;
     }
 
     int PurgeTokens(int64_t beforeMs) override {
-        Job j(Job::Kind::Purge);
-        j.beforeMs = beforeMs;
+        auto j = std::make_shared<Job>(Job::Kind::Purge);
+        j->beforeMs = beforeMs;
         perform(j);
-        return j.purged;
+        return j->purged;
+    }
+
+    void ProbeWrite() override { perform(std::make_shared<Job>(Job::Kind::Probe)); }
+
+    // On a connection opened for it, so that no page cache hides what is on the disk now.
+    void Check() override {
+        std::lock_guard lock(checkMutex_);
+        sqlite3* db = openConnection(path_);
+        std::string verdict;
+        try {
+            execute(db, "PRAGMA query_only=1");
+            verdict = execute(db, "PRAGMA quick_check");
+        } catch (const std::exception& e) {
+            noticeDamage(db);
+            sqlite3_close(db);
+            throw;
+        }
+        sqlite3_close(db);
+        for (char& c : verdict)
+            if (c == '\n') c = ' ';
+        if (verdict == "ok") return;
+        noticeDamage(nullptr, "integrity check: " + verdict.substr(0, 200));
+        throw std::runtime_error("sqlite: " + path_ +
+                                 " is damaged (integrity check: " + verdict.substr(0, 200) + ")");
+    }
+
+    void Abort() override {
+        {
+            std::lock_guard lock(queueMutex_);
+            aborted_ = true;
+        }
+        finished_.notify_all();
     }
 
     std::vector<ScoreRow> Top(int type, int limit) override {
@@ -174,7 +219,10 @@ public:
         while ((rc = q.step()) == SQLITE_ROW)
             rows.push_back({columnText(q.s, 0), sqlite3_column_int64(q.s, 1), columnText(q.s, 2),
                             sqlite3_column_int64(q.s, 3)});
-        if (rc != SQLITE_DONE) throw std::runtime_error(fault(read_, "table"));
+        if (rc != SQLITE_DONE) {
+            noticeDamage(read_);
+            throw std::runtime_error(fault(read_, "table"));
+        }
         return rows;
     }
 
@@ -232,7 +280,8 @@ private:
                 execute(write_, sql);
             // A write that always changes the file: the probe that it can be written at all.
             const std::string version = execute(write_, "PRAGMA user_version");
-            execute(write_, ("PRAGMA user_version=" + std::to_string(std::stoll(version))).c_str());
+            probeSql_ = "PRAGMA user_version=" + std::to_string(std::stoll(version));
+            execute(write_, probeSql_.c_str());
             execute(write_, "COMMIT");
         } catch (const std::exception& e) {
             throw std::runtime_error(path_ + " cannot be written: " + e.what());
@@ -256,6 +305,7 @@ private:
                                   "issued_ms < ?1 LIMIT " +
                                   std::to_string(kPurgeBatch) + ")";
         purge_ = std::make_unique<Statement>(write_, purge.c_str());
+        probe_ = std::make_unique<Statement>(write_, probeSql_.c_str());
 
         read_ = openConnection(path_);
         execute(read_, "PRAGMA query_only=1");
@@ -267,38 +317,78 @@ private:
 
     void closeAll() {
         for (auto* s : {&begin_, &commit_, &rollback_, &savepoint_, &release_, &undo_, &issue_, &tokenState_,
-                        &useToken_, &insert_, &purge_, &top_, &count_, &ping_})
+                        &useToken_, &insert_, &purge_, &probe_, &top_, &count_, &ping_})
             s->reset();
         if (read_) sqlite3_close(read_);
         if (write_) sqlite3_close(write_);
         read_ = write_ = nullptr;
     }
 
-    // Hands a write to the writer thread and waits until its transaction is committed (or failed).
-    void perform(Job& j) {
+    // Hands a write to the writer thread and waits until its transaction is committed (or failed), a
+    // bounded time.
+    void perform(const std::shared_ptr<Job>& j) {
         std::unique_lock lock(queueMutex_);
-        jobs_.push_back(&j);
+        if (damaged_)
+            throw std::runtime_error("sqlite: " + path_ +
+                                     " is damaged; writes are refused until it is restored");
+        if (aborted_) throw std::runtime_error("sqlite: the server is stopping");
+        jobs_.push_back(j);
         queued_.notify_one();
-        finished_.wait(lock, [&] { return j.done; });
-        if (!j.error.empty()) throw std::runtime_error(j.error);
+        const bool answered = finished_.wait_for(lock, std::chrono::milliseconds(limits_.waitMs),
+                                                 [&] { return j->done || aborted_; });
+        if (!j->done) {
+            // Not yet taken: it never will be. Taken: its outcome is nobody's to hear.
+            auto queuedAt = std::find(jobs_.begin(), jobs_.end(), j);
+            if (queuedAt != jobs_.end()) jobs_.erase(queuedAt);
+            if (!answered)
+                throw std::runtime_error("sqlite writer: no commit within " + std::to_string(limits_.waitMs) +
+                                         " ms (the disk does not answer)");
+            throw std::runtime_error("sqlite: the server is stopping");
+        }
+        if (!j->error.empty()) throw std::runtime_error(j->error);
+    }
+
+    // A corruption error stops every later write, and is logged once.
+    void noticeDamage(sqlite3* db, const std::string& found = "") {
+        const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_CORRUPT;
+        if (found.empty() && code != SQLITE_CORRUPT && code != SQLITE_NOTADB) return;
+        {
+            std::lock_guard lock(queueMutex_);
+            if (damaged_) return;
+            damaged_ = true;
+        }
+        LogLine("sqlite: " + path_ + " is damaged (" + (found.empty() ? sqlite3_errmsg(db) : found) +
+                "): writes are refused from now on; restore it from a backup and start the server again");
+    }
+
+    // The test hook for a stalled disk: while the file named by NV_SCORES_TEST_HOLD_WRITES exists, no
+    // commit starts.
+    void holdForTest() const {
+        while (!holdFile_.empty() && std::filesystem::exists(holdFile_))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
     void writeLoop() {
-        std::vector<Job*> batch;
+        std::vector<std::shared_ptr<Job>> batch;
         for (;;) {
             {
                 std::unique_lock lock(queueMutex_);
                 queued_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
-                if (jobs_.empty()) return; // stopping, and nothing left to write
+                if (jobs_.empty()) { // stopping, and nothing left to write
+                    writerDone_ = true;
+                    finished_.notify_all();
+                    return;
+                }
                 while (!jobs_.empty() && batch.size() < kMaxBatch) {
                     batch.push_back(jobs_.front());
                     jobs_.pop_front();
                 }
             }
+            holdForTest();
             commitBatch(batch);
             {
                 std::lock_guard lock(queueMutex_);
-                for (Job* j : batch)
+                for (auto& j : batch)
                     j->done = true;
             }
             finished_.notify_all();
@@ -308,36 +398,40 @@ private:
 
     // One transaction for the whole batch. A storage fault fails every write of it: none is answered as
     // done, and the client may send again.
-    void commitBatch(const std::vector<Job*>& batch) {
+    void commitBatch(const std::vector<std::shared_ptr<Job>>& batch) {
         std::string error;
         try {
             begin_->use().run("begin");
-            for (Job* j : batch)
+            for (auto& j : batch)
                 runJob(*j);
             commit_->use().run("commit");
         } catch (const std::exception& e) {
             error = e.what();
+            noticeDamage(write_);
             if (!sqlite3_get_autocommit(write_)) rollback_->use().step();
         }
         if (!error.empty())
-            for (Job* j : batch)
+            for (auto& j : batch)
                 j->error = error;
     }
 
     void runJob(Job& j) {
         switch (j.kind) {
         case Job::Kind::Issue:
-            issue_->use().bind(1, *j.token).bind(2, j.nowMs).run("issue token");
+            issue_->use().bind(1, j.token).bind(2, j.nowMs).run("issue token");
             break;
         case Job::Kind::Submit:
             savepoint_->use().run("savepoint");
-            j.verdict = submitInTransaction(*j.submission, *j.address, j.nowMs, j.lifetimeMs);
+            j.verdict = submitInTransaction(j.submission, j.address, j.nowMs, j.lifetimeMs);
             if (j.verdict != StoreVerdict::Stored) undo_->use().run("rollback to savepoint");
             release_->use().run("release savepoint");
             break;
         case Job::Kind::Purge:
             purge_->use().bind(1, j.beforeMs).run("purge tokens");
             j.purged = sqlite3_changes(write_);
+            break;
+        case Job::Kind::Probe:
+            probe_->use().run("probe write");
             break;
         }
     }
@@ -366,24 +460,26 @@ private:
     }
 
     const std::string path_;
+    const StoreLimits limits_;
+    std::string holdFile_, probeSql_;
     sqlite3* write_ = nullptr; // the writer thread's only (and the constructor's before it starts)
     sqlite3* read_ = nullptr;  // under readMutex_
     std::unique_ptr<Statement> begin_, commit_, rollback_, savepoint_, release_, undo_, issue_, tokenState_,
-        useToken_, insert_, purge_;
-    std::mutex readMutex_;
+        useToken_, insert_, purge_, probe_;
+    std::mutex readMutex_, checkMutex_;
     std::unique_ptr<Statement> top_, count_, ping_;
 
     std::mutex queueMutex_;
     std::condition_variable queued_, finished_;
-    std::deque<Job*> jobs_;
-    bool stop_ = false;
+    std::deque<std::shared_ptr<Job>> jobs_;
+    bool stop_ = false, aborted_ = false, damaged_ = false, writerDone_ = false;
     std::thread writer_;
 };
 
 } // namespace
 
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path) {
-    return std::make_unique<SqliteStore>(path);
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, const StoreLimits& limits) {
+    return std::make_unique<SqliteStore>(path, limits);
 }
 
 } // namespace scores

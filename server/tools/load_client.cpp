@@ -6,8 +6,9 @@
 //   nv_scores_load --server http://127.0.0.1:PORT --database sqlite:PATH [--submissions N] [--clients C]
 //                  [--server-stops]
 //
-// With --server-stops the server is stopped during the run: requests may then go unanswered (a result whose
-// answer was lost may or may not be stored), but every result answered as stored must be in the database.
+// With --server-stops the server is stopped (or its storage stalled) during the run: requests may then go
+// unanswered or be answered 503 (such a result may or may not be stored), but every result answered as
+// stored must be in the database.
 //
 // Prints the throughput and the latency percentiles; exits non-zero when a check fails.
 #include <httplib.h>
@@ -81,7 +82,9 @@ void runClient(int id, const std::string& server, std::atomic<int>& next, int to
         auto start = Clock::now();
         auto res = cli.Get(path);
         latency.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!res) {
+        // With the server stopping (or its storage failing on purpose), a lost answer or a 503 leaves the
+        // result's fate unknown: only what was answered is checked.
+        if (!res || (serverStops && res->status == 503)) {
             if (!serverStops) totals.fault("result request failed");
             continue;
         }

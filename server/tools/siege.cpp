@@ -4,7 +4,7 @@
 // many machines.
 //
 //   nv_scores_siege --port P --pid SERVER_PID --mode slow|flood|hold|probe [--connections N] [--seconds S]
-//                   [--addresses A]
+//                   [--addresses A] [--drip S] [--reconnect 1]
 //
 // slow:  N connections: half send a request line and then one header line a second, never finishing; the
 //        other half send one whole request for a table page and then stay silent on the kept-alive
@@ -14,11 +14,15 @@
 // hold:  as slow, without the honest exchanges (for stopping the server meanwhile).
 // probe: no hostile connection; honest exchanges back to back, the answers counted by status, until
 //        20 server errors (for storage faults).
+// raw:   sends standard input, byte for byte, on one connection and prints the answer's status line.
 //
-// The hostile connections come from A addresses (default: each from one of its own).
+// The hostile connections come from A addresses (default: each from one of its own). The slow ones send a
+// header line every S seconds (default 1). With --reconnect 1 an attacker whose connection the server closed
+// opens another at once, and the kept-alive ones ask for the table again every 5 s, as polite clients do:
+// the attack lasts as long as the siege.
 //
-// Prints the slowest honest exchange and the server's peak resident memory; exits non-zero when an
-// honest exchange failed.
+// Beside each honest exchange /healthz is asked. Prints the slowest honest exchange and health answer and
+// the server's peak resident memory; exits non-zero when an honest exchange or health answer failed.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -35,6 +39,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -49,6 +55,8 @@ constexpr size_t kFloodCap = 256u << 20;
 
 int port = 0;
 int addresses = 0; // hostile source addresses; 0: one per connection
+double dripSeconds = 1;
+bool reconnect = false;
 
 int connectFrom(const std::string& from) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -141,12 +149,61 @@ struct Attacker {
     size_t sent = 0;
     std::string pending; // what goes out next
     bool idle = false;   // one whole request, then silence on the kept-alive connection
+    int number = 0;
+    Clock::time_point askedAt; // the kept-alive one's last request
 };
+
+const std::string kTableRequest = "GET /cgi/version.pl?prg=NovaVanguard&show&type=0 HTTP/1.1\r\nHost: s\r\n";
+
+// Attacker i of the slow modes, connected; fd -1 when the connection failed.
+Attacker slowAttacker(int i) {
+    Attacker a;
+    a.number = i;
+    a.fd = connectFrom(hostileAddress(i));
+    a.pending = kTableRequest;
+    if (i % 2 == 1) {
+        a.pending += "\r\n";
+        a.idle = true;
+    }
+    if (a.fd >= 0) fcntl(a.fd, F_SETFL, O_NONBLOCK);
+    return a;
+}
+
+// One round of a slow attacker: true while its connection lasts.
+bool slowRound(Attacker& a) {
+    if (a.idle) {
+        // The answer is read and dropped; the end of the stream means the server closed.
+        char buf[4096];
+        ssize_t r = 1;
+        while (a.sent > 0 && (r = recv(a.fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+        }
+        const bool closed = r == 0 || (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        if (closed) return false;
+        const bool again = reconnect && Clock::now() - a.askedAt >= std::chrono::seconds(5);
+        if (a.sent == 0 || again) {
+            if (!sendAll(a.fd, a.pending)) return false;
+            a.askedAt = Clock::now();
+        }
+        a.sent = a.pending.size();
+        return true;
+    }
+    char b;
+    const ssize_t r = recv(a.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+    const bool ended = r >= 0 || errno != EAGAIN; // closed or answered (EWOULDBLOCK is EAGAIN here)
+    if (ended || !sendAll(a.fd, a.pending)) return false;
+    a.pending = "X-Slow: 1\r\n";
+    return true;
+}
 
 // Runs the hostile connections until `stop`.
 void attack(const std::string& mode, int count, std::atomic<bool>& stop, std::atomic<int>& held) {
     std::vector<Attacker> all;
     for (int i = 0; i < count; ++i) {
+        if (mode != "flood") {
+            Attacker a = slowAttacker(i);
+            if (a.fd >= 0 || reconnect) all.push_back(std::move(a));
+            continue;
+        }
         Attacker a;
         a.fd = connectFrom(hostileAddress(i));
         if (a.fd < 0) continue;
@@ -158,11 +215,7 @@ void attack(const std::string& mode, int count, std::atomic<bool>& stop, std::at
         else if (mode == "flood" && i == 3)
             a.pending = "POST /cgi/version.pl HTTP/1.1\r\nHost: s\r\nContent-Length: 268435456\r\n\r\n";
         else
-            a.pending = "GET /cgi/version.pl?prg=NovaVanguard&show&type=0 HTTP/1.1\r\nHost: s\r\n";
-        if (mode != "flood" && i % 2 == 1) {
-            a.pending += "\r\n";
-            a.idle = true;
-        }
+            a.pending = kTableRequest;
         fcntl(a.fd, F_SETFL, O_NONBLOCK);
         all.push_back(std::move(a));
     }
@@ -172,37 +225,22 @@ void attack(const std::string& mode, int count, std::atomic<bool>& stop, std::at
     const std::string chunk = "1000\r\n" + std::string(4096, 'c') + "\r\n";
     while (!stop) {
         const bool trickle = Clock::now() >= nextTrickle;
-        if (trickle) nextTrickle = Clock::now() + std::chrono::seconds(1);
+        if (trickle)
+            nextTrickle = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(dripSeconds));
         int open = 0;
         for (size_t i = 0; i < all.size(); ++i) {
             Attacker& a = all[i];
+            if (a.fd < 0 && reconnect && trickle) a = slowAttacker(a.number);
             if (a.fd < 0) continue;
             ++open;
             if (mode != "flood") {
                 if (!trickle) continue;
-                if (a.idle) {
-                    // The answer is read and dropped; the end of the stream means the server closed.
-                    char buf[4096];
-                    ssize_t r = 1;
-                    while (a.sent > 0 && (r = recv(a.fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
-                    }
-                    const bool closed = r == 0 || (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-                    if (closed || (a.sent == 0 && !sendAll(a.fd, a.pending))) {
-                        close(a.fd);
-                        a.fd = -1;
-                    }
-                    a.sent = a.pending.size();
-                    continue;
-                }
-                char b;
-                const ssize_t r = recv(a.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
-                const bool ended =
-                    r >= 0 || errno != EAGAIN; // closed or answered (EWOULDBLOCK is EAGAIN here)
-                if (ended || !sendAll(a.fd, a.pending)) {
+                if (!slowRound(a)) {
                     close(a.fd);
                     a.fd = -1;
+                    if (reconnect) a = slowAttacker(a.number);
                 }
-                a.pending = "X-Slow: 1\r\n";
                 continue;
             }
             if (a.sent >= kFloodCap) continue;
@@ -238,9 +276,27 @@ int main(int argc, char** argv) {
         if (arg == "--connections") connections = std::atoi(argv[i + 1]);
         if (arg == "--seconds") seconds = std::atof(argv[i + 1]);
         if (arg == "--addresses") addresses = std::atoi(argv[i + 1]);
+        if (arg == "--drip") dripSeconds = std::atof(argv[i + 1]);
+        if (arg == "--reconnect") reconnect = std::atoi(argv[i + 1]) != 0;
+    }
+
+    if (mode == "raw" && port > 0) {
+        const std::string request((std::istreambuf_iterator<char>(std::cin)),
+                                  std::istreambuf_iterator<char>());
+        const int fd = connectFrom("127.0.0.1");
+        std::string answer;
+        if (fd >= 0 && sendAll(fd, request)) {
+            char buf[4096];
+            ssize_t n;
+            while ((n = recv(fd, buf, sizeof buf, 0)) > 0)
+                answer.append(buf, static_cast<size_t>(n));
+        }
+        if (fd >= 0) close(fd);
+        std::printf("%s\n", answer.substr(0, answer.find("\r\n")).c_str());
+        return answer.empty() ? 1 : 0;
     }
     if (port <= 0 || (mode != "slow" && mode != "flood" && mode != "hold" && mode != "probe")) {
-        std::fprintf(stderr, "usage: nv_scores_siege --port P --pid PID --mode slow|flood|hold|probe "
+        std::fprintf(stderr, "usage: nv_scores_siege --port P --pid PID --mode slow|flood|hold|probe|raw "
                              "[--connections N] [--seconds S]\n");
         return 2;
     }
@@ -278,7 +334,7 @@ int main(int argc, char** argv) {
     std::thread attacker(attack, mode, connections, std::ref(stop), std::ref(held));
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the connections are made
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    double slowest = 0;
+    double slowest = 0, slowestHealth = 0;
     int exchanges = 0, failed = 0;
     long peakKb = 0;
     auto nextExchange = Clock::now();
@@ -291,6 +347,10 @@ int main(int argc, char** argv) {
                 ++failed;
             else
                 slowest = std::max(slowest, ms);
+            const auto asked = Clock::now();
+            if (get("/healthz").first != 200) ++failed;
+            slowestHealth = std::max(slowestHealth,
+                                     std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -298,7 +358,8 @@ int main(int argc, char** argv) {
     stop = true;
     attacker.join();
     std::printf("siege %s: %d hostile connections open at the end; honest exchanges %d, failed %d, slowest "
-                "%.1f ms; server peak RSS %.1f MB\n",
-                mode.c_str(), heldAtEnd, exchanges, failed, slowest, static_cast<double>(peakKb) / 1024.0);
+                "%.1f ms; health slowest %.1f ms; server peak RSS %.1f MB\n",
+                mode.c_str(), heldAtEnd, exchanges, failed, slowest, slowestHealth,
+                static_cast<double>(peakKb) / 1024.0);
     return failed == 0 ? 0 : 1;
 }

@@ -58,9 +58,11 @@ if command -v groff >/dev/null 2>&1; then
     done
 fi
 
-# The score server's unit runs the installed program with the installed configuration, sandboxed.
+# The score server's unit runs the installed program with the installed configuration (both where this
+# prefix, given at install time, put them), sandboxed; the nginx site file is beside the documentation.
+[ -f "$PREFIX/share/doc/nova-vanguard/novavanguard-scores.nginx" ] || fail "the nginx site file is not installed"
 UNIT="$PREFIX/lib/systemd/system/novavanguard-scores.service"
-for line in "ExecStart=/.*/bin/novavanguard-scores --config /.*/novavanguard-scores.conf$" "DynamicUser=yes" \
+for line in "ExecStart=$PREFIX/bin/novavanguard-scores --config $PREFIX/etc/novavanguard-scores.conf$" "DynamicUser=yes" \
     "StateDirectory=novavanguard-scores" "ProtectSystem=strict" "NoNewPrivileges=yes" \
     "PrivateTmp=yes"; do
     grep -q "^$line" "$UNIT" || fail "the unit lacks $line"
@@ -81,7 +83,7 @@ while ! grep -q "listening on" "$WORK/scores.out" 2>/dev/null; do
 done
 SCORES_URL=$(sed -n 's/.*listening on \(http:[^ ]*\).*/\1/p' "$WORK/scores.out")
 if command -v curl >/dev/null 2>&1; then
-    [ "$(curl -fsS "$SCORES_URL/healthz")" = OK ] || fail "the installed score server is not healthy"
+    [ "$(curl -fsS "$SCORES_URL/healthz" | head -1)" = OK ] || fail "the installed score server is not healthy"
 fi
 kill -TERM "$SCORES_PID"
 wait "$SCORES_PID" || fail "the installed score server did not stop cleanly"

@@ -14,10 +14,17 @@ DB=$(database_for "$ENGINE")
 start_server "$SERVER" "$DB" --submit-rate 0 --per-address 0
 "$LOAD" --server "$SERVER_URL" --database "$DB" --submissions 20000 --clients 32 || fail "load checks"
 stop_server
-# One log line per refused request: every tenth result had a wrong key, every tenth other one came twice.
-[ "$(grep -c 'refused 127.0.0.1 GET /cgi/version.pl?hs&.*: wrong key letter$' "$WORK/server.err")" = 2000 ] ||
-    fail "not one log line per wrong key"
-[ "$(grep -c ': token already used$' "$WORK/server.err")" = 2000 ] || fail "not one log line per reused token"
+# Every refused request logged or counted: every tenth result had a wrong key, every tenth other one came
+# twice. Repeats from one address are counted in a line every 10 s rather than written each.
+logged() {
+    awk -v line="$1" -v key="$2" '$0 ~ line { n++ } $0 ~ "more in [0-9]+ s: " key "$" { n += $4 }
+        END { print n + 0 }' "$WORK/server.err"
+}
+[ "$(logged 'refused 127.0.0.1 "GET /cgi/version.pl\\?hs&.*: wrong key letter$' '127.0.0.1 wrong key letter')" = 2000 ] ||
+    fail "not every wrong key is logged or counted"
+[ "$(logged ': token already used$' '127.0.0.1 token already used')" = 2000 ] ||
+    fail "not every reused token is logged or counted"
+[ "$(grep -c 'wrong key letter' "$WORK/server.err")" -lt 100 ] || fail "every wrong key is written out"
 
 # A stop while results are on their way.
 start_server "$SERVER" "$DB" --submit-rate 0 --per-address 0

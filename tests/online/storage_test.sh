@@ -1,8 +1,10 @@
 #!/bin/sh
 # Storage faults are told, never hidden: a damaged file, a file that is not a database and a read-only
 # database each stop the start with one clear message; a write error while running (a file-size limit)
-# is answered 503 and logged by name, never taken for a used token, while the table pages still answer;
-# a kill -9 during load loses no result that was answered as stored, and the server starts again on it.
+# is answered 503 and logged by name, never taken for a used token, while the table pages still answer
+# and /healthz fails saying why;
+# a kill -9 during load loses no result that was answered as stored, and the server starts again on it;
+# a second server on the same file is told it is not alone.
 #   storage_test.sh SERVER_PROGRAM LOAD_PROGRAM SIEGE_PROGRAM
 SERVER=$1
 LOAD=$2
@@ -41,6 +43,20 @@ SERVER_PID=""
 wait "$LOAD_PID" || { cat "$WORK/killed.txt"; fail "a result answered as stored was lost in the kill -9"; }
 echo "kill -9 during load: $(sed -n 's/.*accepted \([0-9]*\).*/\1/p' "$WORK/killed.txt") results answered as stored, all kept"
 start_server "$SERVER" "sqlite:$DB"
+# A second server on the same file works, but says it is not alone.
+"$SERVER" --listen 127.0.0.1:0 --database "sqlite:$DB" >"$WORK/second.out" 2>"$WORK/second.err" &
+SECOND_PID=$!
+i=0
+until grep -q "listening on" "$WORK/second.out" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && { kill "$SECOND_PID"; fail "the second server did not start"; }
+    sleep 0.1
+done
+kill -TERM "$SECOND_PID"
+wait "$SECOND_PID" || true
+grep -q "warning: another server already runs on $DB" "$WORK/second.err" ||
+    fail "a second server on the same SQLite file said nothing"
+grep -q "another server" "$WORK/server.err" && fail "the first server was warned about the second"
 stop_server
 
 # Damaged: pages in the middle overwritten.
@@ -72,9 +88,15 @@ start_server "$WORK/limited.sh" "sqlite:$WORK/limited.sqlite" --submit-rate 0
 cat "$WORK/probe.txt"
 grep -q "version answers.* 503:" "$WORK/probe.txt" || fail "no write error was answered 503"
 grep -q "result answers.* 400:" "$WORK/probe.txt" && fail "a write error was answered 400"
-grep -Eq "refused 127.0.0.1 GET /cgi/version.pl\?version.*: storage unavailable: sqlite [a-z ]*: (disk I/O error|database or disk is full)" \
+grep -Eq "refused 127.0.0.1 \"GET /cgi/version.pl\?(version|hs).*: storage unavailable: sqlite [a-z ]*: (disk I/O error|database or disk is full)" \
     "$WORK/server.err" || fail "the write error is not logged by name: $(grep storage "$WORK/server.err" | head -2)"
 grep -q "token already used" "$WORK/server.err" && fail "a write error was logged as a used token"
 curl -fsS "$SERVER_URL/cgi/version.pl?prg=NovaVanguard&show&type=1" | grep -q '<td class="name">honest' ||
     fail "the table page does not show the stored results while writes fail"
+# The health check tells: writes fail, and why.
+status=$(curl -sS -o "$WORK/health.txt" -w '%{http_code}' "$SERVER_URL/healthz")
+cat "$WORK/health.txt"
+[ "$status" = 503 ] || fail "/healthz answered $status while every write failed"
+grep -Eq "^writes: FAILING since .*(disk I/O error|database or disk is full)" "$WORK/health.txt" ||
+    fail "/healthz does not say that writes fail"
 stop_server

@@ -42,7 +42,9 @@ protected:
         service_ = std::make_unique<scores::ScoreService>(*store_, options_);
         service_->now = [this] { return clock_; };
         service_->metrics = &metrics_;
+        service_->health = &health_;
         front_ = std::make_unique<scores::Front>(*service_, *store_, metrics_);
+        front_->health = &health_;
     }
     scores::Reply serve(const std::string& method, const std::string& target, bool body = false) {
         return front_->Serve(method, target, "192.0.2.7", body);
@@ -74,6 +76,7 @@ protected:
     scores::ServiceOptions options_;
     std::unique_ptr<scores::ScoreStore> store_;
     scores::Metrics metrics_;
+    scores::Health health_;
     std::unique_ptr<scores::ScoreService> service_;
     std::unique_ptr<scores::Front> front_;
 };
@@ -140,6 +143,24 @@ TEST_F(Service, SubmissionsAreLimitedPerAddress) {
     EXPECT_EQ(send(token("10.0.0.2"), "B", 9, 0, "10.0.0.2").status, 200) << "another address has its own";
     clock_ += 20'000; // one more a minute / 3
     EXPECT_EQ(send(t, "A", 9).status, 200) << "the refused result did not use its token";
+}
+
+TEST_F(Service, ANetworkIsLimitedToo) {
+    options_.submitsPerMinute = 1;
+    options_.networkFactor = 3;
+    makeService();
+    // One-off addresses of one /24: three results, then the network's share is spent.
+    for (int i = 1; i <= 3; ++i) {
+        const std::string a = "198.51.100." + std::to_string(i);
+        EXPECT_EQ(send(token(a), "N", i, 0, a).status, 200) << a;
+    }
+    EXPECT_EQ(send(token("198.51.100.9"), "N", 9, 0, "198.51.100.9").status, 429);
+    EXPECT_EQ(send(token("198.51.101.9"), "N", 9, 0, "198.51.101.9").status, 200)
+        << "the next /24 has its own";
+    const std::string v6 = "2001:db8:0:1::";
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(send(token(v6 + std::to_string(i)), "N", i, 0, v6 + std::to_string(i)).status, 200);
+    EXPECT_EQ(send(token(v6 + "ff"), "N", 9, 0, v6 + "ff").status, 429) << "one /64";
 }
 
 TEST_F(Service, HeadChangesNothing) {
@@ -210,6 +231,64 @@ TEST_F(Service, ADamagedTableIsAnErrorNotAnEmptyPage) {
     EXPECT_EQ(r.status, 503);
     EXPECT_EQ(r.body.find("No results yet"), std::string::npos);
     EXPECT_NE(r.refusal.find("storage unavailable: sqlite"), std::string::npos) << r.refusal;
+
+    // Once damage is seen, no write is tried: refused at once, and the health check fails saying why.
+    const scores::Reply w = service_->Handle("version&prg=NovaVanguard", "x");
+    EXPECT_EQ(w.status, 503);
+    EXPECT_NE(w.refusal.find("is damaged; writes are refused"), std::string::npos) << w.refusal;
+    const scores::Reply h = serve("GET", "/healthz");
+    EXPECT_EQ(h.status, 503);
+    EXPECT_NE(h.body.find("writes: FAILING since 0 s ago: sqlite: "), std::string::npos) << h.body;
+    EXPECT_NE(h.body.find("reads: FAILING"), std::string::npos) << h.body;
+}
+
+TEST_F(Service, DamageNoRequestMetIsFoundByTheCheck) {
+    for (int i = 0; i < 2000; ++i)
+        send(token(), "P" + std::to_string(i), i);
+    store_.reset(); // written back into the file
+    store_ = scores::OpenStore("sqlite:" + path_.string());
+    makeService();
+    EXPECT_NO_THROW(store_->Check());
+    {
+        // Pages in the middle (old tokens and results) overwritten, as a failing disk would; the
+        // requests of this test read and write other pages.
+        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 * 8);
+        f << std::string(4096 * 4, 'Z');
+    }
+    EXPECT_THROW(store_->Check(), std::runtime_error);
+    const scores::Reply w = service_->Handle("version&prg=NovaVanguard", "x");
+    EXPECT_EQ(w.status, 503) << "no result may be answered as stored on a damaged database";
+    EXPECT_NE(w.refusal.find("is damaged; writes are refused"), std::string::npos) << w.refusal;
+}
+
+TEST_F(Service, HealthTellsReadsAndWritesApart) {
+    EXPECT_EQ(serve("GET", "/healthz").body, "OK\nreads: none yet\nwrites: none yet\n");
+    token();
+    page(0);
+    health_.Wrote(false, "database or disk is full");
+    scores::Reply h = serve("GET", "/healthz");
+    EXPECT_EQ(h.status, 503);
+    EXPECT_EQ(
+        h.body.rfind(
+            "FAILING\nreads: answered 0 s ago\nwrites: FAILING since 0 s ago: database or disk is full; "
+            "last success 0 s ago\n",
+            0),
+        0u)
+        << h.body;
+    token(); // a write that succeeds again
+    h = serve("GET", "/healthz");
+    EXPECT_EQ(h.status, 200);
+    EXPECT_NE(h.body.find("writes: last commit 0 s ago; last error 0 s ago: database or disk is full"),
+              std::string::npos)
+        << h.body;
+    // A call that has been running long is a stall, whatever the last outcomes were.
+    health_.Busy(scores::Health::Clock::now() - std::chrono::seconds(3));
+    h = serve("GET", "/healthz");
+    EXPECT_EQ(h.status, 503);
+    EXPECT_NE(h.body.find("database: NOT ANSWERING for 3 s"), std::string::npos) << h.body;
+    health_.Idle();
+    EXPECT_EQ(serve("GET", "/healthz").status, 200);
 }
 
 TEST(RateLimiter, BoundedForgettingTheLongestUnseen) {
@@ -297,19 +376,21 @@ TEST(Log, OneFormatAndTheFileKeepsItsCap) {
     fs::remove(log), fs::remove(log.string() + ".1");
     scores::LogToFile(log.string(), 1000);
     for (int i = 0; i < 100; ++i)
-        scores::LogLine("line " + std::to_string(i) + " " + scores::Loggable(std::string("a\nb\x01") + "c"));
+        scores::LogLine("line " + std::to_string(i) + " " +
+                        scores::Loggable(std::string("a\nb\x01") + "c\" x=\\"));
     scores::LogToFile("", 0);
     EXPECT_LE(fs::file_size(log), 1000u);
     EXPECT_LE(fs::file_size(log.string() + ".1"), 1000u);
     std::ifstream in(log);
     std::string line, last;
     while (std::getline(in, line)) {
-        // "YYYY-MM-DDTHH:MM:SSZ text", the client's control characters made harmless.
+        // "YYYY-MM-DDTHH:MM:SSZ text", the client's text quoted, its control characters, quotes and
+        // backslashes escaped: it can pass neither for another line nor for another field.
         ASSERT_GT(line.size(), 21u);
         EXPECT_EQ(line[10], 'T');
         EXPECT_EQ(line[20], ' ');
         EXPECT_EQ(line[19], 'Z');
-        EXPECT_NE(line.find(" a?b?c"), std::string::npos) << line;
+        EXPECT_NE(line.find(R"( "a\x0ab\x01c\x22 x=\x5c")"), std::string::npos) << line;
         last = line;
     }
     EXPECT_NE(last.find("line 99 "), std::string::npos) << "the newest lines are kept";
@@ -344,6 +425,16 @@ TEST(ServerOptions, ConfigurationFileThenCommandLine) {
     scores::ServerOptions bad;
     EXPECT_FALSE(scores::ParseServerOptions(3, const_cast<char**>(argv), bad, message));
     EXPECT_NE(message.find(":2: --connections takes"), std::string::npos) << message;
+
+    const char* proxies[] = {"novavanguard-scores", "--trusted-proxy", "127.0.0.1, 10.0.0.0/8",
+                             "--header-timeout", "3"};
+    scores::ServerOptions withProxy;
+    ASSERT_TRUE(scores::ParseServerOptions(5, const_cast<char**>(proxies), withProxy, message)) << message;
+    EXPECT_EQ(withProxy.trustedProxies, "127.0.0.1, 10.0.0.0/8");
+    EXPECT_EQ(withProxy.headerSeconds, 3);
+    const char* badProxy[] = {"novavanguard-scores", "--trusted-proxy", "proxy.example.org"};
+    EXPECT_FALSE(scores::ParseServerOptions(3, const_cast<char**>(badProxy), withProxy, message));
+    EXPECT_NE(message.find("--trusted-proxy takes"), std::string::npos) << message;
     fs::remove(conf);
 }
 
