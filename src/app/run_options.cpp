@@ -67,7 +67,9 @@ const RunOption* optionNamed(const std::string& name) {
 
 // "--frames N", or "--headless".
 std::string withValue(const RunOption& o) {
-    return o.Value ? std::string(o.Name) + " " + o.Value : std::string(o.Name);
+    std::string text = o.Name;
+    if (o.Value) text.append(" ").append(o.Value);
+    return text;
 }
 
 } // namespace
@@ -95,33 +97,37 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
     return true;
 }
 
+// Built with append: GCC 12 at -O3 takes "literal" + string for overlapping copies.
 std::string UsageText() {
     // The synopsis, wrapped under the program's name.
     const std::string program = "Usage: novavanguard";
-    const std::string indent(program.size() + 1, ' ');
     constexpr size_t kWidth = 100;
-    std::string text = program, line = program;
+    std::string text = program;
+    size_t column = program.size();
     for (const RunOption& o : kRunOptions) {
         if (!o.InSynopsis) continue;
-        const std::string item = "[" + withValue(o) + "]";
-        if (line.size() + 1 + item.size() > kWidth) {
-            text += "\n" + indent.substr(0, indent.size() - 1);
-            line = indent.substr(0, indent.size() - 1);
+        std::string item = "[";
+        item.append(withValue(o)).append("]");
+        if (column + 1 + item.size() > kWidth) {
+            text.append("\n").append(program.size(), ' ');
+            column = program.size();
         }
-        text += " " + item;
-        line += " " + item;
+        text.append(" ").append(item);
+        column += 1 + item.size();
     }
-    text += "\nA 3D arcade space shooter. Without options the game runs as a player expects; the options\n"
-            "serve tests and demonstrations (file names are relative to the folder the program started in).\n"
-            "\n";
+    text.append(
+        "\nA 3D arcade space shooter. Without options the game runs as a player expects; the options\n"
+        "serve tests and demonstrations (file names are relative to the folder the program started in).\n"
+        "\n");
     for (const RunOption& o : kRunOptions) {
-        std::string left = "  " + withValue(o);
+        std::string left(2, ' ');
+        left.append(withValue(o));
         left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
-        text += left + o.Help + "\n";
+        text.append(left).append(o.Help).append("\n");
     }
-    text += "\n"
-            "In the game: arrow keys steer, Space fires, P pauses, Escape leaves, F12 minimises,\n"
-            "Alt+Enter switches between window and full screen, F10 saves a screenshot.\n";
+    text.append("\n"
+                "In the game: arrow keys steer, Space fires, P pauses, Escape leaves, F12 minimises,\n"
+                "Alt+Enter switches between window and full screen, F10 saves a screenshot.\n");
     return text;
 }
 
