@@ -3,14 +3,17 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/frame_clock.h"
 #include "app/run_report.h"
 #include "app/scene_init.h"
 #include "engine/engine.h"
 #include "input/handlers.h"
+#include "log/media_report.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
+#include "state/notice.h"
 #include "state/restart.h"
 #include "state/shared_state.h"
 #include "state/window_size.h"
@@ -23,9 +26,10 @@ constexpr int kHotkeyAltF4 = 101;
 // Pixels of the three resolutions of the options.
 constexpr int32_t kResolutionPixels[3] = {307200, 480000, 786432};
 
-enum class WaitResult { Restored, Failed };
+enum class WaitResult { Restored, Closed, Failed };
 
 platform::Window* g_window = nullptr;
+bool g_closed = false; // the window was closed (or the program told to end) during the minimised wait
 
 int32_t resolutionPixels(uint8_t resolution) {
     return kResolutionPixels[resolution <= 2 ? resolution : 1];
@@ -47,6 +51,7 @@ void GameWindowProc(const platform::Message& m) {
     case MessageKind::Close:
         iCoreIsRenderingSet(0);
         platform::postQuitMessage(0);
+        g_closed = true;
         break;
     case MessageKind::ActivateApp:
         if (m.active || iCoreIsInitializing() || !iCoreIsRendering()) break;
@@ -58,6 +63,17 @@ void GameWindowProc(const platform::Message& m) {
             RequestRestart();
         }
         break;
+    case MessageKind::OpenFailed:
+        // No browser or mail program answered the link: the game, minimised to make way, comes back and
+        // says so (from full screen, by ending the minimised wait as the player's return would).
+        ShowNotice("Could not open the link: no program to open it");
+        if (G.ShowMinimized) {
+            platform::postQuitMessage(0);
+            G.WindowProcEnabled = 0;
+        } else if (platform::windowIconic(g_window)) {
+            platform::showWindow(g_window, platform::Show::ShowNormal);
+        }
+        break;
     case MessageKind::Hotkey:
         // Alt+Tab or Alt+F4 while a new minimise hotkey is awaited abandons the capture.
         if (G.ScreenState == ssBindHotkey) SetScreenState(ssOptions);
@@ -67,17 +83,40 @@ void GameWindowProc(const platform::Message& m) {
     }
 }
 
-// The window waits minimised until the player brings it back.
+// A window system without a window manager never shows a window minimised: after this long without
+// that the game comes back by itself, since nobody could restore it.
+constexpr uint32_t kNoIconGraceMs = 1500;
+constexpr uint32_t kWaitTickMs = 250;
+
+// The window waits minimised until the player brings it back (or closes the game). Only a window that
+// was shown minimised and is shown again counts as brought back: a new window is mapped before the
+// window manager iconifies it, and the focus it gets on the way is not the player's return (the engine
+// opened on a window the window manager keeps iconified would wait for it to be viewable forever).
 WaitResult minimisedWait(platform::Window* window) {
     platform::showWindow(window, platform::Show::Hide);
     if (G.ShowMinimized) platform::showWindow(window, platform::Show::Minimize);
+    const uint32_t start = platform::tickCount();
+    bool seenIconic = false;
+    g_closed = false;
     platform::Message m;
-    int got = 0;
-    while ((got = platform::getMessage(window, &m)) > 0 && G.WindowProcEnabled)
+    platform::Waited got = platform::Waited::TimedOut;
+    while (!g_closed) { // an Activate that ends the wait posts the quit that ends the loop
+        seenIconic = seenIconic || platform::windowIconic(window);
+        got = platform::waitMessage(window, &m, kWaitTickMs);
+        if (got == platform::Waited::Quit || got == platform::Waited::Failed) break;
+        const bool broughtBack = !platform::windowIconic(window) &&
+                                 (seenIconic || platform::tickCount() - start >= kNoIconGraceMs);
+        if (got == platform::Waited::TimedOut) {
+            if (broughtBack && !seenIconic) break;
+            continue;
+        }
+        if (m.kind == platform::MessageKind::Activate && !broughtBack) continue;
         GameWindowProc(m);
-    if (G.ShowMinimized) platform::showWindow(window, platform::Show::ShowNormal);
+    }
+    if (G.ShowMinimized && !g_closed) platform::showWindow(window, platform::Show::ShowNormal);
     G.RestartRequested = 0;
-    return got < 0 ? WaitResult::Failed : WaitResult::Restored;
+    if (got == platform::Waited::Failed) return WaitResult::Failed;
+    return g_closed ? WaitResult::Closed : WaitResult::Restored;
 }
 
 void registerFullScreenHotkeys(platform::Window* window) {
@@ -98,6 +137,16 @@ void waitWhileMinimised() {
         if (platform::getMessage(g_window, &m) <= 0) break;
         GameWindowProc(m);
     }
+    StartFrameClock();
+}
+
+// Files found missing or damaged are told to the player in one message box as soon as the step that met
+// them is over (the scene's build, before the menus are on view; or a frame); the time the box stood
+// open is no game time.
+void tellBadMedia() {
+    const std::vector<std::string> files = nv::takeUnshownBadMedia();
+    if (files.empty()) return;
+    platform::messageBox(nv::badMediaMessage(files), "Nova Vanguard: files missing or damaged", false);
     StartFrameClock();
 }
 
@@ -123,6 +172,7 @@ void runFramePasses(EngineSettings& s) {
             iCoreInitBegin();
             InitScene();
             iCoreInitEnd();
+            tellBadMedia();
             if (iCoreErrorFlag()) break;
         }
         if (!iCoreIsRendering()) break;
@@ -133,6 +183,7 @@ void runFramePasses(EngineSettings& s) {
             iKeyClick(s.HotkeyCode);
             iCoreRunEnd();
             AfterFrame();
+            tellBadMedia();
             if (G.RestartRequested || iCoreErrorFlag()) break;
         }
         if (!iCoreIsSkippingRenderPhase()) iCoreRender();
@@ -169,12 +220,13 @@ void ApplyDisplaySettings(EngineSettings& s) {
     s.FullScreen = gs.WindowMode == 1 ? 0 : -1;
     s.DisplayProduct = resolutionPixels(gs.Resolution) * (gs.ColourDepth == 1 ? 32 : 16);
     s.VideoFlag = gs.VideoSwitch1 ? 2 : 0;
-    // The window shows the chosen resolution (enlarged by a whole factor on a large desktop), centred,
-    // with a 3-pixel frame around the client area.
-    const platform::Point desk = platform::desktopSize();
+    // The window shows the chosen resolution (enlarged by a whole factor on a large desktop, made smaller
+    // on a small one), centred in the part of the desktop that panels leave, with a 3-pixel frame around
+    // the client area.
     const platform::Point client = WindowClientSize(gs.Resolution);
-    s.WindowLeft = desk.x / 2 - (client.x / 2 + 3);
-    s.WindowTop = desk.y / 2 - (client.y / 2 + 3);
+    const platform::Point at = platform::placeInArea(platform::usableArea(), client);
+    s.WindowLeft = at.x - 3;
+    s.WindowTop = at.y - 3;
     s.WindowRight = s.WindowLeft + client.x + 6;
     s.WindowBottom = s.WindowTop + client.y + 6 + platform::captionHeight();
 }
@@ -195,7 +247,12 @@ void RunEngineLoop(EngineSettings& s) {
                 ApplyDisplaySettings(s);
                 platform::setClientSize(g_window, WindowClientSize(G.Settings.Resolution));
                 G.RestartNeeded = 0;
-            } else if (minimisedWait(g_window) == WaitResult::Failed) {
+            } else if (const WaitResult waited = minimisedWait(g_window); waited == WaitResult::Closed) {
+                // Ended while hidden: as a close in play ends it, with the records written as usual.
+                platform::destroyWindow(g_window);
+                g_window = nullptr;
+                return;
+            } else if (waited == WaitResult::Failed) {
                 platform::destroyWindow(g_window);
                 g_window = nullptr;
                 auto answer = platform::messageBox("Critical error on GetMessage function. Try to reset "

@@ -45,7 +45,7 @@ constexpr RunOption kRunOptions[] = {
     {"--headless",   nullptr, nullptr, "no window, GPU or sound card; a virtual clock, 13 ms a frame", true, on<&O::headless>},
     {"--frames",     nullptr, "N",     "ask the window to close after N frames", true, number<&O::frames, 1, 100000000>},
     {"--max-fps",    nullptr, "N",     "at most N frames a second on a real display", true, number<&O::maxFps, 1, 1000>},
-    {"--unpaced",    nullptr, nullptr, "as many frames as the machine draws where the display does not wait", true, on<&O::unpaced>},
+    {"--unpaced",    nullptr, nullptr, "not held to the display's refresh where vertical sync goes unhonoured", true, on<&O::unpaced>},
     {"--script",     nullptr, "FILE",  "input by frame, one event a line (see the README)", true, text<&O::script>},
     {"--seed",       nullptr, "N",     "a fixed random seed: runs repeat exactly", true, seed},
     {"--trace",      nullptr, "FILE",  "one JSON object per frame: state, prints, sounds", true, text<&O::trace>},

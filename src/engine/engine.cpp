@@ -11,6 +11,7 @@
 #include "formats/image.h"
 #include "formats/wid.h"
 #include "log/log.h"
+#include "log/media_report.h"
 #include "storage/storage.h"
 
 using namespace eng;
@@ -294,7 +295,7 @@ iHandle iFontCreate(const char* file, iHandle) {
     auto font = bytes ? parseWid(*bytes, &error) : std::nullopt;
     auto atlas = font ? decodeImage(font->atlasPng, &error) : std::nullopt;
     if (!atlas) {
-        nv::log(nv::Level::Warn, "engine", "cannot load %s: %s", file, error.c_str());
+        nv::reportBadMedia(file, error);
         return 0;
     }
     atlas->mipLevels = core()->mipLevels;

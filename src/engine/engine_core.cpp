@@ -7,6 +7,7 @@
 #include "audio/wav.h"
 
 #include "log/log.h"
+#include "log/media_report.h"
 #include "platform/platform.h"
 #include "storage/storage.h"
 
@@ -199,12 +200,12 @@ int32_t EngineCore::createSound(const std::string& file) {
     std::optional<std::vector<uint8_t>> bytes;
     if (path && !error && size < kStreamedSoundBytes) bytes = storage::ReadGameFile(file);
     if (!path || error || (size < kStreamedSoundBytes && !bytes)) {
-        nv::log(nv::Level::Warn, "engine", "cannot load %s: no such file", file.c_str());
+        nv::reportBadMedia(file, "no such file");
         return 0;
     }
     const uint32_t id = bytes ? audioDevice->load(*bytes) : loadStreamedSound(*path, size);
     if (!id) {
-        nv::log(nv::Level::Warn, "engine", "cannot load %s: not a playable wave file", file.c_str());
+        nv::reportBadMedia(file, "not a playable wave file");
         return 0;
     }
     return sounds.add({id, file, 1.0f});

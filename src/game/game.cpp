@@ -72,10 +72,11 @@ void TGame::ShowGameScene() {
         for (iHandle tile : TerrainMeshes[set])
             set == Terrain ? iMeshShow(tile) : iMeshHide(tile);
     Hero.ShowShip();
-    for (iHandle mesh : {HudPanel, ProgressBase, ProgressShip, ShieldIcon, ManyoIcon})
+    for (iHandle mesh : {HudPanel, ProgressBase, ProgressShip})
         iMeshShow(mesh);
-    for (iHandle icon : UpgradeIcons)
-        iMeshShow(icon);
+    // The bonus icons as the bonuses stand: a scene shown again after a restart, while paused, would
+    // otherwise light all five until play resumes.
+    showBonusIcons();
 }
 
 void TGame::HideGamePictures() {

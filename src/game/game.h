@@ -106,6 +106,7 @@ private:
     void makeSounds();
     // One frame (game_update.cpp).
     void updateHud(Ext seconds);
+    void showBonusIcons(); // each lit while its bonus lasts
     void scrollScenery(Ext frameScale);
     void updateObjects();
     void runPhase(Ext frameScale, Ext seconds);

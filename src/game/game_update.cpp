@@ -21,14 +21,9 @@ void scroll(iVector& at, iHandle mesh, Ext distance, float wrapX, float strip) {
     iMeshLocationSet(mesh, at.x, at.y, at.z);
 }
 
-// A bonus timer counts down while it runs and shows its icon meanwhile.
-void countDown(Ext& timer, Ext seconds, iHandle icon) {
-    if (timer > 0) {
-        timer -= seconds;
-        iMeshShow(icon);
-    } else {
-        iMeshHide(icon);
-    }
+// A bonus timer counts down while it runs (its icon is lit meanwhile, showBonusIcons).
+void countDown(Ext& timer, Ext seconds) {
+    if (timer > 0) timer -= seconds;
 }
 
 void showIf(iHandle mesh, bool shown) {
@@ -63,8 +58,14 @@ void TGame::updateHud(Ext seconds) {
     showIf(Hero.LowerGun, alive && Hero.Upgrade >= 2);
     for (iHandle gun : Hero.OuterGuns)
         showIf(gun, alive && Hero.Upgrade >= 3);
-    countDown(ManyoTimer, seconds, ManyoIcon);
-    countDown(ShieldTimer, seconds, ShieldIcon);
+    showBonusIcons(); // before the timers count down: lit on the frame a bonus runs out too
+    countDown(ManyoTimer, seconds);
+    countDown(ShieldTimer, seconds);
+}
+
+void TGame::showBonusIcons() {
+    showIf(ManyoIcon, ManyoTimer > 0);
+    showIf(ShieldIcon, ShieldTimer > 0);
     for (int k = 1; k <= 3; ++k)
         showIf(UpgradeIcons[k], Hero.Upgrade >= k);
 }

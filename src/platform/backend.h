@@ -38,6 +38,7 @@ public:
     virtual Point clientOrigin(const Window& window) = 0;
     virtual Point clientSize(const Window& window) = 0;
     virtual Point desktopSize() = 0;
+    virtual Area usableArea() = 0;
     // The window system shows the window minimised (asking for it is not enough: without a window manager
     // a window is never minimised).
     virtual bool iconic(const Window& window) = 0;
@@ -45,10 +46,11 @@ public:
     // Translates the window system's waiting events until one is a message for the window procedure;
     // false when none is left. Input events go to the sink on the way.
     virtual bool poll(Message* message) = 0;
-    // Blocks for one event of the window system. Got: it became *message; Nothing: it was input or
-    // nothing the window procedure handles (the caller looks at its queue again); Failed: the wait failed.
+    // Blocks for one event of the window system, at most timeoutMs. Got: it became *message; Nothing: it
+    // was input or nothing the window procedure handles, or none came in time (the caller looks at its
+    // queue and the end signals again); Failed: the wait failed.
     enum class Wait { Got, Nothing, Failed };
-    virtual Wait wait(Window* window, Message* message) = 0;
+    virtual Wait wait(Window* window, Message* message, uint32_t timeoutMs) = 0;
     // Lets the window system hand over what arrived; true when a close request is among it.
     virtual bool closeArriving() = 0;
 
@@ -82,6 +84,7 @@ void focusChanged(Window* window, bool focused);      // noted, and told the win
 void pointerAt(Window* window, double cx, double cy); // a pointer position in client pixels
 void forgetPointer();                                 // the pointer left the window
 bool hotkeyFor(int scanCode, bool alt, Window** window, int* id);
+void openerFailed(); // from any thread: becomes one OpenFailed message
 } // namespace shared
 
 } // namespace platform

@@ -29,10 +29,11 @@ public:
         return {window.shape.width - 2 * kBorder, window.shape.height - 2 * kBorder - captionHeight()};
     }
     Point desktopSize() override { return kDesktop; }
+    Area usableArea() override { return {0, 0, kDesktop.x, kDesktop.y}; }
     bool iconic(const Window& window) override { return window.minimized; }
 
     bool poll(Message*) override { return false; }
-    Wait wait(Window* window, Message* message) override {
+    Wait wait(Window* window, Message* message, uint32_t) override {
         // Nobody is there to restore a minimised window: the player comes back at once.
         *message = {MessageKind::Activate, window};
         if (window) window->minimized = false;

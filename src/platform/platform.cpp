@@ -4,12 +4,14 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
@@ -53,6 +55,44 @@ struct State {
 };
 
 State S;
+
+// SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C) ask the program to end as a window close
+// does, in whatever state it is: the next look at the messages finds a close. Waits are bounded
+// (kSignalCheckMs), so a program sleeping on its events notices within that time.
+volatile sig_atomic_t g_endSignal = 0;
+constexpr uint32_t kSignalCheckMs = 200;
+
+extern "C" void onEndSignal(int) {
+    g_endSignal = 1;
+}
+
+void catchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
+}
+
+// A signal that arrived becomes one close message for the newest window.
+bool takeEndSignal(Message* message) {
+    if (!g_endSignal) return false;
+    g_endSignal = 0;
+    *message = {MessageKind::Close, shared::mainWindow()};
+    return true;
+}
+
+// The opener's failure is noticed on its own thread; the main thread picks it up with the messages.
+std::atomic<int> g_openerFailures{0};
+
+bool takeOpenerFailure(Message* message) {
+    int n = g_openerFailures.load();
+    while (n > 0 && !g_openerFailures.compare_exchange_weak(n, n - 1)) {
+    }
+    if (n <= 0) return false;
+    *message = {MessageKind::OpenFailed, shared::mainWindow()};
+    return true;
+}
 
 // The 4:3 picture inside a client area: the largest one that fits, centred.
 struct Rect {
@@ -167,6 +207,10 @@ void forgetPointer() {
     S.cursor = {-100000, -100000};
 }
 
+void openerFailed() {
+    ++g_openerFailures;
+}
+
 bool hotkeyFor(int scanCode, bool alt, Window** window, int* id) {
     for (const Hotkey& h : S.hotkeys) {
         if (h.scanCode == scanCode && h.alt == alt) {
@@ -224,6 +268,7 @@ bool init(const Options& options, std::string* error) {
     if (options.mode == Mode::Headless) S.backend = makeHeadlessBackend();
     if (!options.scriptFile.empty() && !S.script.load(options.scriptFile, error)) return false;
     if (!S.backend->start(error)) return false;
+    catchEndSignals();
     S.initialised = true;
     return true;
 }
@@ -297,11 +342,11 @@ void minimizeWindow(Window* window) {
 
 void setClientSize(Window* window, Point size) {
     if (!window || size.x <= 0 || size.y <= 0) return;
-    const Point desk = S.backend->desktopSize();
     window->shape.width = size.x + 2 * kBorder;
     window->shape.height = size.y + 2 * kBorder + captionHeight();
-    window->shape.left = desk.x / 2 - window->shape.width / 2;
-    window->shape.top = desk.y / 2 - window->shape.height / 2;
+    const Point at = placeInArea(usableArea(), size);
+    window->shape.left = at.x - kBorder;
+    window->shape.top = at.y - kBorder;
     S.backend->resize(*window, size);
 }
 
@@ -322,19 +367,39 @@ bool peekMessage(Message* message) {
         *message = {MessageKind::Quit, nullptr};
         return true;
     }
-    return popQueued(message) || S.backend->poll(message);
+    return popQueued(message) || takeEndSignal(message) || takeOpenerFailure(message) ||
+           S.backend->poll(message);
+}
+
+Waited waitMessage(Window* window, Message* message, uint32_t timeoutMs) {
+    const uint32_t start = S.backend->ticks();
+    for (;;) {
+        if (takeQuit()) return Waited::Quit;
+        if (popQueued(message) || takeEndSignal(message) || takeOpenerFailure(message))
+            return Waited::Message;
+        const uint32_t waited = S.backend->ticks() - start;
+        if (waited >= timeoutMs) return Waited::TimedOut;
+        switch (S.backend->wait(window, message, std::min(timeoutMs - waited, kSignalCheckMs))) {
+        case Backend::Wait::Got:
+            return Waited::Message;
+        case Backend::Wait::Failed:
+            return Waited::Failed;
+        case Backend::Wait::Nothing:
+            break;
+        }
+    }
 }
 
 int getMessage(Window* window, Message* message) {
     for (;;) {
-        if (takeQuit()) return 0;
-        if (popQueued(message)) return 1;
-        switch (S.backend->wait(window, message)) {
-        case Backend::Wait::Got:
+        switch (waitMessage(window, message, kSignalCheckMs)) {
+        case Waited::Message:
             return 1;
-        case Backend::Wait::Failed:
+        case Waited::Quit:
+            return 0;
+        case Waited::Failed:
             return -1;
-        case Backend::Wait::Nothing:
+        case Waited::TimedOut:
             break;
         }
     }
@@ -345,7 +410,7 @@ void postQuitMessage(int) {
 }
 
 bool pumpMessages() {
-    bool closing = S.quitPosted;
+    bool closing = S.quitPosted || g_endSignal;
     for (const Message& m : S.queue)
         closing = closing || m.kind == MessageKind::Close;
     const bool arriving = S.backend->closeArriving(); // always asked: the window system must be pumped
@@ -413,6 +478,15 @@ Point clientSize(Window* window) {
 
 Point desktopSize() {
     return S.backend->desktopSize();
+}
+
+Area usableArea() {
+    return S.backend->usableArea();
+}
+
+Point placeInArea(const Area& area, Point clientSize) {
+    const Point framed{clientSize.x + kFrameRoom.x, clientSize.y + kFrameRoom.y};
+    return {area.x + std::max(0, (area.w - framed.x) / 2), area.y + std::max(0, (area.h - framed.y) / 2)};
 }
 
 int captionHeight() {

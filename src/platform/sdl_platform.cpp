@@ -38,6 +38,9 @@ SDL_Window* sdlOf(const Window& window) {
 class SdlBackend final : public Backend {
 public:
     bool start(std::string* error) override {
+        // The end signals are the platform's own (see platform.cpp): SDL's would only queue a quit event
+        // that nobody reads while the engine is closed.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(kSubsystems) != 0) {
             if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
             return false;
@@ -107,7 +110,7 @@ public:
         if (!sdl || (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0) return;
         SDL_RestoreWindow(sdl); // a maximised window would keep its size
         SDL_SetWindowSize(sdl, size.x, size.y);
-        SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_SetWindowPosition(sdl, window.shape.left + kBorder, window.shape.top + kBorder);
     }
 
     Point clientOrigin(const Window& window) override {
@@ -128,6 +131,15 @@ public:
         return {mode.w, mode.h};
     }
 
+    Area usableArea() override {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) {
+            const Point d = desktopSize();
+            return {0, 0, d.x, d.y};
+        }
+        return {r.x, r.y, r.w, r.h};
+    }
+
     bool iconic(const Window& window) override {
         SDL_Window* sdl = sdlOf(window);
         return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0;
@@ -143,12 +155,17 @@ public:
     // While game controllers are open SDL wakes every few milliseconds to poll them, even in a blocking
     // wait: a program waiting for the player to come back would spend a good part of a core on it. No pad
     // is read during such a wait, so the polling stops until it ends.
-    Wait wait(Window*, Message* message) override {
+    // SDL_WaitEventTimeout answers 0 both for a timeout and for a failure: a failure is a 0 that came
+    // early with an error said.
+    Wait wait(Window*, Message* message, uint32_t timeoutMs) override {
         SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
         SDL_Event e;
-        const bool got = SDL_WaitEvent(&e) != 0;
+        SDL_ClearError();
+        const Uint64 start = SDL_GetTicks64();
+        const bool got = SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)) != 0;
         SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "1");
-        if (!got) return Wait::Failed;
+        if (!got)
+            return *SDL_GetError() && SDL_GetTicks64() - start < timeoutMs / 2 ? Wait::Failed : Wait::Nothing;
         return translate(e, message) ? Wait::Got : Wait::Nothing;
     }
 
@@ -189,12 +206,14 @@ public:
         if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
             return false;
         // The opener finds the browser or mail program later; when it finds none, the player learns why
-        // from its complaint and ours on stderr.
+        // from its complaint and ours on stderr, and the game (minimised to make way) comes back to say so.
         std::thread([pid, target] {
             int status = 0;
-            if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
                 nv::log(nv::Level::Warn, "platform", "xdg-open could not open %s (status %d)", target.c_str(),
                         WEXITSTATUS(status));
+                shared::openerFailed();
+            }
         }).detach();
         return true;
     }
@@ -205,6 +224,8 @@ public:
         const SDL_MessageBoxButtonData okButton[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"}};
         SDL_MessageBoxData data{};
         data.flags = SDL_MESSAGEBOX_WARNING;
+        // Over the game's window (a full-screen window would hide a box of its own).
+        if (Window* w = shared::mainWindow()) data.window = sdlOf(*w);
         data.title = title.c_str();
         data.message = text.c_str();
         data.numbuttons = yesNo ? 2 : 1;

@@ -14,9 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "log/log.h"
+#include "state/notice.h"
 #include "state/records.h"
 #include "state/shared_state.h"
 #include "state/video_switches.h"
@@ -63,8 +65,14 @@ ReadResult readRecord(const std::string& path, void* record, size_t size) {
 
 bool writeRecordAtomically(const std::string& path, const void* record, size_t size) {
     if (storage::WriteAtomically(path, {static_cast<const uint8_t*>(record), size})) return true;
+    const int error = errno;
     nv::log(nv::Level::Warn, "records", "could not write %s (%s); going on with the values in memory",
-            path.c_str(), std::strerror(errno));
+            path.c_str(), std::strerror(error));
+    // The player is told on screen too, once for each folder: the scores of this session will not
+    // outlast it.
+    static std::set<std::string> told;
+    if (told.insert(fs::path(path).parent_path().string()).second)
+        ShowNotice("Scores and settings cannot be saved: " + std::string(std::strerror(error)));
     return false;
 }
 

@@ -14,8 +14,17 @@ int WindowScale(platform::Point picture, platform::Point desktop) {
     return std::max(1, std::min(across, down));
 }
 
+platform::Point FitClientSize(platform::Point picture, platform::Point usable) {
+    const int k = WindowScale(picture, usable);
+    const platform::Point enlarged{picture.x * k, picture.y * k};
+    const int roomX = std::max(160, usable.x - platform::kFrameRoom.x),
+              roomY = std::max(120, usable.y - platform::kFrameRoom.y);
+    if (enlarged.x <= roomX && enlarged.y <= roomY) return enlarged;
+    const double f = std::min(double(roomX) / picture.x, double(roomY) / picture.y);
+    return {int(picture.x * f), int(picture.y * f)};
+}
+
 platform::Point WindowClientSize(uint8_t resolution) {
-    const platform::Point picture = ResolutionSize(resolution);
-    const int k = WindowScale(picture, platform::desktopSize());
-    return {picture.x * k, picture.y * k};
+    const platform::Area usable = platform::usableArea();
+    return FitClientSize(ResolutionSize(resolution), {usable.w, usable.h});
 }

@@ -20,13 +20,21 @@ fail() {
     exit 1
 }
 
+# A game played in the build tree leaves its replays there (a player's name and keys): they must stay.
+REPLAYS="$BUILD/NovaVanguard/data/replays"
+PLANTED=""
+if [ -d "$BUILD/NovaVanguard/data" ] && [ ! -e "$REPLAYS/last.nvr" ]; then
+    mkdir -p "$REPLAYS" && printf 'NVR-left-by-a-run' >"$REPLAYS/last.nvr" && PLANTED=1
+fi
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" || fail "cmake --install failed"
+if [ -n "$PLANTED" ]; then rm -f "$REPLAYS/last.nvr"; rmdir "$REPLAYS" 2>/dev/null || true; fi
 
 # The layout a desktop and a package expect.
 for f in bin/novavanguard share/applications/$ID.desktop share/metainfo/$ID.metainfo.xml \
     share/man/man6/novavanguard.6 share/icons/hicolor/scalable/apps/$ID.svg \
     share/nova-vanguard/data/online.ini share/nova-vanguard/data/MainMenu.dat \
-    share/nova-vanguard/data/_fontg/RedadUVO.wid share/nova-vanguard/sound/1.wav; do
+    share/nova-vanguard/data/_fontg/RedadUVO.wid share/nova-vanguard/data/demo.nvr \
+    share/nova-vanguard/sound/1.wav; do
     [ -f "$PREFIX/$f" ] || fail "not installed: $f"
 done
 for s in 16 24 32 48 64 128 256; do
@@ -38,8 +46,9 @@ for s in 16 24 32 48 64 128 256; do
     [ "$dims" = "$be$be" ] || fail "the ${s}px icon measures$dims"
 done
 [ -x "$PREFIX/bin/novavanguard" ] || fail "the program is not executable"
-# Nothing of a build tree's runs or reviews: record files, previews, the promotional example.
+# Nothing of a build tree's runs or reviews: record files, replays, previews, the promotional example.
 leftovers=$(cd "$PREFIX" && find . \( -name 'settings.dat*' -o -name 'records.dat*' -o -name 'boss.dat*' \
+    -o -name replays -o -name last.nvr \
     -o -name preview -o -name assets.html -o -name assets.stamp -o -name examples \) -print)
 [ -z "$leftovers" ] || fail "installed but not part of the game: $leftovers"
 
@@ -47,6 +56,7 @@ leftovers=$(cd "$PREFIX" && find . \( -name 'settings.dat*' -o -name 'records.da
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$PREFIX/share/applications/$ID.desktop" || fail "desktop file not valid"
 fi
+grep -q '<release version="' "$PREFIX/share/metainfo/$ID.metainfo.xml" || fail "metainfo names no release"
 if command -v appstreamcli >/dev/null 2>&1; then
     appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
         fail "metainfo not valid: $(cat "$WORK/appstream.log")"
@@ -108,7 +118,7 @@ before=$(cd "$PREFIX" && find . | sort)
     --headless --seed 1 --frames 60 --dump-state state.json 2>stderr.txt) ||
     fail "the installed program failed: $(tail -5 "$RUN/stderr.txt")"
 
-if grep -q "cannot load" "$RUN/stderr.txt"; then fail "assets not found: $(head -3 "$RUN/stderr.txt")"; fi
+if grep -q "cannot use" "$RUN/stderr.txt"; then fail "assets not found: $(head -3 "$RUN/stderr.txt")"; fi
 grep -q '"ScreenState": 5,' "$RUN/state.json" || fail "not at the main menu: $(head -2 "$RUN/state.json")"
 for f in settings.dat records.dat; do
     [ -s "$WORK/xdg/nova-vanguard/data/$f" ] || fail "$f not in the XDG data folder"

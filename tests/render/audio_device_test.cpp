@@ -1,8 +1,10 @@
 // The SDL2_mixer sound device, heard through SDL's file-writing and silent drivers.
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -11,7 +13,7 @@
 namespace {
 
 // A mono 16-bit WAV of a 440 Hz tone.
-std::vector<uint8_t> sineWav(double seconds, int rate = 22050) {
+std::vector<uint8_t> sineWav(double seconds, int rate = 22050, int amplitude = 12000) {
     const auto samples = uint32_t(seconds * rate);
     std::vector<uint8_t> out;
     const auto put = [&](uint32_t value, int bytes) {
@@ -36,7 +38,7 @@ std::vector<uint8_t> sineWav(double seconds, int rate = 22050) {
     tag("data");
     put(samples * 2, 4);
     for (uint32_t i = 0; i < samples; ++i)
-        put(uint32_t(uint16_t(int16_t(12000 * std::sin(2 * M_PI * 440 * i / rate)))), 2);
+        put(uint32_t(uint16_t(int16_t(amplitude * std::sin(2 * M_PI * 440 * i / rate)))), 2);
     return out;
 }
 
@@ -77,6 +79,64 @@ TEST_F(AudioTest, ToneReachesTheDiskOutput) {
     for (char b : bytes)
         loud += b != 0;
     EXPECT_GT(loud, bytes.size() / 10) << bytes.size() << " bytes written";
+}
+
+// The interleaved 16-bit samples the disk driver wrote.
+std::vector<int16_t> samplesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+// Twelve loud tones at once at full volume sum to four times full scale: the mix is held under full
+// scale instead of clipped, while one tone alone comes out at its own level. The output runs at 44.1 kHz.
+TEST_F(AudioTest, CrowdedMixIsLimitedNotClippedAndASingleSoundKeepsItsLevel) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    const struct {
+        int voices;
+        int lowestPeak, highestPeak;
+    } cases[] = {{1, 11800, 12200}, {12, 20000, 32766}};
+    for (const auto& c : cases) {
+        const std::string output = dir.file("mix" + std::to_string(c.voices) + ".raw");
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        ASSERT_TRUE(audio->open());
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+        EXPECT_EQ(frequency, 44100);
+        std::vector<uint32_t> tones;
+        for (int v = 0; v < c.voices; ++v)
+            tones.push_back(audio->load(sineWav(0.4, 22050, 12000 + v)));
+        for (uint32_t t : tones)
+            audio->play(t, false, 1.0f);
+        EXPECT_TRUE(waitUntilSilent(*audio, tones.back()));
+        audio->close();
+        int peak = 0;
+        size_t clipped = 0;
+        for (int16_t sample : samplesOf(output)) {
+            peak = std::max(peak, std::abs(int(sample)));
+            clipped += sample >= 32767 || sample <= -32767;
+        }
+        EXPECT_EQ(clipped, 0u) << c.voices << " voices";
+        EXPECT_GE(peak, c.lowestPeak) << c.voices << " voices";
+        EXPECT_LE(peak, c.highestPeak) << c.voices << " voices";
+    }
+}
+
+// A sound card that is not there: the sound library's own complaints stay off the terminal (the game says
+// in one line of its own that it plays silently).
+TEST_F(AudioTest, MissingCardKeepsTheSoundLibrarysComplaintsQuiet) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "hw:NoSuchCard", 1);
+    testing::internal::CaptureStderr();
+    const bool opened = audio->open();
+    audio->close();
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("AUDIODEV");
+    EXPECT_TRUE(opened) << "the silent output stands in";
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
 }
 
 TEST_F(AudioTest, MissingDeviceFallsBackToSilentPlayback) {

@@ -228,6 +228,34 @@ TEST(GameFlow, GameEndsInTheNameEntryWhenTheScoreBeatsTheTable) {
     EXPECT_EQ(std::stoi(scenario::jsonValue(game.read("state.json"), "RecordPlace")), 1);
 }
 
+// Tab leads from the name to the country as Enter does, and Shift+Tab back.
+TEST(GameFlow, TabMovesFromTheNameToTheCountryInTheNameEntry) {
+    GameFolder game;
+    game.write("data/records.dat", beatableRecords());
+    Script s;
+    const int started = startGame(s, 5, 2);
+    ASSERT_EQ(game.run(started + 2400, s.str()), 0) << game.read("stderr.txt");
+    const auto frames = readTrace(game);
+    const Frame* entry = firstWhere(frames, started, [](const Frame& f) { return f.state == 19; });
+    ASSERT_NE(entry, nullptr);
+    int f = entry->frame + 10;
+    s.tap(f, scan::Enter);   // type in the name
+    for (int key : {30, 48}) // a, b
+        s.tap(f += 3, key);
+    s.tap(f += 3, scan::Tab);
+    for (int key : {23, 18}) // i, e
+        s.tap(f += 3, key);
+    s.down(f + 3, scan::LShift).tap(f + 5, scan::Tab).up(f + 7, scan::LShift); // back to the name
+    s.tap(f += 10, 46);                                                        // c
+    for (int i = 0; i < 3; ++i) // to the country, to OK, confirmed
+        s.tap(f += 3, scan::Enter);
+    ASSERT_EQ(game.run(f + 20, s.str()), 0) << game.read("stderr.txt");
+    const std::string state = game.read("state.json");
+    EXPECT_EQ(scenario::jsonValue(state, "Country"), "\"ie\"") << state;
+    EXPECT_NE(state.find(R"({"name": "abc")"), std::string::npos) << state;
+    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), std::to_string(ssSendOffer));
+}
+
 TEST(GameFlow, SurvivedLevelCompletesAndTheNextStartsWithItsBanner) {
     GameFolder game;
     Script s;

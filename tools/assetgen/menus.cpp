@@ -1010,11 +1010,10 @@ struct HelpPage {
     const char* text;
 };
 const HelpPage kHelp[] = {
-    {"CONTROLS", "Steer with the arrow keys or move the mouse. Fire with Space or the left mouse button; "
-                 "hold it for a volley "
-                 "every third of a second. P or Pause halts the game, Escape asks whether to leave it. Every "
-                 "key can be changed "
-                 "on the Controls page of the options."},
+    {"CONTROLS", "Steer with the arrow keys or the mouse; fire with Space or the left button (hold it "
+                 "for a volley every third of a second). P pauses, Escape asks whether to leave. "
+                 "Alt+Enter: window or full screen. F10: a screenshot in your pictures folder. Every game "
+                 "key can be changed in the options."},
     {"THE GOAL", "Survive each level until its clock runs out: the ship marker on the left edge climbs to "
                  "the top as the level "
                  "goes by. Walls and enemy shots cost a ship. You start with 5 ships on Easy, 3 on Normal "
@@ -1034,11 +1033,10 @@ const HelpPage kHelp[] = {
                 "them. Sound: music and effects volume. Controls: the five game keys and the minimise key "
                 "(F12 at first), which "
                 "hides the game at once and pauses a running game."},
-    {"HIGH SCORES", "Each difficulty keeps its own table of the ten best scores. Beat one of them and you "
-                    "may enter your name and "
-                    "country and send the result to the world table on the web. The Clear button on the "
-                    "high-score screen resets "
-                    "the tables."},
+    {"HIGH SCORES", "Each difficulty keeps its own table of the ten best scores. Beat one and enter your "
+                    "name and country, and send the result to the world table if you like. Every entry "
+                    "keeps its game: Page Up and Page Down choose one, R plays it back. Clear resets the "
+                    "tables."},
 };
 
 Image helpPage(int k, const Place& pl) {

@@ -321,7 +321,7 @@ Buffer render(const Song& s) {
         mix.l[i] = float(std::tanh(mix.l[i] * 0.6));
         mix.r[i] = float(std::tanh(mix.r[i] * 0.6));
     }
-    normalise(mix, 0.85);
+    normalise(mix, 0.7); // room above it for the effects of play
     return mix;
 }
 

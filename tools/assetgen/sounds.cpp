@@ -36,7 +36,7 @@ Buffer engineHum() {
             out.l[i] = float(b.l[i] * w + b.l[i + out.size()] * (1 - w));
         }
     }
-    normalise(out, 0.4); // a drone under the action, not over it
+    normalise(out, 0.3); // a drone under the action, not over it
     return out;
 }
 
@@ -55,7 +55,7 @@ Buffer explosion() {
         // soft clipping gives the blast body without letting the first crack dominate
         b.l[i] = float(std::tanh(2.5 * (env * (0.8 * low + 0.6 * boom) + crackle.lowpass(cr, 3000) * 3)));
     }
-    normalise(b, 0.9);
+    normalise(b, 0.55); // several at once in a busy moment
     return b;
 }
 
@@ -89,7 +89,7 @@ Buffer laser(const Laser& L, uint32_t seed) {
         double v = f.run(s + 0.05 * rng.signedUnit(), hz * 2.5 + 600, L.res);
         b.l[i] = float(env * v);
     }
-    normalise(b, 0.55);
+    normalise(b, 0.28); // a volley starts several at once
     return b;
 }
 
@@ -114,7 +114,7 @@ Buffer jingle(const std::vector<std::array<double, 3>>& notes, double total, dou
     size_t d = size_t(0.16 * kRate);
     for (size_t i = d; i < b.size(); ++i)
         b.l[i] += b.l[i - d] * 0.32f;
-    normalise(b, 0.8);
+    normalise(b, 0.6);
     fadeEdges(b, 0.0, 0.05);
     return b;
 }
@@ -129,7 +129,7 @@ Buffer blip(double hz, double len, double endHz, double width) {
         double env = std::min(1.0, t * 800) * std::pow(1 - x, 2);
         b.l[i] = float(env * (0.6 * oscSquare(phase, dt, width) + 0.4 * oscSine(phase)));
     }
-    normalise(b, 0.6);
+    normalise(b, 0.5);
     return b;
 }
 

@@ -7,7 +7,7 @@
 #include "formats/image.h"
 #include "formats/spg.h"
 #include "formats/xfile.h"
-#include "log/log.h"
+#include "log/media_report.h"
 #include "storage/storage.h"
 
 namespace eng {
@@ -15,8 +15,7 @@ namespace eng {
 namespace {
 
 void warn(const std::string& what, const std::string& error) {
-    nv::log(nv::Level::Warn, "engine", "cannot load %s%s%s", what.c_str(), error.empty() ? "" : ": ",
-            error.c_str());
+    nv::reportBadMedia(what, error.empty() ? "cannot be read" : error);
 }
 
 bool endsWithNoCase(const std::string& s, const std::string& suffix) {

@@ -22,9 +22,12 @@ void move(TRecordInputMenu& m, bool back) {
     PlayMoveSound();
 }
 
+// Up and down step through the fields and buttons; Tab steps on as in any form (Shift+Tab back), so a
+// player who tabs from the name types the country into the country.
 void upDownKeys(TRecordInputMenu& m) {
     if (clicked(scan::Up)) move(m, true);
     if (clicked(scan::Down)) move(m, false);
+    if (clicked(scan::Tab)) move(m, held(scan::LShift) || held(scan::RShift));
 }
 
 } // namespace

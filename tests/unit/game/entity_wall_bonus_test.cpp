@@ -226,3 +226,25 @@ TEST_F(Things, HeroShotsFlyToTheRightAndLeavePastMinusFiveHundred) {
 
 } // namespace
 } // namespace entitytest
+
+namespace entitytest {
+
+// The game scene shown again (after an engine restart, while paused) lights the bonus icons of the
+// bonuses in force only, as a frame of play would.
+TEST_F(EntityWorld, SceneShownAgainLightsOnlyTheBonusesInForce) {
+    open();
+    TGame& g = game();
+    g.Build();
+    g.Hero.Upgrade = 1;
+    g.ShieldTimer = 5;
+    g.ManyoTimer = 0;
+    g.ShowGameScene();
+    EXPECT_TRUE(iEngineMeshShown(g.ShieldIcon));
+    EXPECT_FALSE(iEngineMeshShown(g.ManyoIcon));
+    EXPECT_TRUE(iEngineMeshShown(g.UpgradeIcons[1]));
+    EXPECT_FALSE(iEngineMeshShown(g.UpgradeIcons[2]));
+    EXPECT_FALSE(iEngineMeshShown(g.UpgradeIcons[3]));
+    EXPECT_TRUE(iEngineMeshShown(g.HudPanel));
+}
+
+} // namespace entitytest

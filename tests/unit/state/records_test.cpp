@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "state/notice.h"
 #include "state/records.h"
 #include "state/shared_state.h"
 #include "storage/storage.h"
@@ -344,4 +345,27 @@ TEST(ShortString10, NeverYieldsMoreThanTenCharacters) {
     EXPECT_EQ(s.str(), "Constantin");
     s.Length = 255;
     EXPECT_EQ(s.str().size(), 10u);
+}
+
+// Neither the game folder nor the per-user folder writable (a read-only home): the scores are kept in
+// memory and the player is told on screen, once a run, besides the line on stderr at every failure.
+TEST_F(RecordsTest, UnwritableFoldersAreSaidOnScreenOnce) {
+    LoadPersistentFiles();
+    fs::create_directories(at("xdg"));
+    OrdinaryUser user(dir_);
+    fs::permissions(at("data"), fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(at("xdg"), fs::perms::owner_write, fs::perm_options::remove);
+    ShowNotice("");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveHighScores(G.HighScores));
+    const std::string first = CurrentNotice();
+    ShowNotice("");
+    EXPECT_FALSE(SaveSettings(G.Settings));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(first.find("cannot be saved"), std::string::npos) << first;
+    EXPECT_EQ(CurrentNotice(), "") << "said once";
+    EXPECT_NE(said.find("could not write"), std::string::npos) << said;
+    EXPECT_NE(said.find("settings.dat"), std::string::npos) << said;
+    fs::permissions(at("data"), fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(at("xdg"), fs::perms::owner_write, fs::perm_options::add);
 }

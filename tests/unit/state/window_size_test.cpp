@@ -28,3 +28,22 @@ TEST(WindowSize, ResolutionsAndTheirWholeFactors) {
     EXPECT_EQ(ResolutionSize(2).y, 768);
     EXPECT_EQ(ResolutionSize(7).x, 800);
 }
+
+// On a desktop smaller than the picture, the client area shrinks (4:3 kept) to leave room for the frame.
+TEST(WindowSize, PicturesLargerThanTheDesktopAreScaledDownToFit) {
+    const struct {
+        platform::Point picture, usable, client;
+    } cases[] = {
+        {{800, 600}, {640, 480}, {576, 432}},
+        {{800, 600}, {1024, 600}, {736, 552}},
+        {{1024, 768}, {1024, 600}, {736, 552}},
+        {{800, 600}, {1024, 768}, {800, 600}},   // fits: the picture itself
+        {{640, 480}, {2560, 1440}, {1280, 960}}, // room: enlarged by a whole factor
+        {{800, 600}, {100, 80}, {160, 120}},     // a tiny desktop still gets a window to see
+    };
+    for (const auto& c : cases) {
+        const platform::Point got = FitClientSize(c.picture, c.usable);
+        EXPECT_EQ(got.x, c.client.x) << c.picture.x << " on " << c.usable.x << "x" << c.usable.y;
+        EXPECT_EQ(got.y, c.client.y) << c.picture.x << " on " << c.usable.x << "x" << c.usable.y;
+    }
+}

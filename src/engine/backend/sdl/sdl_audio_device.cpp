@@ -13,13 +13,18 @@
 // a channel is recorded, so a shared chunk on a channel never counts as another handle's voice.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "../../audio/mix_limiter.h"
 #include "../../devices/device.h"
 #include "log/log.h"
 
@@ -27,9 +32,9 @@ namespace eng {
 
 namespace {
 
-// The game's sounds and music are all recorded at 22 050 Hz: mixing at that rate loses nothing, and effects
-// decoded to the mixer's format take half the memory they would at 44 100 Hz.
-constexpr int kFrequency = 22050;
+// The output runs at 44 100 Hz whatever the files' rate: a sound recorded at a higher rate keeps its top
+// octave, and the game's own 22 050 Hz files convert by an exact factor of two.
+constexpr int kFrequency = 44100;
 constexpr int kChannels = 64;
 constexpr int kChunkSize = 1024;
 
@@ -41,8 +46,19 @@ struct Sound {
     double seconds = 0;
 };
 
+// A voice's share of the mixer's sum: the volume it was given, at the headroom the limiter restores.
 int mixVolume(float volume) {
-    return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * kMixHeadroom * MIX_MAX_VOLUME));
+}
+
+// The mixer's last step, on its own thread: the limiter over the whole mix.
+void limitMix(void* limiter, Uint8* stream, int bytes) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!limiter || bytes <= 0 || !Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS)
+        return;
+    static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream), size_t(bytes) / 2,
+                                               channels);
 }
 
 class SdlAudioDevice final : public AudioDevice {
@@ -75,13 +91,45 @@ private:
     void playStream(uint32_t handle, Sound& s, bool loop);
 
     bool open_ = false;
+    std::unique_ptr<MixLimiter> limiter_;
     std::ptrdiff_t streaming_ = 0;             // handle of the streamed sound last started, 0 for none
     std::vector<std::ptrdiff_t> channelOwner_; // the handle that last started each channel
     std::map<std::string, Mix_Chunk*> chunks_; // by the wave file's bytes
     std::vector<Sound> sounds_;
 };
 
+// ALSA writes its own lines to stderr while SDL looks for a device (eight of them on a machine with no
+// sound card), ahead of the game's one line that says the game plays silently. SDL loads the library
+// itself; loaded here first, the same library gets a handler that says nothing while the device is
+// opened (with NOVAVANGUARD_LOG=debug its lines stay). No library, nothing to quiet.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class AlsaQuiet {
+public:
+    AlsaQuiet() {
+        const char* log = std::getenv("NOVAVANGUARD_LOG");
+        if (log && std::strcmp(log, "debug") == 0) return;
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (library_)
+            setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(quietAlsa);
+    }
+    ~AlsaQuiet() {
+        if (setHandler_) setHandler_(nullptr); // ALSA's own handler again
+        if (library_) dlclose(library_);
+    }
+    AlsaQuiet(const AlsaQuiet&) = delete;
+    AlsaQuiet& operator=(const AlsaQuiet&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+
 bool SdlAudioDevice::openMixer() {
+    AlsaQuiet quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -102,12 +150,18 @@ bool SdlAudioDevice::open() {
         if (!ok) return false;
     }
     Mix_AllocateChannels(kChannels);
+    int frequency = kFrequency, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    limiter_ = std::make_unique<MixLimiter>(frequency);
+    Mix_SetPostMix(limitMix, limiter_.get());
     open_ = true;
     return true;
 }
 
 void SdlAudioDevice::close() {
     if (!open_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (Sound& s : sounds_)
@@ -120,6 +174,7 @@ void SdlAudioDevice::close() {
     sounds_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    limiter_.reset();
     open_ = false;
 }
 

@@ -52,7 +52,8 @@ bool windowFocused(Window* window); // has the keyboard and the pointer
 bool windowIconic(Window* window);  // shown minimised by the window system (not merely asked to be)
 
 // Messages the game's window procedure handles, translated from the window system's events.
-enum class MessageKind { Activate, Paint, Close, ActivateApp, Hotkey, Quit, Other };
+// OpenFailed: the desktop's opener, started by openWithDesktop, ended without opening its target.
+enum class MessageKind { Activate, Paint, Close, ActivateApp, Hotkey, Quit, OpenFailed, Other };
 struct Message {
     MessageKind kind = MessageKind::Other;
     Window* window = nullptr;
@@ -61,6 +62,9 @@ struct Message {
 };
 bool peekMessage(Message* message);               // non-blocking; false when the queue is empty
 int getMessage(Window* window, Message* message); // blocking; > 0 a message, 0 quit, < 0 failure
+// As getMessage, waiting at most timeoutMs: TimedOut when nothing for the window procedure came by then.
+enum class Waited { Message, Quit, Failed, TimedOut };
+Waited waitMessage(Window* window, Message* message, uint32_t timeoutMs);
 void postQuitMessage(int code);
 // For a program that waits on purpose (the level start's loading pictures): lets the window system
 // hand over what arrived meanwhile, so the window stays responsive. Nothing is taken off the queue:
@@ -135,6 +139,17 @@ void setReplayedCursor(const Point* position);
 Point clientOrigin(Window* window); // the client area's top-left corner in desktop pixels
 Point clientSize(Window* window);
 Point desktopSize();
+// The part of the desktop a window may use: the display less the desktop's panels and docks.
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Area usableArea();
+// What a window manager's frame may take around a client area (a title bar and thin borders): a generous
+// guess, since the frame is known only once the window is on view.
+constexpr Point kFrameRoom{16, 48};
+// Where the game asks a window of this client size to stand so that, with the window manager's frame
+// around it, it is centred in the area: the frame's top-left corner, as window managers read the request.
+Point placeInArea(const Area& area, Point clientSize);
 int captionHeight();                  // 0: the caption is not part of the client rectangle here
 void setCursorPosition(int x, int y); // desktop pixels
 void showCursor(bool show);
