@@ -87,6 +87,30 @@ TEST(Replay, RecordedGameAtEachDifficultyPlaysBackFrameByFrame) {
     }
 }
 
+// The pointer steers the ship in a window (by where it stands against the desktop's centre, where it is put
+// back each frame): a game steered by the pointer alone plays back the same, frame by frame.
+TEST(Replay, PointerSteeringInAWindowPlaysBackTheSame) {
+    GameFolder game; // the default settings: a window
+    Script s;
+    const int play = startGame(s, 5, 0) + 180;
+    s.down(play, scan::Space);
+    for (int f = play; f < play + 600; ++f) // each frame, as a hand on the mouse does: up a while, then down
+        s.point(f, ((f - play) / 150) % 2 == 0 ? -6 : 6, ((f - play) / 100) % 2 == 0 ? 8 : -8);
+    const int leave = play + 640;
+    s.tap(leave, scan::Escape).tap(leave + 20, scan::Enter);
+    ASSERT_EQ(game.run(leave + 200, s.str(), {"--record rec.nvr"}), 0) << game.read("stderr.txt");
+    const std::vector<std::string> played = gameFrames(game);
+    std::vector<double> heights;
+    for (const std::string& frame : played)
+        heights.push_back(std::stod(scenario::jsonValue(frame, "heroY")));
+    ASSERT_FALSE(heights.empty());
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    EXPECT_GT(*high - *low, 20) << "the pointer moved the ship up and down";
+
+    ASSERT_EQ(game.run(100000, "", {"--replay rec.nvr"}), 0) << game.read("stderr.txt");
+    EXPECT_EQ(firstDifference(played, gameFrames(game)), "");
+}
+
 using scenario::beatableRecords;
 
 // The new first place keeps its game's replay; the replays of the places below move down with their
