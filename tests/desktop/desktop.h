@@ -82,7 +82,24 @@ inline bool toolFound(const std::string& name) {
 // Xvfb of the given size with openbox on it, for the life of the object.
 class Display {
 public:
+    // A display whose window manager cannot reach it (another server took the number in the meantime, on
+    // a busy machine) is started again, on another number.
     Display(int width, int height) {
+        for (int attempt = 0; attempt < 3 && !managed_; ++attempt) {
+            stop();
+            start(width, height);
+        }
+    }
+    ~Display() { stop(); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    bool ready() const { return managed_; }
+    const std::string& name() const { return name_; }
+    std::string run(const std::string& command) const { return output(name_, command); }
+
+private:
+    void start(int width, int height) {
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -103,28 +120,30 @@ public:
         if (number.empty()) return;
         name_ = ":" + number;
         wm_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name_});
-        // The window manager is up when it has claimed the root window.
-        managed_ = waitFor(
+        // The window manager is up when it has claimed the root window; one that ended could not.
+        bool claimed = false;
+        waitFor(
             [&] {
-                return run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+                if (waitpid(wm_, nullptr, WNOHANG) == wm_) {
+                    wm_ = -1;
+                    return true;
+                }
+                claimed = run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+                return claimed;
             },
             10s);
+        managed_ = claimed;
     }
-    ~Display() {
+    void stop() {
         for (pid_t pid : {wm_, server_}) {
             if (pid <= 0) continue;
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        wm_ = server_ = -1;
+        name_.clear();
     }
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
 
-    bool ready() const { return managed_; }
-    const std::string& name() const { return name_; }
-    std::string run(const std::string& command) const { return output(name_, command); }
-
-private:
     pid_t server_ = -1, wm_ = -1;
     std::string name_;
     bool managed_ = false;

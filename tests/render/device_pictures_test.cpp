@@ -12,6 +12,7 @@ using namespace render_test;
 namespace {
 
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+constexpr Rgb kYellow{255, 255, 0};
 
 class DeviceTest : public testing::Test {
 protected:
@@ -99,9 +100,9 @@ TEST_F(DeviceTest, MeshesDrawByPriorityThenInListOrder) {
     }
 }
 
-// Opaque meshes may be grouped by texture, but never across a blended one of the same priority: here the
-// opaque red quad comes after the blended green one in the scene, so it hides it although it is farther.
-TEST_F(DeviceTest, OpaqueMeshesStayOnTheirSideOfBlendedOnes) {
+// A blended mesh shows over the solid ones behind it whatever their order in the scene: solid meshes are
+// drawn first. Here the see-through green quad is nearest and comes before the red one in the scene.
+TEST_F(DeviceTest, BlendedMeshesShowOverTheSolidOnesBehindThem) {
     const uint32_t blue = device->createTexture(quadrantTexture({kBlue, kBlue, kBlue, kBlue}));
     const uint32_t red = device->createTexture(quadrantTexture({kRed, kRed, kRed, kRed}));
     ASSERT_NE(blue, 0u);
@@ -116,9 +117,13 @@ TEST_F(DeviceTest, OpaqueMeshesStayOnTheirSideOfBlendedOnes) {
     eng::DrawMesh middle = flatMesh(kWhite, eng::Mat4{});
     middle.texture = red;
     frame.meshes = {far, glass, middle};
-    EXPECT_RGB(drawAndShoot(frame).at(400, 300), kRed);
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{128, 128, 0}));
     frame.meshes = {far, middle, glass};
     EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{128, 128, 0}));
+    // Drawn without the depth test, the glass is drawn where it comes, and the red quad after it covers it.
+    frame.meshes = {far, glass, middle};
+    frame.meshes[1].depthTest = false;
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), kRed);
 }
 
 // Large opaque models lay down their depth before anything is drawn in colour; the picture must stay as
@@ -141,7 +146,7 @@ TEST_F(DeviceTest, LargeOpaqueModelsLeaveThePictureOfDrawingInOrder) {
         Rgb seen;
     };
     const Case cases[] = {
-        {"glass in front, drawn before", {nearGlass, farRed}, kRed}, // the solid quad paints over it
+        {"glass in front, drawn before", {nearGlass, farRed}, Rgb{128, 128, 0}}, // solid meshes go first
         {"glass in front, drawn after", {farRed, nearGlass}, Rgb{128, 128, 0}},
         {"glass behind, drawn after", {farRed, farGlass}, kRed},
         {"no depth test, drawn after", {farRed, overlay}, kBlue},
@@ -172,6 +177,9 @@ TEST_F(DeviceTest, RepeatsOfASolidMeshLeaveThePictureOfDrawingEachOne) {
     glass.blend = true;
     glass.diffuse[3] = 0.5f;
     glass.depthWrite = false;
+    frame.meshes = {left, glass, left}; // the glass lands over the red quad, drawn once
+    EXPECT_RGB(drawAndShoot(frame).at(400, 300), (Rgb{128, 128, 0}));
+    glass.depthTest = false; // drawn where it comes: the second red quad covers it, and is not left out
     frame.meshes = {left, glass, left};
     EXPECT_RGB(drawAndShoot(frame).at(400, 300), kRed);
 }
@@ -592,6 +600,32 @@ TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
         EXPECT_FALSE(near(shot.at(400, 300), kWhite)) << c.what << ": the first screen drawn again";
         EXPECT_EQ(decodes[0] + decodes[1] + decodes[2] > 0, c.firstLetGo) << c.what;
     }
+}
+
+// A scene that stays as it was is copied from the last picture instead of drawn again: the overlay over
+// it still moves, nothing of the last overlay stays behind, and a scene that changes is drawn anew.
+TEST_F(DeviceTest, AStillSceneKeepsItsPictureUnderAMovingOverlay) {
+    eng::RenderFrame frame;
+    frame.clearColor[2] = 1; // blue where no mesh is
+    frame.meshes.push_back(flatMesh(kRed, eng::Mat4{}));
+    frame.meshes.back().world = scaling(0.5f, 1, 1); // the middle half of the picture
+    const auto pointerAt = [&](float x) {
+        frame.overlay = {printQuad(x, 1, x + 1, -1, kGreen)};
+        return drawAndShoot(frame);
+    };
+    for (float x : {-10.0f, -10.0f, -10.0f, 2.0f, 12.0f}) { // drawn, kept, then copied while it moves
+        const Image shot = pointerAt(x);
+        const int pointer = int((x + 16.5f) / 32 * 800);
+        EXPECT_RGB(shot.at(pointer, 300), kGreen) << "pointer at " << x;
+        for (int other :
+             {int((-9.5f + 16) / 32 * 800), int((2.5f + 16) / 32 * 800), int((12.5f + 16) / 32 * 800)})
+            if (std::abs(other - pointer) > 20) {
+                EXPECT_RGB(shot.at(other, 300), other > 200 && other < 600 ? kRed : kBlue);
+            }
+    }
+    frame.meshes.back().diffuse[1] = 1; // the scene changes: yellow
+    EXPECT_RGB(pointerAt(12).at(400, 300), kYellow);
+    EXPECT_RGB(pointerAt(12).at(400, 300), kYellow);
 }
 
 TEST_F(DeviceTest, ScreenshotNeedsAPictureAndWipeFillsIt) {

@@ -112,9 +112,15 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         item.opaque = !item.blend && opaque && mesh.diffuse[3] >= 0.004f;
         item.backdrop = item.solid && opaque && item.count / 3 <= kMostBackdropTriangles &&
                         gl::coversMuchOfView(item.range->shape, mesh.world, camera);
+        item.part = item.backdrop                                             ? gl::Part::Sky
+                    : item.solid && item.range->sheet.up != gl::Winding::Open ? gl::Part::Landscape
+                    : item.blend                                              ? gl::Part::BlendedModels
+                                                                              : gl::Part::SolidModels;
+        if (trial_.leftOut(item.part)) continue;
         if (!cutDown(item, mesh, camera.viewProjection)) continue; // not one of its pixels can show
         plan_.push_back(item);
     }
+    if (!trial_.undone(gl::Change::SolidsFirst)) solidsFirst(frame);
     // A run of solid meshes may be drawn in any order, whatever their priorities: each hides what lies
     // behind it whenever that is drawn. Scenery (drawn first by priority) then comes after the models
     // in front of it, and the rasteriser textures none of what they hide.
@@ -132,6 +138,21 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         first = last;
     }
     orderBackdrops();
+}
+
+// Solid meshes go before the depth-tested blended meshes (glows, see-through models) between them: they
+// then make one run, sorted as one, and what is blended lands over them as the picture ends. Drawn after
+// a glow that writes no depth, a solid model behind the glow would cover it, its depth test passing where
+// the glow left none. A mesh drawn without the depth test, or opaque without writing depth, shows what
+// was drawn before it as it was: no solid mesh moves across one.
+void GlRenderDevice::solidsFirst(const RenderFrame& frame) {
+    for (auto first = plan_.begin(); first != plan_.end();) {
+        auto last = std::find_if(first, plan_.end(), [&](const PlannedMesh& item) {
+            return !item.solid && !(item.blend && frame.meshes[item.mesh].depthTest);
+        });
+        std::stable_partition(first, last, [](const PlannedMesh& item) { return item.solid; });
+        first = last == plan_.end() ? last : last + 1;
+    }
 }
 
 // Each run of backdrops: its members drawn nearer and nearer by their place in the run (kTieUnits), and
@@ -265,11 +286,13 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         glUniform1i(c.program->lit, 1);
     }
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
+    findSkyline(frame, viewProjection);
     size_t using_ = 2; // none yet
 
     for (size_t i = 0; i < plan_.size(); ++i) {
         const PlannedMesh& item = plan_[i];
         const DrawMesh& mesh = frame.meshes[item.mesh];
+        trial_.beginPart(item.part);
         const size_t wanted = item.opaque ? 1 : 0;
         if (wanted != using_) {
             glUseProgram(programs[wanted].program->id);
@@ -300,10 +323,61 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
             continue;
         }
         state_.vertexArray(geometries_[mesh.geometry - 1].vao);
-        drawRange(item, mesh, viewProjection);
+        if (item.part == gl::Part::Sky)
+            drawSky(item, mesh, viewProjection);
+        else
+            drawRange(item, mesh, viewProjection);
     }
     state_.bias(0);
     state_.cull({});
+}
+
+// Where this picture's landscapes hide the sky: skyline_ holds, band by band, the row from the top of the
+// picture below which a landscape covers everything. Only landscapes drawn solid and seen from above
+// their highest point count; the whole picture shows when there is none (or the way is undone).
+void GlRenderDevice::findSkyline(const RenderFrame& frame, const Mat4& viewProjection) {
+    const int bands = (picture_.width + kSkyBandPixels - 1) / kSkyBandPixels;
+    skyline_.assign(size_t(bands), float(picture_.height));
+    if (trial_.undone(gl::Change::SkyWhereShows)) return;
+    for (const PlannedMesh& item : plan_) {
+        if (item.part != gl::Part::Landscape || item.range->across.empty()) continue;
+        const DrawMesh& mesh = frame.meshes[item.mesh];
+        float eye[3];
+        if (!gl::eyeInModel(gl::multiply(frame.view, mesh.world).m, eye) ||
+            !gl::seenFromAbove(item.range->sheet, eye))
+            continue;
+        gl::lowerSkyline(item.range->across, gl::multiply(viewProjection, mesh.world).m, picture_.width,
+                         picture_.height, kSkyBandPixels, skyline_);
+    }
+}
+
+// Draws a sky (a backdrop) band by band down to the skyline, neighbouring bands that reach equally far
+// in one draw (the rows rounded down to steps of 8 pixels, so that more of them do).
+void GlRenderDevice::drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection) {
+    const auto reach = [&](size_t band) {
+        const int row =
+            int(std::ceil(std::clamp(skyline_[band], 0.0f, float(picture_.height)))) + kSkyMarginPixels;
+        return std::min(picture_.height, (row + 7) / 8 * 8);
+    };
+    const size_t bands = skyline_.size();
+    if (std::all_of(skyline_.begin(), skyline_.end(),
+                    [&](float row) { return row >= float(picture_.height); })) {
+        drawRange(item, mesh, viewProjection);
+        return;
+    }
+    for (size_t first = 0; first < bands;) {
+        const int rows = reach(first);
+        size_t last = first + 1;
+        while (last < bands && reach(last) == rows)
+            ++last;
+        const int x0 = int(first) * kSkyBandPixels, x1 = std::min(picture_.width, int(last) * kSkyBandPixels);
+        if (rows > 0) {
+            glScissor(picture_.x + x0, picture_.y + picture_.height - rows, x1 - x0, rows);
+            drawRange(item, mesh, viewProjection);
+        }
+        first = last;
+    }
+    glScissor(picture_.x, picture_.y, picture_.width, picture_.height);
 }
 
 // The far side of an opaque closed model always hides behind its near side, and a landscape seen from

@@ -71,6 +71,25 @@ GLuint makeSampler(GLint minFilter, GLint magFilter, GLint wrap) {
     return sampler;
 }
 
+// Clears the parts of a surface of width x height outside the picture black: the bars on its two sides,
+// or above and below it. Only they: clearing the whole of a full-screen surface cost about a sixth of a
+// core at 60 pictures a second, the picture then being drawn over most of it again.
+void clearBars(int width, int height, const gl::PixelRect& picture) {
+    if (picture.width == width && picture.height == height) return;
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    const auto clear = [](int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        glScissor(x, y, w, h);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    clear(0, 0, picture.x, height);
+    clear(picture.x + picture.width, 0, width - picture.x - picture.width, height);
+    clear(picture.x, 0, picture.width, picture.y);
+    clear(picture.x, picture.y + picture.height, picture.width, height - picture.y - picture.height);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void requestCoreProfile() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -86,6 +105,7 @@ bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
     close();
     keepLargeBlocksOffTheHeap();
     settings_ = settings;
+    trial_.configure();
     if (!makeWindow(nativeWindow) || !makeContext() || !makeResources()) {
         close();
         return false;
@@ -234,6 +254,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteBuffers(1, &quadIndices_);
     glDeleteVertexArrays(1, &cutVao_);
     glDeleteBuffers(1, &cutBuffer_);
+    releaseSceneCopy();
     glDeleteFramebuffers(1, &target_.framebuffer);
     glDeleteRenderbuffers(1, &target_.color);
     glDeleteRenderbuffers(1, &target_.depth);
@@ -245,6 +266,7 @@ void GlRenderDevice::releaseResources() {
 void GlRenderDevice::close() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
+        trial_.report();
         releaseResources();
         SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);
@@ -273,7 +295,9 @@ void GlRenderDevice::close() {
     white_ = repeatSampler_ = clampSampler_ = flatSampler_ = magnifiedSampler_ = letteringSampler_ =
         particleSampler_ = levelSampler_ = streamVao_ = streamBuffer_ = quadIndices_ = cutVao_ = cutBuffer_ =
             0;
-    target_ = Target{};
+    target_ = sceneCopy_ = Target{};
+    keptScene_ = RenderFrame{};
+    sceneCopied_ = false;
 }
 
 gl::Eye GlRenderDevice::eye(const RenderFrame& frame) const {
@@ -335,11 +359,7 @@ bool GlRenderDevice::prepareWindow() {
 void GlRenderDevice::beginPicture(const float clear[3], GLuint framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     state_.depthWrite(true); // depth clears only reach the buffer while writing is on
-    glDisable(GL_SCISSOR_TEST);
-    if (picture_.width != surfaceWidth_ || picture_.height != surfaceHeight_) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    clearBars(surfaceWidth_, surfaceHeight_, picture_);
     glEnable(GL_SCISSOR_TEST);
     glScissor(picture_.x, picture_.y, picture_.width, picture_.height);
     glViewport(picture_.x, picture_.y, picture_.width, picture_.height);
@@ -355,8 +375,10 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
     const bool direct = drawsDirect();
     if (!(direct ? prepareWindow() : prepareTarget())) return;
     ++frameNumber_;
+    trial_.begin();
     drawPicture(frame, direct ? 0 : target_.framebuffer);
     present(direct);
+    trial_.end();
     if (direct) lastFrame_ = frame;
     lastDirect_ = direct;
 }
@@ -365,11 +387,76 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
     const RenderFrame& frame = uncovered(whole);
     prepareTextures(frame);
     giveBackFreedMemory();
-    beginPicture(frame.clearColor, framebuffer);
-    glUseProgram(program_.id);
-    drawMeshes(frame);
-    drawStream(frame);
+    // A scene drawn as in the last picture is drawn once more and its pixels kept; from then on, while
+    // it stays the same (the game paused), the kept pixels are copied and only the
+    // overlay is drawn over them.
+    const bool same = !trial_.undone(gl::Change::KeptScene) && gl::sameScene(frame, keptScene_);
+    if (!(same && sceneCopied_ && copiedOtherWay_ == trial_.otherWay() && drawKeptScene(framebuffer))) {
+        beginPicture(frame.clearColor, framebuffer);
+        glUseProgram(program_.id);
+        drawMeshes(frame);
+        drawStream(frame, true, false);
+        if (same) {
+            sceneCopied_ = copyScene(framebuffer);
+            copiedOtherWay_ = trial_.otherWay();
+        } else {
+            sceneCopied_ = false;
+            gl::keepScene(keptScene_, frame);
+            releaseSceneCopy(); // a picture's worth of memory, for a scene that is gone
+        }
+    }
+    drawStream(frame, false, true);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderDevice::releaseSceneCopy() {
+    if (!sceneCopy_.framebuffer) return;
+    glDeleteFramebuffers(1, &sceneCopy_.framebuffer);
+    glDeleteRenderbuffers(1, &sceneCopy_.color);
+    sceneCopy_ = Target{};
+}
+
+// Copies the scene just drawn (the whole surface, bars and all) into sceneCopy_. False when it cannot.
+bool GlRenderDevice::copyScene(GLuint framebuffer) {
+    if (sceneCopy_.width != surfaceWidth_ || sceneCopy_.height != surfaceHeight_) {
+        if (!sceneCopy_.framebuffer) {
+            glGenFramebuffers(1, &sceneCopy_.framebuffer);
+            glGenRenderbuffers(1, &sceneCopy_.color);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneCopy_.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, surfaceWidth_, surfaceHeight_);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneCopy_.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneCopy_.color);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        sceneCopy_.width = complete ? surfaceWidth_ : 0;
+        sceneCopy_.height = complete ? surfaceHeight_ : 0;
+        if (!complete) return false;
+    }
+    glDisable(GL_SCISSOR_TEST); // the copy is the whole surface
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneCopy_.framebuffer);
+    glBlitFramebuffer(0, 0, surfaceWidth_, surfaceHeight_, 0, 0, surfaceWidth_, surfaceHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+// The kept scene copied into the framebuffer, the viewport and scissor left on the picture as
+// beginPicture leaves them. False when the copy is not of this surface's size.
+bool GlRenderDevice::drawKeptScene(GLuint framebuffer) {
+    if (sceneCopy_.width != surfaceWidth_ || sceneCopy_.height != surfaceHeight_) return false;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneCopy_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, surfaceWidth_, surfaceHeight_, 0, 0, surfaceWidth_, surfaceHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(picture_.x, picture_.y, picture_.width, picture_.height);
+    glViewport(picture_.x, picture_.y, picture_.width, picture_.height);
+    return true;
 }
 
 // An opaque overlay quad over the whole picture (a loading picture) hides everything drawn before it:
@@ -423,13 +510,12 @@ void GlRenderDevice::present(bool direct) {
     const PixelRect to = gl::fitPicture(width, height);
     const PixelRect& from = picture_;
     glViewport(0, 0, width, height);
-    if (to.width != width || to.height != height) { // the bars
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    clearBars(width, height, to);
     const bool same = to.width == from.width && to.height == from.height;
+    trial_.beginPart(gl::Part::Present);
     glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
                       to.y + to.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    trial_.endPart();
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
 }

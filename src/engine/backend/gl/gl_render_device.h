@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "../../devices/device.h"
+#include "frame_trial.h"
 #include "gl_program.h"
 #include "gl_state_cache.h"
 #include "gl_textures.h"
+#include "kept_scene.h"
 #include "mesh_topology.h"
 #include "picture_layout.h"
+#include "skyline.h"
 #include "texture_level.h"
 #include "visible_area.h"
 
@@ -47,6 +50,7 @@ struct RangeInfo {
     };
     std::vector<Slice> slices;
     bool sliced = false;
+    std::vector<gl::GridLine> across; // of a large sheet (a landscape): its grid's lines across the view
 };
 
 // Ranges of more triangles than this are drawn in slices of about this many.
@@ -70,8 +74,13 @@ struct Geometry {
                           gl::upwardSheet(vertices.data(), vertexCount, kVertexFloats, triangles, count),
                           gl::measureRange(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
                           gl::flatQuad(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
+                          {},
+                          false,
                           {}});
-        return ranges.back();
+        RangeInfo& added = ranges.back();
+        if (added.sheet.up != gl::Winding::Open && count / 3 > kSliceTriangles)
+            added.across = gl::acrossLines(vertices.data(), kVertexFloats, triangles, count);
+        return added;
     }
 };
 
@@ -96,9 +105,15 @@ struct PlannedMesh {
     bool backdrop;     // a large simple model, one of a run that may lie in one plane (kTieUnits)
     float tie;         // units of depth it is drawn nearer than the run's first member
     bool opaque;       // not blended, and every pixel it draws is opaque: drawn without discarding any
+    gl::Part part;     // what it is a part of, for measuring (frame_trial.h)
     int32_t cutDown;   // the first of its corners among the cut-down quads, or -1 when drawn whole
     uint32_t cutQuads; // how many cut-down quads it is drawn as
 };
+
+// The sky is drawn in bands of this many pixels across, each down to where the landscape hides it (see
+// skyline.h), and a few pixels further for safety (the rasteriser's rounding at triangle edges).
+inline constexpr int kSkyBandPixels = 80;
+inline constexpr int kSkyMarginPixels = 3;
 
 // Solid models of at most this many triangles that may cover much of the picture are backdrops.
 inline constexpr uint32_t kMostBackdropTriangles = 512;
@@ -174,6 +189,7 @@ private:
     void giveBackFreedMemory();
     void beginPicture(const float clear[3], GLuint framebuffer);
     void planMeshes(const RenderFrame& frame);
+    void solidsFirst(const RenderFrame& frame);
     std::vector<PlannedMesh>::iterator dropRepeats(const RenderFrame& frame,
                                                    std::vector<PlannedMesh>::iterator first,
                                                    std::vector<PlannedMesh>::iterator last);
@@ -185,10 +201,15 @@ private:
     void uploadCutDownQuads();
     void orderBackdrops();
     static gl::CullChoice cullFor(const RangeInfo& range, const Mat4& mvp, const Mat4& modelView);
-    void drawStream(const RenderFrame& frame);
+    void drawStream(const RenderFrame& frame, bool particles, bool overlay);
+    bool copyScene(GLuint framebuffer);
+    void releaseSceneCopy();
+    bool drawKeptScene(GLuint framebuffer);
     void ensureQuadIndices(size_t quads);
     void sliceRange(Geometry& geo, RangeInfo& range);
     void drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
+    void findSkyline(const RenderFrame& frame, const Mat4& viewProjection);
+    void drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void present(bool direct);
     GLuint textureId(uint32_t handle) const;
     void prepareTextures(const RenderFrame& frame);
@@ -214,6 +235,7 @@ private:
     gl::Program opaqueProgram_; // for draws whose every pixel is opaque: never discards
     gl::StreamProgram streamProgram_;
     gl::StateCache state_;
+    gl::FrameTrial trial_;                   // NV_FRAME_AB: every other picture drawn another way, and timed
     std::vector<GLuint> textures_;           // handle - 1
     std::vector<bool> translucent_;          // handle - 1: the texture has pixels that are not fully opaque
     std::vector<bool> opaque_;               // handle - 1: every pixel is known to be fully opaque
@@ -243,6 +265,10 @@ private:
     bool lastDirect_ = false; // the last picture went straight to the window
     RenderFrame lastFrame_;   // kept while lastDirect_, for screenshots
     RenderFrame uncovered_;   // what a picture covered by an overlay quad draws
+    RenderFrame keptScene_;   // the last picture's scene (kept_scene.h)
+    Target sceneCopy_; // its pixels, once two pictures in a row drew it (no depth: the overlay needs none)
+    bool sceneCopied_ = false;
+    bool copiedOtherWay_ = false; // the copy is of a picture drawn the trial's other way (frame_trial.h)
 
     std::vector<uint32_t> order_;
     std::vector<const RangeInfo*> meshRanges_; // of the frame's meshes, the range each draws (null: none)
@@ -252,6 +278,7 @@ private:
         const RangeInfo::Slice* slice;
     };
     std::vector<ShownSlice> shownSlices_; // of the range being drawn, in drawing order
+    std::vector<float> skyline_; // of this picture, a row from the top for each band (kSkyBandPixels)
     std::vector<QuadVertex> stream_;
     std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
     std::vector<GLuint> batchTextures_;

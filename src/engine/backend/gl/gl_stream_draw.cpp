@@ -17,7 +17,7 @@ constexpr int kMaxQuadsPerDraw = 1 << 20;
 
 // Particles and overlay quads share one vertex buffer filled once per frame: each particle batch is one
 // draw, and consecutive overlay quads with the same texture are one draw.
-void GlRenderDevice::drawStream(const RenderFrame& frame) {
+void GlRenderDevice::drawStream(const RenderFrame& frame, bool withParticles, bool withOverlay) {
     // Each batch's texture level, chosen (and copies made) before any state is set. Consecutive batches
     // of one texture share the level of their largest particle: a change of texture costs the rasteriser
     // more than sampling a larger level does.
@@ -43,12 +43,14 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     }
     stream_.clear();
     const gl::Billboard axes = gl::billboardAxes(frame.view);
+    const bool particles = withParticles && !trial_.leftOut(gl::Part::Particles);
     for (const ParticleBatch& batch : frame.particles)
         for (const Particle& p : batch.particles)
-            gl::appendParticleQuad(stream_, p, axes);
+            if (particles) gl::appendParticleQuad(stream_, p, axes);
     const size_t particleQuads = stream_.size() / 4;
-    for (const DrawQuad& quad : frame.overlay)
-        gl::appendOverlayQuad(stream_, quad);
+    if (withOverlay && !trial_.leftOut(gl::Part::Overlay))
+        for (const DrawQuad& quad : frame.overlay)
+            gl::appendOverlayQuad(stream_, quad);
     const size_t quads = std::min<size_t>(stream_.size() / 4, kMaxQuadsPerDraw);
     if (quads == 0) return;
 
@@ -68,9 +70,10 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     glUniformMatrix4fv(streamProgram_.mvp, 1, GL_FALSE, viewProjection.m);
     state_.sampler(particleSampler_);
     state_.depth(true, false);
+    trial_.beginPart(gl::Part::Particles);
     // Consecutive batches of one texture and blend mode are one draw: their quads lie one after another.
     size_t first = 0;
-    for (size_t b = 0; b < frame.particles.size();) {
+    for (size_t b = 0; particles && b < frame.particles.size();) {
         const bool additive = frame.particles[b].additive;
         size_t quadsInRun = 0, end = b;
         for (; end < frame.particles.size() && frame.particles[end].additive == additive &&
@@ -90,6 +93,7 @@ void GlRenderDevice::drawStream(const RenderFrame& frame) {
     glUniformMatrix4fv(streamProgram_.mvp, 1, GL_FALSE, identity.m);
     state_.depth(false, false);
     state_.blend(true, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+    trial_.beginPart(gl::Part::Overlay);
     // A run that shrinks none of its texture so far that mipmapping would pick a smaller level looks
     // the same sampled from the first level alone, and the rasteriser need not work out levels.
     size_t runStart = particleQuads;

@@ -1,0 +1,36 @@
+// Where a landscape hides what lies behind it on the screen, worked out from its own triangles, so that
+// the far backdrop need not be rasterised there. Plain arithmetic, no OpenGL.
+//
+// A landscape is a sheet of heights over a grid: along each line of the grid into the distance... and
+// across it, the surface is the polyline through that line's vertices. Seen from above its highest point,
+// a line of sight that passes below one of these polylines has crossed the sheet on its way (it started
+// above it), so it meets the landscape: on the screen, everything below the projection of a grid line
+// across the view is landscape. The highest of those projections, column by column, is a skyline the true
+// one never falls below.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace eng::gl {
+
+// A line of a sheet's grid: its vertices in order, each joined to the next by an edge of a triangle.
+using GridLine = std::vector<std::array<float, 3>>;
+
+// The sheet's lines across the view: the vertices of the triangles indices[0..count) (over vertices of
+// `stride` floats, position first) that share one z, in order of x, kept where each is joined to the next
+// by a triangle's edge. Empty when the triangles are not a grid.
+std::vector<GridLine> acrossLines(const float* vertices, size_t stride, const uint32_t* indices,
+                                  size_t count);
+
+// Lowers `top` (one value a band of `bandWidth` pixels, the screen row from the top of a picture
+// `width` x `height` above which the band may show something other than the sheet) to where the lines
+// drawn with the column-major model-to-clip matrix hide everything below. A band counts as hidden below a
+// segment only where the segment spans the whole band; segments reaching behind the camera count for
+// nothing.
+void lowerSkyline(const std::vector<GridLine>& lines, const float (&modelToClip)[16], int width, int height,
+                  int bandWidth, std::vector<float>& top);
+
+} // namespace eng::gl
