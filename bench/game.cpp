@@ -77,8 +77,16 @@ void fillPools(TGame& game) {
     game.WaveTimer = game.EnemyTimer = game.BonusTimer = 100;
 }
 
-// With `recording`, every update is preceded by the recording of its frame, as in play.
-void busiestUpdates(benchmark::State& state, bool recording) {
+enum class Measure { Update, RecordedUpdate, StateHash };
+
+uint64_t benchGameHash() {
+    return G.Game ? G.Game->StateHash() : 0;
+}
+
+// With the recording, every update is preceded by the recording of its frame and followed by its end,
+// which takes the state hash every 5 s of frames, as in play; or the state hash alone.
+void busiestUpdates(benchmark::State& state, Measure measure) {
+    const bool recording = measure == Measure::RecordedUpdate;
     if (!openEngine()) {
         state.SkipWithError("no headless engine");
         return;
@@ -97,6 +105,7 @@ void busiestUpdates(benchmark::State& state, bool recording) {
     game->LevelBanner.Active = false;
     game->TimeTotal = 100;
     game->Hero.ShowShip();
+    replay::SetStateHashSource(&benchGameHash);
     if (recording) replay::GameStarting();
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,8 +113,13 @@ void busiestUpdates(benchmark::State& state, bool recording) {
         iCoreRunBegin();
         fillPools(*game);
         state.ResumeTiming();
+        if (measure == Measure::StateHash) {
+            benchmark::DoNotOptimize(game->StateHash());
+            continue;
+        }
         if (recording) replay::FrameBegins(13'000);
         game->Update();
+        if (recording) replay::FrameEnds(true, 0, 0);
     }
     iCoreRunEnd();
     if (recording) replay::FrameEnds(false, 0, 0);
@@ -117,12 +131,17 @@ void busiestUpdates(benchmark::State& state, bool recording) {
 }
 
 void BM_GameUpdateBusiest(benchmark::State& state) {
-    busiestUpdates(state, false);
+    busiestUpdates(state, Measure::Update);
 }
 
 // The same with the game recorded: the recording's cost is the difference.
 void BM_GameUpdateBusiestRecorded(benchmark::State& state) {
-    busiestUpdates(state, true);
+    busiestUpdates(state, Measure::RecordedUpdate);
+}
+
+// One state hash of the busiest game (taken every 5 s of play while a game is recorded or played back).
+void BM_GameStateHashBusiest(benchmark::State& state) {
+    busiestUpdates(state, Measure::StateHash);
 }
 
 } // namespace
@@ -132,4 +151,5 @@ BENCHMARK(BM_GameUpdateBusiestRecorded)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameStateHashBusiest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -8,10 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include "state/notice.h"
 #include "state/records.h"
 #include "state/shared_state.h"
 
 namespace fs = std::filesystem;
+
+// The loader tells the player on screen when it cannot save; here there is no screen to tell.
+void ShowNotice(const std::string&) {}
 
 namespace {
 

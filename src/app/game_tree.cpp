@@ -48,6 +48,8 @@ bool EnterGameTree(RunOptions& options, std::string* error) {
             if (error) *error = "no game folder " + options.gameDir;
             return false;
         }
+    } else if (!options.verify.empty() && IsGameTree(start)) {
+        tree = start; // a verifier runs in the game folder it names by its working folder
     } else {
         const fs::path program = fs::read_symlink("/proc/self/exe", ec);
         std::optional<fs::path> found = ec ? std::nullopt : FindGameTree(program);
@@ -61,7 +63,7 @@ bool EnterGameTree(RunOptions& options, std::string* error) {
         tree = *found;
     }
     for (std::string* name : {&options.script, &options.trace, &options.dumpState, &options.screenshot,
-                              &options.record, &options.replay})
+                              &options.record, &options.replay, &options.verify})
         makeAbsolute(*name, start);
     fs::current_path(tree, ec);
     if (ec) {

@@ -9,11 +9,14 @@
 #include "app/replay_watch.h"
 #include "app/run_options.h"
 #include "app/run_report.h"
+#include "app/verify.h"
 #include "engine/engine_ext.h"
+#include "game/game_link.h"
 #include "log/log.h"
 #include "online/score_exchange.h"
 #include "platform/platform.h"
 #include "state/random.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 
 int main(int argc, char** argv) {
@@ -32,8 +35,19 @@ int main(int argc, char** argv) {
         std::printf("novavanguard %s\n", NV_VERSION);
         return 0;
     }
+    const bool verifying = !options.verify.empty();
     if (!EnterGameTree(options, &error)) {
         nv::log(nv::Level::Error, "app", "%s", error.c_str());
+        return verifying ? RefuseVerification(error) : 1;
+    }
+    if (verifying) {
+        // Headless, without a record or trace of its own: only the JSON line.
+        options.headless = true;
+        options.replay.clear();
+        options.record.clear();
+        int code = 2;
+        if (!StartVerification(options.verify, &code)) return code;
+    } else if (!options.replay.empty() && !GameRulesPresent()) {
         return 1;
     }
     if (!options.replay.empty() && !QueueCommandLineReplay(options.replay, &error)) {
@@ -47,7 +61,7 @@ int main(int argc, char** argv) {
     po.maxFps = options.maxFps;
     if (!platform::init(po, &error)) {
         nv::log(nv::Level::Error, "platform", "%s", error.c_str());
-        return 1;
+        return verifying ? RefuseVerification(error) : 1;
     }
     SetRunOptions(options);
     StartRunReport();
@@ -58,6 +72,7 @@ int main(int argc, char** argv) {
     // Without --seed every run plays differently; with it, runs repeat exactly.
     SeedRandom(options.seedGiven ? options.seed : static_cast<uint32_t>(std::random_device{}()));
     iEngineConfigure(config);
+    replay::SetStateHashSource(&GameStateHash);
 
     LoadPersistentFiles();
     EngineSettings settings = MakeEngineSettings();
@@ -67,5 +82,6 @@ int main(int argc, char** argv) {
     OpenPlayUrl("play.url");
     WriteStateDump();
     platform::shutdown();
-    return 0;
+    if (verifying) return FinishVerification();
+    return GameRefusedToStart() ? 1 : 0;
 }

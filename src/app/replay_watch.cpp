@@ -60,6 +60,9 @@ void leaveReplayGame(Purpose purpose) {
     }
     HideGamePictures();
     HideNameEntry();
+    // A replayed game that beat the table opened the name entry in this frame, which printed its texts
+    // already: they go with it, or they would stand over the screen that comes back for a frame.
+    iPrintsHide();
     G.ExitGameMenu->Hide();
     ResetCounters();
     MenuCameraPose();
@@ -109,6 +112,10 @@ void startDemoWhenIdle(int32_t micros) {
 }
 
 } // namespace
+
+void QueueReplay(const replay::Replay& r) {
+    replay::Play(r, Purpose::CommandLine);
+}
 
 bool QueueCommandLineReplay(const std::string& path, std::string* error) {
     replay::Replay r;
@@ -162,6 +169,6 @@ void PrintReplayMark() {
 
 void FinishRecordingAtExit() {
     if (!replay::Recording()) return;
-    replay::FrameEnds(false, GetScore(), GetLevel());
+    replay::FinishRecording(GetScore(), GetLevel());
     writeRecordFile();
 }

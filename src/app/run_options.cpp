@@ -42,20 +42,38 @@ bool seed(RunOptions& o, const char* v) {
 using O = RunOptions;
 // clang-format off
 constexpr RunOption kRunOptions[] = {
-    {"--headless",   nullptr, nullptr, "no window, GPU or sound card; a virtual clock, 13 ms a frame", true, on<&O::headless>},
-    {"--frames",     nullptr, "N",     "ask the window to close after N frames", true, number<&O::frames, 1, 100000000>},
-    {"--max-fps",    nullptr, "N",     "at most N frames a second on a real display", true, number<&O::maxFps, 1, 1000>},
-    {"--unpaced",    nullptr, nullptr, "not held to the display's refresh where vertical sync goes unhonoured", true, on<&O::unpaced>},
-    {"--script",     nullptr, "FILE",  "input by frame, one event a line (see the README)", true, text<&O::script>},
-    {"--seed",       nullptr, "N",     "a fixed random seed: runs repeat exactly", true, seed},
-    {"--trace",      nullptr, "FILE",  "one JSON object per frame: state, prints, sounds", true, text<&O::trace>},
-    {"--dump-state", nullptr, "FILE",  "at exit: state, settings, high scores and the game as JSON", true, text<&O::dumpState>},
-    {"--screenshot", nullptr, "FILE",  "the last picture as PNG (real devices only)", true, text<&O::screenshot>},
-    {"--game-dir",   nullptr, "DIR",   "run in this game folder instead of the one beside the program", true, text<&O::gameDir>},
-    {"--record",     nullptr, "FILE",  "write the replay of the game played (or cut short by the end) to FILE", true, text<&O::record>},
-    {"--replay",     nullptr, "FILE",  "play the replay in FILE, then end; Escape or a click ends it sooner", true, text<&O::replay>},
-    {"--help",       "-h",    nullptr, "show this and end", false, on<&O::help>},
-    {"--version",    nullptr, nullptr, "show the version and end", false, on<&O::version>},
+    // name        alias    value    synopsis setter; its line of --help
+    {"--headless",   nullptr, nullptr, true,  on<&O::headless>,
+     "no window, GPU or sound card; a virtual clock, 13 ms a frame"},
+    {"--frames",     nullptr, "N",     true,  number<&O::frames, 1, 100000000>,
+     "ask the window to close after N frames"},
+    {"--max-fps",    nullptr, "N",     true,  number<&O::maxFps, 1, 1000>,
+     "at most N frames a second on a real display"},
+    {"--unpaced",    nullptr, nullptr, true,  on<&O::unpaced>,
+     "not held to the display's refresh where vertical sync goes unhonoured"},
+    {"--script",     nullptr, "FILE",  true,  text<&O::script>,
+     "input by frame, one event a line (see the README)"},
+    {"--seed",       nullptr, "N",     true,  seed,
+     "a fixed random seed: runs repeat exactly"},
+    {"--trace",      nullptr, "FILE",  true,  text<&O::trace>,
+     "one JSON object per frame: state, prints, sounds"},
+    {"--dump-state", nullptr, "FILE",  true,  text<&O::dumpState>,
+     "at exit: state, settings, high scores and the game as JSON"},
+    {"--screenshot", nullptr, "FILE",  true,  text<&O::screenshot>,
+     "the last picture as PNG (real devices only)"},
+    {"--game-dir",   nullptr, "DIR",   true,  text<&O::gameDir>,
+     "run in this game folder instead of the one beside the program"},
+    {"--record",     nullptr, "FILE",  true,  text<&O::record>,
+     "write the replay of the game played (or cut short by the end) to FILE"},
+    {"--replay",     nullptr, "FILE",  true,  text<&O::replay>,
+     "play the replay in FILE, then end; Escape or a click ends it sooner"},
+    {"--verify",     nullptr, "FILE",  true,  text<&O::verify>,
+     "play the replay in FILE headless and print one JSON line: whether it\n"
+     "reaches the score it claims (exit 0 consistent, 1 mismatch, 2 unreadable)"},
+    {"--help",       "-h",    nullptr, false, on<&O::help>,
+     "show this and end"},
+    {"--version",    nullptr, nullptr, false, on<&O::version>,
+     "show the version and end"},
 };
 // clang-format on
 
@@ -123,7 +141,10 @@ std::string UsageText() {
         std::string left(2, ' ');
         left.append(withValue(o));
         left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
-        text.append(left).append(o.Help).append("\n");
+        text.append(left);
+        for (const char* c = o.Help; *c; ++c)
+            c[0] == '\n' ? text.append("\n").append(22, ' ') : text.append(1, *c);
+        text.append("\n");
     }
     text.append("\n"
                 "In the game: arrow keys steer, Space fires, P pauses, Escape leaves, F12 minimises,\n"

@@ -67,6 +67,9 @@ std::string gameJson(bool full) {
       << ",\"invulnerable\":" << num(g.invulnerable) << ",\"heroAlpha\":" << num(g.heroAlpha)
       << ",\"dying\":" << (g.heroDying ? 1 : 0) << ",\"gameOverPicture\":" << (g.gameOverPicture ? 1 : 0)
       << ",\"pausePicture\":" << (g.pausePicture ? 1 : 0) << ",\"timeLeft\":" << num(g.timeLeft);
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(g.hash));
+    o << ",\"hash\":\"" << hash << "\"";
     if (full) {
         o << ",\"built\":" << (g.built ? 1 : 0) << ",\"terrain\":" << g.terrain
           << ",\"heroX\":" << num(g.heroX) << ",\"heroZ\":" << num(g.heroZ) << ",\"upgrade\":" << g.upgrade

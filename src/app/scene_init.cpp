@@ -134,13 +134,11 @@ bool showsGameView(uint8_t state) {
     return IsGameState(state) || state == ssSending;
 }
 
-// The game as it was before the restart: one update to place everything while a game runs (after the
-// game over it would end the last fall a second time), the scene, and the question or entry on view. The
-// update changes nothing of the game, so it goes on exactly as it would have without the restart (a
-// replay of it holds no such update).
+// The game as it was before the restart: its bodies as they were, the scene, and the question or entry on
+// view. Nothing of the game changes, so it goes on exactly as it would have without the restart, and its
+// replay (which holds no restart) plays the same game.
 void restoreGameView(uint8_t state) {
     GameCameraPose();
-    if (StateIn(state, {ssPlaying, ssPaused, ssLeaveGameConfirm})) PlaceGameAfterRestart();
     ShowGameScene();
     if (IsInGameQuestionState(state)) G.ExitGameMenu->Show();
     if (IsNameEntryState(state)) G.RecordInputMenu->Show();
@@ -166,8 +164,10 @@ void InitScene() {
     AdvanceLoading();
     if (firstBuild)
         CreateGame();
-    else if (GameBuilt())
+    else if (GameBuilt()) {
         GameRebuild();
+        PlaceGameAfterRestart();
+    }
     AdvanceLoading();
     finishLoading();
     ApplyFrameCounterSetting();

@@ -27,6 +27,27 @@ EngineCore* core() {
     return g_core.get();
 }
 
+// The bodies as the engine closed: where each stood and how it was turned, which were on, which pairs
+// touched in the last step and whether the physics stepped. A game rebuilt on the next engine makes the
+// same bodies and pairs in the same order and takes this back, so a restart changes nothing of its world.
+struct KeptBodies {
+    std::vector<Body> bodies;
+    PhysicsWorld::Contacts contacts;
+    float simulationPeriod = 0;
+    bool kept = false;
+};
+KeptBodies g_keptBodies;
+
+void keepBodies() {
+    g_keptBodies = {};
+    if (!g_core) return;
+    for (const Body& b : g_core->scene.bodies)
+        g_keptBodies.bodies.push_back(b);
+    g_keptBodies.contacts = g_core->physics.contacts();
+    g_keptBodies.simulationPeriod = g_core->simulationPeriod;
+    g_keptBodies.kept = true;
+}
+
 Vec3 vec(const iVector& v) {
     return {v.x, v.y, v.z};
 }
@@ -141,6 +162,7 @@ void iCoreRender() {
     if (core()) core()->render();
 }
 void iCoreClose() {
+    keepBodies();
     g_core.reset();
     g_window = nullptr;
 }
@@ -688,6 +710,49 @@ void iEngineParticlesShow(iHandle h, bool shown) {
 
 bool iEngineGameFileExists(const char* gamePath) {
     return gamePath && storage::ResolveGamePath(gamePath).has_value();
+}
+
+bool iEngineRestoreBodies() {
+    KeptBodies kept = std::move(g_keptBodies);
+    g_keptBodies = {};
+    EngineCore* c = core();
+    if (!c || !kept.kept || kept.bodies.size() != c->scene.bodies.size()) return false;
+    size_t i = 0;
+    for (Body& b : c->scene.bodies) {
+        const Body& was = kept.bodies[i++];
+        if (b.physics != was.physics) return false;
+        b.position = was.position;
+        b.rotation = was.rotation;
+        c->placeBody(b);
+    }
+    if (!c->physics.setContacts(kept.contacts)) return false;
+    c->simulationPeriod = kept.simulationPeriod;
+    return true;
+}
+
+void iEngineForgetContacts() {
+    if (core()) core()->physics.forgetContacts();
+}
+
+uint64_t iEngineBodiesHash() {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 0x100000001b3ull;
+    };
+    const EngineCore* c = core();
+    if (!c) return h;
+    for (const Body& b : c->scene.bodies) {
+        mix(&b.position, sizeof b.position);
+        mix(b.rotation.m.data(), sizeof b.rotation.m);
+    }
+    const PhysicsWorld::Contacts contacts = c->physics.contacts();
+    mix(contacts.enabled.data(), contacts.enabled.size());
+    mix(contacts.touched.data(), contacts.touched.size());
+    const bool stepping = c->simulationPeriod > 0;
+    mix(&stepping, 1);
+    return h;
 }
 
 int32_t iEngineNarrowPhasePairs() {

@@ -76,6 +76,10 @@ public:
     void Update();
     // Level flow.
     void StartNewGame();
+    // A 64-bit hash of everything the rules read and write: counters, timers, banners, every object's
+    // place and state, the random generator's position and the bodies as the physics sees them. Two runs
+    // of a game agree frame by frame exactly when their hashes do.
+    uint64_t StateHash() const;
     void StartLevel();
     GamePhase Phase() const;
 
@@ -99,6 +103,7 @@ public:
 
 private:
     // Building (game_build.cpp).
+    void placeSceneryAtBuild();
     void makePictures();
     void makeHud();
     void makeBackdrop();
@@ -119,6 +124,8 @@ private:
     void releaseBonus();
     void placeWall(int kind, float x, float y);
     void placeBonus(int kind, float x, float y);
+    // A game after the first starts from the state the first started from (game_state.cpp).
+    void resetForNewGame();
     // Level flow (level_flow.cpp).
     void parkForLevel(int level);
     void enableSelectedShipBody();

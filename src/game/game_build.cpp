@@ -85,6 +85,20 @@ void TGame::makeHud() {
     }
 }
 
+void TGame::placeSceneryAtBuild() {
+    for (int i = 1; i <= 4; ++i)
+        SpacePos[i] = {500.0f * static_cast<float>(i - 1), 60, -2200};
+    for (int set = 1; set <= 3; ++set)
+        for (int t = 1; t <= 4; ++t)
+            TerrainPos[set][t] = {kTileX[t - 1], kLandscapes[set - 1].y, kLandscapes[set - 1].z};
+    if (!Built) return;
+    for (int i = 1; i <= 4; ++i)
+        placeMesh(SpaceMeshes[i], SpacePos[i]);
+    for (int set = 1; set <= 3; ++set)
+        for (int t = 1; t <= 4; ++t)
+            placeMesh(TerrainMeshes[set][t], TerrainPos[set][t]);
+}
+
 // The space backdrop at the positions it holds (its build positions at the first build).
 void TGame::makeBackdrop() {
     for (int i = 1; i <= 4; ++i) {
@@ -130,8 +144,7 @@ void TGame::Build() {
 
     makePictures();
     makeHud();
-    for (int i = 1; i <= 4; ++i)
-        SpacePos[i] = {500.0f * static_cast<float>(i - 1), 60, -2200};
+    placeSceneryAtBuild();
     makeBackdrop();
     Hero.Init();
     for (TEnemyMissile& missile : EnemyMissiles)
@@ -145,9 +158,6 @@ void TGame::Build() {
     for (int kind = 1; kind <= BonusPool::kKinds; ++kind)
         for (int j = 1; j <= BonusPool::kPerKind; ++j)
             Bonuses.At(kind, j).Init(kind);
-    for (int set = 1; set <= 3; ++set)
-        for (int t = 1; t <= 4; ++t)
-            TerrainPos[set][t] = {kTileX[t - 1], kLandscapes[set - 1].y, kLandscapes[set - 1].z};
     makeLandscape();
     makeSounds();
     Built = true;

@@ -6,13 +6,19 @@
 #include "engine/engine_ext.h"
 #include "game/entity_kit.h"
 #include "game/game.h"
+#include "log/log.h"
+#include "platform/platform.h"
+
 #include "state/camera_poses.h"
 #include "state/replay.h"
 #include "state/shared_state.h"
+#include <string>
+#include <vector>
 
 namespace {
 
 GameScreenHooks g_hooks;
+bool g_refused = false; // a game was asked to start without the rules' files
 
 TGame* builtGame() {
     return G.Game && G.Game->Built ? G.Game : nullptr;
@@ -59,15 +65,41 @@ void GameUpdate() {
 }
 
 void PlaceGameAfterRestart() {
-    TGame* game = builtGame();
-    if (!game) return;
-    const long double frameScale = G.FrameScale;
-    const int32_t dirX = game->Hero.MouseDirX, dirY = game->Hero.MouseDirY;
-    G.FrameScale = 0;
-    game->Update();
-    G.FrameScale = frameScale;
-    game->Hero.MouseDirX = dirX;
-    game->Hero.MouseDirY = dirY;
+    if (!builtGame()) return;
+    // The remade bodies take back the closed engine's: where each stood, on or off, and the contacts of
+    // the last step, which the next update reads as it would have without the restart.
+    if (!iEngineRestoreBodies()) nv::log(nv::Level::Warn, "game", "the bodies after the restart differ");
+}
+
+std::string MissingRuleFile() {
+    std::vector<std::string> files;
+    for (int n = 1; n <= 4; ++n)
+        files.push_back(ModelName("Ship#", n, "_.spg").Text);
+    for (int n = 1; n <= TGame::WallPool::kKinds; ++n)
+        files.push_back(ModelName("Wall", n, "_.spg").Text);
+    for (int n = 1; n <= TGame::EnemyPool::kKinds; ++n)
+        files.push_back(EnemyCollisionModel(n));
+    for (int n = 1; n <= TGame::BonusPool::kKinds; ++n)
+        files.push_back(ModelName(TBonus::KindOf(n).Hull, "_.spg").Text);
+    for (std::string& f : files) {
+        if (iEngineGameFileExists(f.c_str())) continue;
+        for (char& c : f)
+            c = c == '\\' ? '/' : c;
+        return f;
+    }
+    return "";
+}
+
+bool GameRulesPresent() {
+    const std::string missing = MissingRuleFile();
+    if (!missing.empty())
+        nv::log(nv::Level::Error, "game", "the game folder has no %s, which the game's rules need",
+                missing.c_str());
+    return missing.empty();
+}
+
+bool GameRefusedToStart() {
+    return g_refused;
 }
 
 bool GameIsOver() {
@@ -88,6 +120,12 @@ void SetScore(int score) {
 }
 
 void StartNewGame() {
+    if (!GameRulesPresent()) {
+        g_refused = true;
+        iCoreIsRenderingSet(0);
+        platform::postQuitMessage(0);
+        return;
+    }
     replay::GameStarting();
     CreateGame();
     G.Game->StartNewGame();
@@ -128,6 +166,11 @@ void GameRebuild() {
     if (G.Game) G.Game->Rebuild();
 }
 
+uint64_t GameStateHash() {
+    const TGame* game = builtGame();
+    return game ? game->StateHash() : 0;
+}
+
 GameSummary SummarizeGame() {
     GameSummary s;
     const TGame* game = G.Game;
@@ -160,5 +203,6 @@ GameSummary SummarizeGame() {
     s.bonuses = game->Bonuses.ActiveCount();
     s.heroMissiles = activeIn(hero.Missiles);
     s.enemyMissiles = activeIn(game->EnemyMissiles);
+    s.hash = game->StateHash();
     return s;
 }

@@ -8,6 +8,7 @@ namespace {
 constexpr float kSpeed = 5;     // units per frame unit, toward -x
 constexpr float kLeaveX = -500; // out of play beyond the right-hand edge
 constexpr float kMass = 5;
+constexpr float kRadius = 8;
 
 // Green sparks fading to white, fast and short-lived, so the shot reads as a streak.
 constexpr EffectSettings kTrail{{0, 0, 0}, -10, {0, 1, 0}, {1, 1, 1}, 0.1f,    {0, 0, 0},
@@ -23,15 +24,16 @@ void THeroMissile::makeResources(float radius) {
 }
 
 void THeroMissile::Init() {
-    makeResources(8);
+    makeResources(kRadius);
     Active = false;
 }
 
-// After an engine restart the spheres are remade at half the first radius: a resumed game's shots are
-// thinner from then on. A shot in flight gets its bodies back where it flies; a parked one keeps them off
-// (left on at the origin, every parked shot would overlap every remade enemy there).
+// After an engine restart the spheres are remade as they were first made (once they came back at half
+// the radius, so that a game resumed after a restart hit less than the same game without one, and its
+// replay went another way). A shot in flight gets its bodies back where it flies; a parked one keeps them
+// off (left on at the origin, every parked shot would overlap every remade enemy there).
 void THeroMissile::Recreate() {
-    makeResources(4);
+    makeResources(kRadius);
     if (!Active) return;
     iBodyEnable(HitBody);
     iBodyEnable(WallBody);

@@ -73,7 +73,10 @@ bool StepBanner(Banner& b, Ext growStep, Ext pulseStep) {
 void TGame::StartNewGame() {
     ShowLoading();
     iRender();
-    if (!Built) Build();
+    if (Built)
+        resetForNewGame();
+    else
+        Build();
     SetLives(StartLives(G.Difficulty));
     SetLevel(0);
     SetScore(0);

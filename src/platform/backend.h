@@ -63,6 +63,9 @@ public:
     virtual uint32_t ticks() = 0;
     virtual void sleep(uint32_t ms) = 0;
     virtual void frameBegun(int frameMs) = 0; // the frame's length, for a clock that runs by frames
+    // The frame that began lasts `ns` more (or less) than it was begun with: a clock that runs by frames
+    // follows; a real one ignores it.
+    virtual void lengthenFrame(int64_t ns) { (void)ns; }
 
     virtual bool openWithDesktop(const std::string& target) = 0;
     virtual BoxResult messageBox(const std::string& text, const std::string& title, bool yesNo) = 0;

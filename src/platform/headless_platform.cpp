@@ -3,6 +3,7 @@
 // written to the log and answered "no", and the user who would restore a minimised window back at once.
 #include "backend.h"
 #include "log/log.h"
+#include <algorithm>
 
 namespace platform {
 
@@ -50,6 +51,7 @@ public:
     uint32_t ticks() override { return static_cast<uint32_t>(virtualNs_ / kNsPerMs); }
     void sleep(uint32_t ms) override { virtualNs_ += static_cast<int64_t>(ms) * kNsPerMs; }
     void frameBegun(int frameMs) override { virtualNs_ += static_cast<int64_t>(frameMs) * kNsPerMs; }
+    void lengthenFrame(int64_t ns) override { virtualNs_ = std::max<int64_t>(0, virtualNs_ + ns); }
 
     // Nothing is started, but a missing opener fails as it would on a desktop.
     bool openWithDesktop(const std::string&) override { return desktopOpenerFound(); }

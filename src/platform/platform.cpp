@@ -455,6 +455,10 @@ void beginFrame() {
         S.queue.push_back({MessageKind::Close, shared::mainWindow()});
 }
 
+void shiftVirtualClock(int64_t ns) {
+    S.backend->lengthenFrame(ns);
+}
+
 int64_t frameNumber() {
     return S.frame;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/engine_ext.h"
+#include "log/log.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "state/random.h"
@@ -47,6 +48,39 @@ Purpose g_purpose = Purpose::CommandLine;
 bool g_swallowing = false; // the frame a playback was stopped in reads no input
 EngineInput g_previousDevices;
 platform::Point g_cursor, g_previousCursor;
+// Checkpoints: the hash source, the recording's hashes and time, and the playback's.
+uint64_t (*g_stateHash)() = nullptr;
+std::vector<uint64_t> g_checkpoints;
+int64_t g_recordedMicros = 0;
+size_t g_nextCheckpoint = 0;
+int64_t g_playedMicros = 0;
+PlaybackResult g_result;
+
+uint64_t stateHash() {
+    return g_stateHash ? g_stateHash() : 0;
+}
+
+// Compares this frame's hash with the recording's when a checkpoint falls due (and at the end).
+void checkCheckpoint(const std::vector<uint64_t>& recorded, bool due) {
+    if (!due || g_result.firstMismatchSecond >= 0) return;
+    const uint64_t now = stateHash();
+    if (g_nextCheckpoint >= recorded.size() || recorded[g_nextCheckpoint] != now)
+        g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
+    ++g_nextCheckpoint;
+}
+
+// The frame's checkpoint when one falls due; at the playback's end (`last`), the final one where the game
+// left play, and none may be left over.
+void playbackFrameEnds(bool last, bool leftPlay = false) {
+    const int64_t before = g_playedMicros;
+    g_playedMicros = g_reader ? g_reader->elapsedMicros() : g_playedMicros;
+    if (g_replay.format < 2) return; // no checkpoints
+    checkCheckpoint(g_replay.checkpoints, CheckpointDue(before, g_playedMicros));
+    if (!last) return;
+    if (leftPlay) checkCheckpoint(g_replay.checkpoints, true);
+    if (g_nextCheckpoint != g_replay.checkpoints.size() && g_result.firstMismatchSecond < 0)
+        g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
+}
 
 Keys settingsKeys() {
     const GameSettings& s = G.Settings;
@@ -91,6 +125,22 @@ void captureDevices() {
     g_focusLost = false;
 }
 
+// Headless, the virtual clock stands at each frame as far from the first as in the recorded game (what the
+// frames spent waiting inside, such as the loading pictures, is in the recorded lengths already).
+int64_t g_clockAtFirst = 0, g_firstMicros = 0;
+
+void followRecordedClock(int32_t micros) {
+    const int64_t frequency = platform::performanceFrequency();
+    if (frequency != 1'000'000'000) return; // counts in other units: no virtual clock
+    if (g_result.frames == 0) {
+        g_clockAtFirst = platform::performanceCounter();
+        g_firstMicros = micros;
+        return;
+    }
+    const int64_t target = g_clockAtFirst + (g_reader->elapsedMicros() - g_firstMicros) * 1000;
+    platform::shiftVirtualClock(target - platform::performanceCounter());
+}
+
 // Keys that act on the viewer's window, not on the game, come from the viewer's devices.
 constexpr int kViewerKeys[] = {scan::F10, scan::PrintScreen};
 
@@ -102,6 +152,8 @@ void playFrame() {
         return;
     }
     G.FrameScale = FrameScaleOfMicros(micros);
+    followRecordedClock(micros);
+    ++g_result.frames;
     EngineInput e;
     for (size_t k = 0; k < g_played.keys.size(); ++k)
         e.keys[k] = g_played.keys[k];
@@ -171,6 +223,9 @@ void GameStarting() {
         SeedRandom(h.seed);
         g_reader = std::make_unique<FrameReader>(g_replay.frames);
         g_exhausted = false;
+        g_result = PlaybackResult{};
+        g_nextCheckpoint = 0;
+        g_playedMicros = 0;
         g_mode = Mode::Playing;
         playFrame(); // this frame is the replay's first
         return;
@@ -192,30 +247,80 @@ void GameStarting() {
     g_recording.hotkeyMods = keys.mods;
     g_writer.reserve(kReservedBytes);
     g_writer.clear();
+    g_checkpoints.clear();
+    g_recordedMicros = 0;
     g_writer.add(g_micros, g_input); // this frame is the game's first
     g_mode = Mode::Recording;
 }
 
+namespace {
+
+// The recording ends: the score as it last stood in play; where the game left play, its state hash then
+// as the last checkpoint (a game the program's end cut short has none: the engine's frame went on past
+// the last frame recorded, and its playback ends where the frames do).
+void finishRecording(int32_t score, int32_t level, bool leftPlay) {
+    if (leftPlay) g_checkpoints.push_back(stateHash());
+    // Leaving a game clears its counters in the frame it ends; the score stands as it last stood.
+    g_last.header = g_recording;
+    g_last.header.score = std::max(score, g_recording.score);
+    g_last.header.level = std::max(level, g_recording.level);
+    g_last.format = kFormatVersion;
+    g_last.frameCount = g_writer.frames();
+    g_last.frames = g_writer.bytes();
+    g_last.checkpoints = g_checkpoints;
+    g_mode = Mode::Idle;
+}
+
+// The playback ends after its last frame or where its game left play, whichever comes first: its result
+// against the file, and a warning when they differ.
+void finishPlayback(bool gameInPlay, int32_t score, int32_t level) {
+    g_result.ended = !g_exhausted && g_reader && g_reader->atEnd();
+    g_result.score = gameInPlay ? score : std::max(score, g_result.score);
+    g_result.level = gameInPlay ? level : std::max(level, g_result.level);
+    g_result.hash = stateHash();
+    playbackFrameEnds(true, !gameInPlay);
+    g_result.micros = g_playedMicros;
+    const Header& h = g_replay.header;
+    if (!g_result.consistent(h))
+        nv::log(nv::Level::Warn, "replays",
+                "the replay ended at %d points in level %d where its file says %d in level %d%s",
+                g_result.score, g_result.level, h.score, h.level,
+                g_result.firstMismatchSecond >= 0 ? " (its game differs from the recorded one)" : "");
+    endPlayback();
+}
+
+} // namespace
+
 bool FrameEnds(bool gameInPlay, int32_t score, int32_t level) {
-    if (g_mode == Mode::Recording && gameInPlay) {
-        g_recording.score = score;
-        g_recording.level = level;
-    }
-    if (g_mode == Mode::Recording && !gameInPlay) {
-        // Leaving a game clears its counters in the frame it ends; the score stands as it last stood.
-        g_last.header = g_recording;
-        g_last.header.score = std::max(score, g_recording.score);
-        g_last.header.level = std::max(level, g_recording.level);
-        g_last.frameCount = g_writer.frames();
-        g_last.frames = g_writer.bytes();
-        g_mode = Mode::Idle;
+    if (g_mode == Mode::Recording) {
+        const int64_t before = g_recordedMicros;
+        g_recordedMicros += g_micros;
+        if (CheckpointDue(before, g_recordedMicros) && g_checkpoints.size() + 2 < kMaxCheckpoints)
+            g_checkpoints.push_back(stateHash());
+        if (gameInPlay) {
+            g_recording.score = score;
+            g_recording.level = level;
+        } else {
+            finishRecording(score, level, true);
+        }
         return false;
     }
-    if (g_mode == Mode::Playing && (!gameInPlay || g_exhausted)) {
-        endPlayback();
+    if (g_mode != Mode::Playing) return false;
+    if (gameInPlay && !g_exhausted) {
+        g_result.score = score;
+        g_result.level = level;
+    }
+    // A game recorded to the program's end stops where its frames do, still in play.
+    if (!gameInPlay || g_exhausted || g_reader->atEnd()) {
+        finishPlayback(gameInPlay, score, level);
         return true;
     }
+    playbackFrameEnds(false);
     return false;
+}
+
+void FinishRecording(int32_t score, int32_t level) {
+    if (g_mode == Mode::Recording) finishRecording(score, level, false);
 }
 
 bool Recording() {
@@ -224,6 +329,14 @@ bool Recording() {
 
 void NoteFocusLost() {
     g_focusLost = true;
+}
+
+void SetStateHashSource(uint64_t (*hash)()) {
+    g_stateHash = hash;
+}
+
+const PlaybackResult& LastPlayback() {
+    return g_result;
 }
 
 const Replay& LastGame() {

@@ -16,12 +16,11 @@ namespace replay {
 namespace {
 
 constexpr char kMagic[8] = {'N', 'V', 'R', 'E', 'P', 'L', 'A', 'Y'};
-// Bounds that keep a hostile file from asking for much memory: a day of frames at 77 a second, and the
-// most one frame can take (every key changed, both pointers moved).
-constexpr uint32_t kMaxFrames = 7'000'000;
+// The most one frame can take (every key changed, both pointers moved).
 constexpr size_t kMaxFrameBytes = 5 + 1 + 3 + 2 * 256 + 1 + 8 + 10;
-constexpr uint32_t kMaxFileBytes = 256u << 20;
 constexpr size_t kMaxVersion = 32;
+// A year after which no replay was made (2100-01-01), for the date's range.
+constexpr int64_t kLatestDate = 4'102'444'800;
 
 constexpr uint8_t kKeysChanged = 1, kButtonsChanged = 2, kMouseChanged = 4, kCursorChanged = 8;
 constexpr uint8_t kWindowed = 16, kFocusLost = 32;
@@ -200,7 +199,11 @@ bool FrameReader::next(int32_t& micros, Input& input) {
         in.cursorDx = unzigzag(c.varint());
         in.cursorDy = unzigzag(c.varint());
     }
-    if (!c.ok) return fail();
+    if (!c.ok || m < 0) return fail(); // the clock never runs backwards
+    // A frame has a length but the first after the clock starts; all of them last no more than a game.
+    if (m == 0 && ++still_ > kMaxStillFrames) return fail();
+    elapsed_ += m;
+    if (elapsed_ > kMaxGameSeconds * 1'000'000) return fail();
     at_ = static_cast<size_t>(c.at - bytes_.data());
     micros = lastMicros_ = static_cast<int32_t>(m);
     input = last_ = in;
@@ -226,6 +229,7 @@ std::vector<uint8_t> Encode(const Replay& r) {
         putUnsigned(out, k, 2);
     out.push_back(h.hotkey);
     out.push_back(h.hotkeyMods);
+    out.insert(out.end(), h.ticket.begin(), h.ticket.end());
     uLongf packedSize = compressBound(static_cast<uLong>(r.frames.size()));
     std::vector<uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, r.frames.data(), static_cast<uLong>(r.frames.size()),
@@ -235,19 +239,80 @@ std::vector<uint8_t> Encode(const Replay& r) {
     putUnsigned(out, r.frameCount, 4);
     putUnsigned(out, r.frames.size(), 4);
     putUnsigned(out, packed.size(), 4);
-    putUnsigned(out, crc32(0, packed.data(), static_cast<uInt>(packed.size())), 4);
     out.insert(out.end(), packed.begin(), packed.end());
+    putUnsigned(out, r.checkpoints.size(), 4);
+    for (uint64_t c : r.checkpoints)
+        putUnsigned(out, c, 8);
+    putUnsigned(out, crc32(0, out.data(), static_cast<uInt>(out.size())), 4);
     return out;
 }
+
+namespace {
+
+// Printable Windows-1252 text: what the name entry and the version string can hold.
+bool printable(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool headerInRange(const Header& h) {
+    bool keys = true;
+    for (uint16_t k : h.keys)
+        keys = keys && k >= 1 && k <= 255;
+    return h.ship >= 1 && h.ship <= 4 && h.difficulty <= 2 && h.score >= 0 && h.score <= kMaxScore &&
+           h.level >= 1 && h.level <= kMaxLevel && h.date >= 0 && h.date <= kLatestDate && h.windowed <= 1 &&
+           keys && h.hotkey >= 1 && h.hotkeyMods <= 7 && printable(h.name) && printable(h.gameVersion) &&
+           !h.gameVersion.empty();
+}
+
+// Deflate packs at most 1032 bytes into one (a long run of one byte), with a few bytes of framing.
+constexpr uint64_t kMostInflation = 1032;
+
+// Unpacks exactly `rawSize` bytes, a bounded piece at a time; more or fewer bytes than claimed are
+// refused as soon as they show.
+bool inflateFrames(const uint8_t* packed, size_t packedSize, uint32_t rawSize, std::vector<uint8_t>& out) {
+    out.clear();
+    // What the packed bytes can hold at most, so the room taken is bounded by the file's own size.
+    if (rawSize > uint64_t{packedSize} * kMostInflation + 64) return false;
+    out.reserve(rawSize);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(packed);
+    z.avail_in = static_cast<uInt>(packedSize);
+    constexpr size_t kPiece = 64u << 10;
+    uint8_t piece[kPiece];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = piece;
+        z.avail_out = kPiece;
+        rc = inflate(&z, Z_NO_FLUSH);
+        const size_t got = kPiece - z.avail_out;
+        if (out.size() + got > rawSize) {
+            rc = Z_DATA_ERROR;
+            break;
+        }
+        out.insert(out.end(), piece, piece + got);
+        if (rc == Z_BUF_ERROR) rc = Z_DATA_ERROR; // the input ended inside the stream
+    }
+    const bool ok = rc == Z_STREAM_END && out.size() == rawSize && z.avail_in == 0;
+    inflateEnd(&z);
+    return ok;
+}
+
+} // namespace
 
 bool Decode(const std::vector<uint8_t>& bytes, Replay& r, std::string* error) {
     auto refuse = [&](const char* why) {
         if (error) *error = why;
         return false;
     };
-    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    const size_t magicSeen = std::min(bytes.size(), sizeof kMagic);
+    if (bytes.empty() || std::memcmp(bytes.data(), kMagic, magicSeen) != 0)
         return refuse("This file is not a replay.");
-    Cursor c{bytes.data() + sizeof kMagic, bytes.data() + bytes.size()};
+    if (bytes.size() > kMaxFileBytes) return refuse("This file is too large to be a replay.");
+    Cursor c{bytes.data() + magicSeen, bytes.data() + bytes.size()};
+    if (magicSeen < sizeof kMagic) c.ok = false;
     const auto version = static_cast<uint16_t>(c.take(2));
     if (c.ok && version > kFormatVersion)
         return refuse("This replay was made by a newer version of the game.");
@@ -266,36 +331,57 @@ bool Decode(const std::vector<uint8_t>& bytes, Replay& r, std::string* error) {
         k = static_cast<uint16_t>(c.take(2));
     h.hotkey = static_cast<uint8_t>(c.take(1));
     h.hotkeyMods = static_cast<uint8_t>(c.take(1));
+    if (version >= 2)
+        for (uint8_t& b : h.ticket)
+            b = static_cast<uint8_t>(c.take(1));
     const auto frameCount = static_cast<uint32_t>(c.take(4));
     const auto rawSize = static_cast<uint32_t>(c.take(4));
     const auto packedSize = static_cast<uint32_t>(c.take(4));
-    const auto crc = static_cast<uint32_t>(c.take(4));
+    const auto packedCrc = version == 1 ? static_cast<uint32_t>(c.take(4)) : 0;
     if (c.malformed) return refuse("This replay is damaged.");
     if (!c.ok) return refuse("This replay is cut short.");
-    if (static_cast<size_t>(c.end - c.at) < packedSize) return refuse("This replay is cut short.");
-    if (static_cast<size_t>(c.end - c.at) > packedSize) return refuse("This replay is damaged.");
-    const bool sane = h.ship >= 1 && h.ship <= 4 && h.difficulty <= 2 && h.windowed <= 1 &&
-                      h.hotkeyMods <= 7 && h.level >= 0 && frameCount >= 1 && frameCount <= kMaxFrames &&
-                      rawSize >= 2 * uint64_t{frameCount} && rawSize <= kMaxFrameBytes * frameCount &&
-                      rawSize <= kMaxFileBytes;
-    for (uint16_t k : h.keys)
-        if (k > 255) return refuse("This replay is damaged.");
-    if (!sane || crc32(0, c.at, packedSize) != crc) return refuse("This replay is damaged.");
-    std::vector<uint8_t> frames(rawSize);
-    uLongf got = rawSize;
-    if (uncompress(frames.data(), &got, c.at, packedSize) != Z_OK || got != rawSize)
-        return refuse("This replay is damaged.");
+    const auto left = static_cast<size_t>(c.end - c.at);
+    if (left < packedSize) return refuse("This replay is cut short.");
+    const uint8_t* packed = c.at;
+    std::vector<uint64_t> checkpoints;
+    if (version == 1) {
+        if (left > packedSize) return refuse("This replay is damaged.");
+        if (crc32(0, packed, packedSize) != packedCrc) return refuse("This replay is damaged.");
+    } else {
+        // The checkpoints, then the CRC-32 of the whole file before it.
+        Cursor tail{packed + packedSize, c.end};
+        const auto count = static_cast<uint32_t>(tail.take(4));
+        if (tail.ok && count > kMaxCheckpoints) return refuse("This replay is damaged.");
+        if (tail.ok && static_cast<size_t>(tail.end - tail.at) < uint64_t{count} * 8 + 4)
+            return refuse("This replay is cut short.");
+        if (!tail.ok) return refuse("This replay is cut short.");
+        for (uint32_t i = 0; i < count; ++i)
+            checkpoints.push_back(tail.take(8));
+        const size_t covered = static_cast<size_t>(tail.at - bytes.data());
+        const auto crc = static_cast<uint32_t>(tail.take(4));
+        if (tail.at != tail.end) return refuse("This replay is damaged.");
+        if (crc32(0, bytes.data(), static_cast<uInt>(covered)) != crc)
+            return refuse("This replay is damaged.");
+    }
+    const bool sizes = frameCount >= 1 && frameCount <= kMaxFrames && rawSize >= 2 * uint64_t{frameCount} &&
+                       rawSize <= kMaxFrameBytes * frameCount && rawSize <= kMaxFrameBytesTotal &&
+                       packedSize <= kMaxFileBytes;
+    if (!sizes || !headerInRange(h)) return refuse("This replay is damaged.");
+    std::vector<uint8_t> frames;
+    if (!inflateFrames(packed, packedSize, rawSize, frames)) return refuse("This replay is damaged.");
     // Every frame must decode and the count must match, or the game would run off its input.
     FrameReader reader(frames);
     int32_t micros = 0;
     Input input;
     uint32_t n = 0;
-    while (reader.next(micros, input))
+    while (n <= frameCount && reader.next(micros, input))
         ++n;
-    if (reader.damaged() || n != frameCount) return refuse("This replay is damaged.");
+    if (reader.damaged() || n != frameCount || !reader.atEnd()) return refuse("This replay is damaged.");
     r.header = std::move(h);
+    r.format = version;
     r.frameCount = frameCount;
     r.frames = std::move(frames);
+    r.checkpoints = std::move(checkpoints);
     return true;
 }
 
@@ -322,21 +408,34 @@ bool Load(const std::string& path, Replay& replay, std::string* error) {
     // Only a regular file is opened: a pipe or a device in its place would block or never end.
     struct stat st {};
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) close(fd);
         if (error) *error = fd < 0 ? "The replay cannot be opened." : "This file is not a replay.";
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
+    auto readUpTo = [fd](std::vector<uint8_t>& bytes, size_t from) {
+        size_t got = from;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    };
+    // The magic first: nothing more of a file that is no replay is read.
+    std::vector<uint8_t> bytes(sizeof kMagic);
+    readUpTo(bytes, 0);
+    if (bytes.size() == sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0) {
+        if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+            close(fd);
+            if (error) *error = "This file is too large to be a replay.";
+            return false;
+        }
+        bytes.resize(static_cast<size_t>(st.st_size) + 1); // one more: a file that grew since is refused
+        readUpTo(bytes, sizeof kMagic);
     }
     close(fd);
-    bytes.resize(got);
     return Decode(bytes, replay, error);
 }
 

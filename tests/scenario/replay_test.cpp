@@ -37,6 +37,17 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
                : std::to_string(a.size()) + " game frames against " + std::to_string(b.size());
 }
 
+// The sounds started in each frame of a game in play.
+std::vector<std::string> gameSounds(const GameFolder& game) {
+    std::vector<std::string> out;
+    for (const scenario::Json& frame : game.traceFrames()) {
+        const int state = frame.at("state");
+        if (state != ssPlaying && state != ssPaused && state != ssLeaveGameConfirm) continue;
+        out.push_back(frame.at("sounds").dump());
+    }
+    return out;
+}
+
 int32_t scoreOf(const std::string& gameJson) {
     return std::stoi(scenario::jsonValue(gameJson, "score"));
 }
@@ -73,6 +84,7 @@ TEST(Replay, RecordedGameAtEachDifficultyPlaysBackFrameByFrame) {
         const std::string script = playedGame(difficulty, &frames);
         ASSERT_EQ(game.run(frames, script, {"--record rec.nvr"}), 0) << game.read("stderr.txt");
         const std::vector<std::string> played = gameFrames(game);
+        const std::vector<std::string> sounds = gameSounds(game);
         ASSERT_GT(played.size(), 1400u) << difficulty;
         const std::string file = game.read("rec.nvr");
         ASSERT_FALSE(file.empty()) << difficulty;
@@ -83,6 +95,7 @@ TEST(Replay, RecordedGameAtEachDifficultyPlaysBackFrameByFrame) {
         ASSERT_EQ(game.run(100000, "", {"--replay rec.nvr"}), 0) << game.read("stderr.txt");
         const std::vector<std::string> replayed = gameFrames(game);
         EXPECT_EQ(firstDifference(played, replayed), "") << "difficulty " << difficulty;
+        EXPECT_EQ(firstDifference(sounds, gameSounds(game)), "") << "the sounds on the same frames";
         EXPECT_LT(game.traceLines().size(), 2000u) << "the program ended with the replay";
     }
 }
@@ -112,6 +125,68 @@ TEST(Replay, PointerSteeringInAWindowPlaysBackTheSame) {
 }
 
 using scenario::beatableRecords;
+
+// The in-play stretches of a run, each as its frames' game objects (a stretch ends when the program
+// leaves the game's states).
+std::vector<std::vector<std::string>> gameStretches(const GameFolder& game) {
+    std::vector<std::vector<std::string>> out;
+    bool inGame = false;
+    for (const scenario::Json& frame : game.traceFrames()) {
+        const int state = frame.at("state");
+        const bool now = state == ssPlaying || state == ssPaused || state == ssLeaveGameConfirm;
+        if (now && !inGame) out.emplace_back();
+        inGame = now;
+        if (!now) continue;
+        out.back().push_back(frame.at("game").dump());
+    }
+    return out;
+}
+
+// A game that beats the table and is kept with its entry: played, named, the send declined.
+std::string playedAndEntered(int difficulty, int* lastFrame) {
+    int leave = 0;
+    std::string s = playedGame(difficulty, &leave);
+    leave -= 200;
+    Script after;
+    after.tap(leave + 40, scan::Down).tap(leave + 45, scan::Down);    // to OK
+    after.tap(leave + 50, scan::Enter);                               // entered: the send question
+    after.tap(leave + 70, scan::Escape);                              // declined: the main menu
+    after.tap(leave + 120, scan::Down).tap(leave + 122, scan::Enter); // the high scores
+    *lastFrame = leave + 122;
+    return s + after.str();
+}
+
+// The most common way to use a replay: play, enter the name, press R on the entry. The game watched in
+// the same run of the program, and in another run after the demonstration has played it, is the game
+// played, frame by frame and hash by hash: nothing of an earlier game reaches the next one.
+TEST(Replay, GameWatchedAfterPlayOrAfterTheDemoIsTheGamePlayed) {
+    GameFolder game;
+    game.write("data/records.dat", beatableRecords());
+    int entered = 0;
+    std::string script = playedAndEntered(0, &entered);
+    script += Script().tap(entered + 100, scan::R).str();
+    ASSERT_EQ(game.run(entered + 2000, script), 0) << game.read("stderr.txt");
+    auto stretches = gameStretches(game);
+    ASSERT_GE(stretches.size(), 2u);
+    const std::vector<std::string> played = stretches[0];
+    ASSERT_GT(played.size(), 1400u);
+    EXPECT_GT(scoreOf(played.back()), 0) << "the game shot something down";
+    EXPECT_EQ(firstDifference(played, stretches[1]), "") << "watched right after the game";
+
+    // Another run: the idle main menu shows the kept game as the demonstration, then the table's R.
+    std::error_code ec;
+    scenario::fs::remove(game / "data/demo.nvr", ec);
+    Script s;
+    s.line(10, "frametime 100").line(330, "frametime 13"); // half a minute of menu in 300 frames
+    const int table = 2400;
+    s.tap(table + 60, scan::Down).tap(table + 62, scan::Enter);
+    s.tap(table + 150, scan::R);
+    ASSERT_EQ(game.run(table + 2000, s), 0) << game.read("stderr.txt");
+    stretches = gameStretches(game);
+    ASSERT_GE(stretches.size(), 2u);
+    EXPECT_EQ(firstDifference(played, stretches[0]), "") << "the demonstration";
+    EXPECT_EQ(firstDifference(played, stretches[1]), "") << "watched after the demonstration";
+}
 
 // The new first place keeps its game's replay; the replays of the places below move down with their
 // entries, the tenth's goes, and nothing else stays in the folder.
@@ -200,7 +275,7 @@ TEST(Replay, DemoStartsOnTheIdleMainMenuAndAKeyEndsItWithTheMenuAsItWas) {
 
 TEST(Replay, RefusedFileIsOneLineOnStderr) {
     GameFolder game;
-    game.write("bad.nvr", std::string("NVREPLAY\x02\x00", 10));
+    game.write("bad.nvr", std::string("NVREPLAY\x03\x00", 10));
     EXPECT_EQ(game.run(10, "", {"--replay bad.nvr"}), 1);
     EXPECT_EQ(game.read("stderr.txt"), "novavanguard: replays: error: " + (game / "bad.nvr").string() +
                                            ": This replay was made by a newer version of the game.\n");
@@ -255,4 +330,248 @@ TEST(Replay, AltEnterInTheRecordedGameLeavesTheViewersWindowAndSettings) {
     EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), "1");
     EXPECT_EQ(game.read("data/settings.dat")[0], 1) << "still in a window";
     EXPECT_EQ(firstDifference(recorded, gameFrames(game)), "");
+}
+
+namespace {
+
+// The settings file of a player in full screen (the defaults otherwise).
+std::string fullScreenSettings() {
+    const unsigned char bytes[48] = {0,   1, 0,   1, 0,   0, 0,   0, 50,  0, 0,   0,  50, 0, 0, 0,
+                                     0,   0, 0,   0, 0,   0, 0,   0, 0,   0, 0,   88, 0,  0, 0, 0,
+                                     203, 0, 205, 0, 205, 0, 203, 0, 200, 0, 208, 0,  57, 0, 0, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), 48);
+}
+
+// A game of its own for each variant: fire held throughout, sweeps up and down whose rhythm the variant
+// sets, then left through the leave question.
+std::string variedGame(int variant, int* lastFrame) {
+    Script s;
+    const int play = startGame(s, 5, 1) + 180;
+    s.down(play, scan::Space);
+    const int period = 230 + 37 * variant;
+    for (int f = play + 40 + 11 * variant; f < play + 1400; f += period)
+        s.down(f, scan::Up)
+            .up(f + 70 + 9 * variant, scan::Up)
+            .down(f + 110, scan::Down)
+            .up(f + 190, scan::Down);
+    const int leave = play + 1450;
+    s.tap(leave, scan::Escape).tap(leave + 20, scan::Enter);
+    *lastFrame = leave + 200;
+    return s;
+}
+
+// What restarts the engine in the recorded game, at a frame in play (the game pauses for some: P resumes;
+// the fire key is pressed again, as the reopened engine holds none).
+enum class Restart { F12FullScreen, FocusLossFullScreen, AltEnter, None };
+
+std::string restartAt(Restart how, int frame) {
+    Script s;
+    switch (how) {
+    case Restart::F12FullScreen:
+        s.tap(frame, scan::F12).tap(frame + 30, scan::P);
+        break;
+    case Restart::FocusLossFullScreen:
+        s.line(frame, "focus lost").line(frame + 10, "focus gained").tap(frame + 30, scan::P);
+        break;
+    case Restart::AltEnter:
+        s.down(frame, scan::LAlt).tap(frame + 1, scan::Enter).up(frame + 3, scan::LAlt);
+        break;
+    case Restart::None:
+        return "";
+    }
+    // The reopened engine holds no key: fire is held again.
+    s.up(frame + 34, scan::Space).down(frame + 36, scan::Space);
+    return s.str();
+}
+
+} // namespace
+
+// However the engine restarts while a game is recorded (the player's F12 or focus loss in full screen,
+// Alt+Enter) or while it plays back (the viewer's F12 or focus loss in full screen), the replay is the game
+// played, state hash by state hash, to the score the file holds, and --verify calls it consistent; the
+// restarts fall where shots fly and hit.
+TEST(Replay, GamesWithEngineRestartsReplayAsPlayed) {
+    struct Case {
+        Restart player;
+        bool viewerRestarts;
+    };
+    const Case cases[] = {{Restart::F12FullScreen, false},
+                          {Restart::FocusLossFullScreen, false},
+                          {Restart::AltEnter, false},
+                          {Restart::None, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        for (int variant = 0; variant < 2; ++variant, ++n) {
+            GameFolder game;
+            const bool fullScreen =
+                c.player == Restart::F12FullScreen || c.player == Restart::FocusLossFullScreen;
+            if (fullScreen) game.write("data/settings.dat", fullScreenSettings());
+            int frames = 0;
+            std::string script = variedGame(n, &frames);
+            const int play = frames - 1650;
+            for (int at : {play + 260 + 20 * variant, play + 700, play + 1150 - 30 * variant})
+                script += restartAt(c.player, at);
+            ASSERT_EQ(game.run(frames, script, {"--record rec.nvr"}), 0) << game.read("stderr.txt");
+            const std::vector<std::string> recorded = gameFrames(game);
+            const std::string opens = c.player == Restart::None ? "1" : "4";
+            EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), opens) << n;
+            ASSERT_GT(scoreOf(recorded.back()), 0) << "shots hit " << n;
+            EXPECT_EQ(recordedScore(game.read("rec.nvr")), scoreOf(recorded.back())) << n;
+
+            std::string viewer;
+            if (c.viewerRestarts) {
+                game.write("data/settings.dat", fullScreenSettings());
+                viewer = Script().tap(500, scan::F12).line(900, "focus lost").line(910, "focus gained").str();
+            }
+            ASSERT_EQ(game.run(100000, viewer, {"--replay rec.nvr"}), 0) << game.read("stderr.txt");
+            EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"),
+                      c.viewerRestarts ? "3" : "1");
+            EXPECT_EQ(firstDifference(recorded, gameFrames(game)), "") << "case " << n;
+            EXPECT_EQ(game.run(100000, "", {"--verify rec.nvr > verdict.txt"}), 0)
+                << game.read("verdict.txt");
+        }
+    }
+}
+
+namespace {
+
+uint32_t crc32Of(const std::string& bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// The file with another value at an offset from the end of the game version (0 the seed, 6 the final
+// score) and its whole-file CRC made right again, as an edit by someone who knows the format would be.
+std::string withValue(std::string file, size_t afterVersion, int32_t value) {
+    std::memcpy(file.data() + 11 + static_cast<uint8_t>(file[10]) + afterVersion, &value, 4);
+    const uint32_t crc = crc32Of(file.substr(0, file.size() - 4));
+    std::memcpy(file.data() + file.size() - 4, &crc, 4);
+    return file;
+}
+
+// The same game as a format-1 file, as earlier versions wrote it: no ticket, no checkpoints, the CRC of
+// the packed frames only.
+std::string asFormatOne(const std::string& two) {
+    size_t at = 11 + static_cast<uint8_t>(two[10]) + 22;
+    at += 1 + static_cast<uint8_t>(two[at]) + 13; // the name, then the window mode and the keys
+    const size_t counts = at + 16;
+    uint32_t packedSize = 0;
+    std::memcpy(&packedSize, two.data() + counts + 8, 4);
+    const std::string packed = two.substr(counts + 12, packedSize);
+    const uint32_t crc = crc32Of(packed);
+    std::string one = two.substr(0, at) + two.substr(counts, 12) +
+                      std::string(reinterpret_cast<const char*>(&crc), 4) + packed;
+    one[8] = 1;
+    return one;
+}
+
+} // namespace
+
+// --verify plays the replay headless and says in one JSON line whether it reaches its claimed score.
+TEST(Replay, VerifyTellsConsistentMismatchedAndUnreadableFiles) {
+    GameFolder game;
+    int frames = 0;
+    const std::string script = playedGame(1, &frames);
+    ASSERT_EQ(game.run(frames, script, {"--record rec.nvr"}), 0) << game.read("stderr.txt");
+    const std::vector<std::string> played = gameFrames(game);
+    const std::string file = game.read("rec.nvr");
+    const int score = scoreOf(played.back());
+    ASSERT_GT(score, 0);
+    game.write("edited.nvr", withValue(file, 6, score + 10));
+    game.write("bad.nvr", "NVREPLAY\x02\x00garbage");
+    struct Case {
+        const char* file;
+        int exit;
+        const char* verdict;
+    };
+    for (const Case& c : {Case{"rec.nvr", 0, "consistent"}, Case{"edited.nvr", 1, "mismatch"},
+                          Case{"bad.nvr", 2, "unreadable"}}) {
+        EXPECT_EQ(game.run(100000, "", {std::string("--verify ") + c.file + " > out.txt"}), c.exit) << c.file;
+        const std::string out = game.read("out.txt");
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(scenario::jsonValue(out, "verdict"), std::string("\"") + c.verdict + "\"") << out;
+        if (c.exit == 2) {
+            EXPECT_EQ(scenario::jsonValue(out, "score"), "null") << out;
+            continue;
+        }
+        EXPECT_EQ(scenario::jsonValue(out, "score"), std::to_string(score)) << out;
+        EXPECT_EQ(scenario::jsonValue(out, "claimed_score"), std::to_string(c.exit ? score + 10 : score));
+        EXPECT_EQ(scenario::jsonValue(out, "ticket"), "\"\"");
+        EXPECT_EQ(scenario::jsonValue(out, "hash").size(), 18u) << out;
+        EXPECT_EQ(scenario::jsonValue(out, "first_mismatch_second"), "null") << out;
+    }
+
+    // A game the program's end cut short (its window closed in play) is the game it was, as far as it went.
+    GameFolder cut;
+    ASSERT_EQ(cut.run(frames - 400, script, {"--record cut.nvr"}), 0) << cut.read("stderr.txt");
+    EXPECT_EQ(cut.run(100000, "", {"--verify cut.nvr > out.txt"}), 0) << cut.read("out.txt");
+
+    // Another seed under the same header plays another game: the first differing second is named.
+    int32_t seed = 0;
+    std::memcpy(&seed, file.data() + 11 + static_cast<uint8_t>(file[10]), 4);
+    game.write("reseeded.nvr", withValue(file, 0, seed ^ 0x55));
+    EXPECT_EQ(game.run(100000, "", {"--verify reseeded.nvr > out.txt"}), 1);
+    std::string out = game.read("out.txt");
+    EXPECT_EQ(scenario::jsonValue(out, "verdict"), "\"mismatch\"") << out;
+    const std::string second = scenario::jsonValue(out, "first_mismatch_second");
+    ASSERT_NE(second, "null") << out;
+    EXPECT_LE(std::stod(second), std::stod(scenario::jsonValue(out, "game_seconds"))) << out;
+
+    // A kept replay of format 1 still plays, but nothing vouches for its header: never called verified.
+    game.write("old.nvr", asFormatOne(file));
+    EXPECT_EQ(game.run(100000, "", {"--replay old.nvr"}), 0) << game.read("stderr.txt");
+    EXPECT_EQ(firstDifference(played, gameFrames(game)), "");
+    EXPECT_EQ(game.run(100000, "", {"--verify old.nvr > out.txt"}), 2);
+    out = game.read("out.txt");
+    EXPECT_EQ(scenario::jsonValue(out, "format"), "1") << out;
+    EXPECT_EQ(scenario::jsonValue(out, "claimed_score"), std::to_string(score)) << out;
+    EXPECT_EQ(scenario::jsonValue(out, "verdict"), "\"unreadable\"") << out;
+
+    // Without the collision models the game is another: one line, in --verify and in play (the menus
+    // still run in such a folder; no game starts).
+    for (const char* model : {"data/Ship#1_.spg", "data/Wall3_.spg"}) {
+        std::error_code ec;
+        scenario::fs::rename(game / model, game / "aside.spg", ec);
+        EXPECT_EQ(game.run(100000, "", {"--verify rec.nvr > out.txt"}), 2);
+        EXPECT_NE(game.read("out.txt").find(std::string("no ") + model), std::string::npos)
+            << game.read("out.txt");
+        Script start;
+        const int started = startGame(start, 5, 0);
+        EXPECT_EQ(game.run(started + 100, start), 1) << "a game asked to start ends the program";
+        const std::string error = game.read("stderr.txt");
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(model), std::string::npos) << error;
+        EXPECT_NE(std::stoi(scenario::jsonValue(game.traceLines().back(), "frame")), started + 100);
+        scenario::fs::rename(game / "aside.spg", game / model, ec);
+    }
+}
+
+// A watched replay whose game beats the table as it stands ends where its game reaches the name entry:
+// the table comes back, and the name entry's texts never show over it, not even for a frame.
+TEST(Replay, WatchedReplayThatBeatsTheTableEndsWithoutTheNameEntrysTexts) {
+    GameFolder game;
+    game.write("data/records.dat", beatableRecords());
+    int entered = 0;
+    ASSERT_EQ(game.run(entered + 1, playedAndEntered(0, &entered)), 0) << game.read("stderr.txt");
+    ASSERT_FALSE(game.read("data/replays/table1-place01.nvr").empty()); // its score beats the second place
+
+    Script watch;
+    watch.tap(5, scan::Down).tap(7, scan::Enter); // the high scores
+    watch.tap(100, scan::R);
+    ASSERT_EQ(game.run(2400, watch), 0) << game.read("stderr.txt");
+    int played = 0, flashes = 0;
+    for (const std::string& line : game.traceLines()) {
+        const int state = std::stoi(scenario::jsonValue(line, "state"));
+        played += state == ssPlaying;
+        const bool entryText = line.find("Please enter your name") != std::string::npos;
+        flashes += entryText && state != ssNameEntry && state != ssNameTyping && state != ssCountryTyping;
+    }
+    EXPECT_GT(played, 1000);
+    EXPECT_EQ(flashes, 0);
+    EXPECT_EQ(std::stoi(scenario::jsonValue(game.traceLines().back(), "state")), ssRecords);
 }

@@ -223,6 +223,32 @@ void PhysicsWorld::step() {
     impl_->step();
 }
 
+PhysicsWorld::Contacts PhysicsWorld::contacts() const {
+    Contacts c;
+    for (const Body& b : impl_->bodies)
+        c.enabled.push_back(b.enabled ? 1 : 0);
+    for (const Pair& p : impl_->pairs)
+        c.touched.push_back(p.touched ? 1 : 0);
+    return c;
+}
+
+bool PhysicsWorld::setContacts(const Contacts& c) {
+    if (c.enabled.size() != impl_->bodies.size() || c.touched.size() != impl_->pairs.size()) return false;
+    for (size_t i = 0; i < c.enabled.size(); ++i)
+        impl_->bodies[i].enabled = c.enabled[i] != 0;
+    for (size_t i = 0; i < c.touched.size(); ++i)
+        impl_->pairs[i].touched = c.touched[i] != 0;
+    return true;
+}
+
+void PhysicsWorld::forgetContacts() {
+    for (Pair& p : impl_->pairs) {
+        impl_->clearPoints(p);
+        impl_->freeAlgorithm(p);
+        p.touched = false;
+    }
+}
+
 size_t PhysicsWorld::bodyCount() const {
     return impl_->bodies.size();
 }

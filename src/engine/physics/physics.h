@@ -34,6 +34,19 @@ public:
     // One physics step: refreshes every watched pair's contact state.
     void step();
 
+    // What a game's rules can see of the world: each body on or off, each pair's contact from the last
+    // step. Poses live with the engine's bodies (scene.h), which keep their own copy.
+    struct Contacts {
+        std::vector<uint8_t> enabled; // by body
+        std::vector<uint8_t> touched; // by pair
+    };
+    Contacts contacts() const;
+    // Puts back what contacts() took, when the world holds the same bodies and pairs; false otherwise.
+    bool setContacts(const Contacts& contacts);
+    // As a world just built: no contact from any earlier step, and every pair's cached collision
+    // algorithm dropped, so that nothing an earlier game left in Bullet reaches the next one.
+    void forgetContacts();
+
     size_t bodyCount() const;
     size_t pairCount() const;
     // Watched pairs whose bounding boxes overlapped in the last step, so that they were tested in detail:

@@ -87,6 +87,9 @@ TEST(RunOptions, ReadmeAndManPageNameEveryOptionAndNoOther) {
     const std::string readme = sourceFile("README.md"), man = sourceFile("packaging/novavanguard.6");
     ASSERT_FALSE(readme.empty());
     ASSERT_FALSE(man.empty());
+    const size_t synopsisAt = man.find(".SH SYNOPSIS");
+    ASSERT_NE(synopsisAt, std::string::npos);
+    const std::string synopsis = man.substr(synopsisAt, man.find(".SH", synopsisAt + 1) - synopsisAt);
     std::set<std::string> names;
     for (const RunOption& option : RunOptionTable()) {
         names.insert(option.Name);
@@ -96,8 +99,7 @@ TEST(RunOptions, ReadmeAndManPageNameEveryOptionAndNoOther) {
         EXPECT_TRUE(man.find(".B " + inMan + "\n") != std::string::npos ||
                     man.find(".BI " + inMan + " ") != std::string::npos)
             << "man page, OPTIONS: " << option.Name;
-        EXPECT_EQ(man.find(".RB [ " + inMan) != std::string::npos, option.InSynopsis)
-            << "man page, SYNOPSIS: " << option.Name;
+        EXPECT_NE(synopsis.find(inMan), std::string::npos) << "man page, SYNOPSIS: " << option.Name;
     }
     // Every option the man page describes is one the program takes.
     const size_t from = man.find(".SH OPTIONS"), to = man.find(".SH", from + 1);

@@ -31,6 +31,13 @@ protected:
         folder_ = std::make_unique<testsupport::TempFolder>("nv-menus");
         storage::SetGameFolder(folder_->path());
         std::filesystem::create_directories(folder_->path() / "data");
+        // The collision models, without which no game starts.
+        std::error_code ec;
+        for (const auto& file :
+             std::filesystem::directory_iterator(std::filesystem::path(NV_GAME_DIR) / "data", ec))
+            if (file.path().extension() == ".spg")
+                std::filesystem::create_symlink(file.path(),
+                                                folder_->path() / "data" / file.path().filename(), ec);
 
         G = SharedState{};
         G.Settings = GameSettings{};

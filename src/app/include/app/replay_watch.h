@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "state/replay_file.h"
+
 // Before the engine opens: reads the --replay file and queues it; false with the reason when refused.
 bool QueueCommandLineReplay(const std::string& path, std::string* error);
+// Queues a replay already read, as one given on the command line (the program ends with it).
+void QueueReplay(const replay::Replay& replay);
 // The dispatcher's steps: after the clock, after the frame's updates, and last before the picture.
 void ReplayFrameBegins(int32_t micros);
 void ReplayFrameEnds();

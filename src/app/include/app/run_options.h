@@ -23,6 +23,7 @@ struct RunOptions {
     std::string gameDir; // empty: found from the program's location (app/game_tree.h)
     std::string record;  // the replay of the game played goes here
     std::string replay;  // a replay to play instead of the player
+    std::string verify;  // a replay to play headless, printing whether it reaches its claimed score
 
     bool operator==(const RunOptions&) const = default;
 };
@@ -34,9 +35,9 @@ struct RunOption {
     const char* Name;
     const char* Alias; // or null
     const char* Value; // "N", "FILE", "DIR"; null for a switch
-    const char* Help;
     bool InSynopsis;
     bool (*Set)(RunOptions& options, const char* value);
+    const char* Help; // a line break continues it under the first line
 };
 std::span<const RunOption> RunOptionTable();
 

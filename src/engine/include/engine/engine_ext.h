@@ -63,6 +63,16 @@ bool iEngineGameFileExists(const char* gamePath);
 // Contact pairs tested in detail by the last physics step (their bounding boxes overlapped): what a step
 // costs, for traces and benchmarks.
 int32_t iEngineNarrowPhasePairs();
+// After an engine restart, once the game has made its bodies and pairs again: every body back where it
+// stood and as it was turned, on or off as it was, every pair's contact from the last step before the
+// restart, and the physics stepping or not as before. False (nothing changed) when the bodies made are
+// not the ones the closed engine had.
+bool iEngineRestoreBodies();
+// Every pair's contact and cached collision state forgotten, as in a world just made (a new game).
+void iEngineForgetContacts();
+// A 64-bit hash of what the rules see of the bodies: each pose, which are on, which pairs touched in the
+// last step, whether the physics steps.
+uint64_t iEngineBodiesHash();
 
 // The input of a frame as the game reads it through the input calls: per scan code and per mouse button
 // bit 0 held and bit 1 went down this frame; the pointer in 0..1 of the picture.

@@ -2,16 +2,27 @@
 // which the rest of the program reaches the game object and its level flow.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Makes the one game, empty (nothing built); the first scene initialisation calls it.
 void CreateGame();
 // The game's per-frame update, in ScreenState ssPlaying.
 void GameUpdate();
-// After an engine restart: one update that takes no time, to place the remade engine side. It changes
-// nothing of the game: the clock stands, and the ship's steering keeps the direction it had latched
-// (the fresh pointer of the reopened engine is no motion of the player's).
+// After an engine restart, once the game is rebuilt: the remade bodies take the place, turn, on/off state
+// and last contacts of the bodies the closed engine had. No update runs, so the restart changes nothing
+// of the game (an update here once moved, fired and drew from the generator in a frame the replay of
+// the game never had).
 void PlaceGameAfterRestart();
+// The first collision model the game's rules need that the game folder lacks ("data/Ship#1_.spg"), or
+// "" when it has them all: without them the bodies touch nothing, and a game (or a replay) goes another
+// way in silence.
+std::string MissingRuleFile();
+// Whether the game folder has every file of the rules; if not, says which one lacks in one error line.
+bool GameRulesPresent();
+// A game was asked to start in a game folder without the rules' files: none started, and the program
+// ends (with a failure status).
+bool GameRefusedToStart();
 // True once the game-over picture is up (the HUD is not printed then).
 bool GameIsOver();
 int GetScore();
@@ -24,6 +35,7 @@ void StopMusic();
 
 // ---- Called by the menus, the input handlers and scene initialisation ----------------------------------
 // Starts a game at the shared difficulty with the selected ship (the caller sets ScreenState playing).
+// Without the rules' files in the game folder no game starts: one error line, and the program ends.
 void StartNewGame();
 // Stops the game music; score 0, lives 3, level 0.
 void ResetCounters();
@@ -74,5 +86,8 @@ struct GameSummary {
     bool gameOverPicture = false, pausePicture = false;
     // Objects in play per pool.
     int walls = 0, enemies = 0, bonuses = 0, heroMissiles = 0, enemyMissiles = 0;
+    uint64_t hash = 0; // of the whole state of the game's rules (0 before the first game)
 };
 GameSummary SummarizeGame();
+// The hash of the whole state of the game's rules (TGame::StateHash), 0 before the first game.
+uint64_t GameStateHash();

@@ -121,6 +121,10 @@ void setInputSink(std::function<void(const InputEvent&)> sink);
 // that frame and, headless, advances the virtual clock by the frame's length.
 void beginFrame();
 int64_t frameNumber(); // frames begun so far
+// Headless, moves the virtual clock (nanoseconds, which the sounds run by) on or back, so that a replay's
+// frames begin as far apart as in the recorded game and its sounds start on the frames they started on
+// there; on a desktop the real clock runs as it does.
+void shiftVirtualClock(int64_t ns);
 
 // ---- Pointer ----------------------------------------------------------------------------------------
 // The picture is 4:3 whatever the window: the largest such rectangle, centred, with bars beside or above

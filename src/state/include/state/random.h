@@ -5,6 +5,8 @@
 #include <cstdint>
 
 void SeedRandom(uint32_t seed);
+// Where the generator stands (its seed and how far it has drawn since), for the game's state hash.
+uint64_t RandomStateHash();
 // A uniform integer 0 .. n-1 (0 when n is not positive).
 int32_t Random(int32_t n);
 // +1 or -1, as 1 - 2 * Random(2).

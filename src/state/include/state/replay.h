@@ -24,6 +24,12 @@ void GameStarting();
 // After the frame's updates: a game that has left play ends its recording (final score and level) or
 // its playback. True when a playback ended in this frame.
 bool FrameEnds(bool gameInPlay, int32_t score, int32_t level);
+// The program ends with a game still recorded: the recording ends as the game stands, its score with it.
+void FinishRecording(int32_t score, int32_t level);
+
+// The game's state hash (the game sets it: the state module sits below the game), taken for the
+// replay's checkpoints while a game is recorded and compared with them while it plays back.
+void SetStateHashSource(uint64_t (*hash)());
 
 // ---- Recording ---------------------------------------------------------------------------------------
 bool Recording();
@@ -61,5 +67,21 @@ bool ViewerEscape();
 bool ViewerClicked();
 // The player did something this frame: a key or button pressed or held, the pointer moved.
 bool ViewerActive();
+
+// How the last playback went, against what its file holds.
+struct PlaybackResult {
+    bool ended = false;           // the game played back to its end
+    int32_t score = 0, level = 0; // as the replayed game stood when it left play
+    uint32_t frames = 0;          // frames played
+    int64_t micros = 0;           // their recorded time
+    uint64_t hash = 0;            // the game's state hash as it ended
+    // The recorded time, in whole seconds, of the first checkpoint whose hash differs (-1: none); a game
+    // that ends sooner or later than its checkpoints say differs at its end.
+    int64_t firstMismatchSecond = -1;
+    bool consistent(const Header& h) const {
+        return ended && firstMismatchSecond < 0 && score == h.score && level == h.level;
+    }
+};
+const PlaybackResult& LastPlayback();
 
 } // namespace replay
