@@ -38,8 +38,21 @@ Reply health(Health* record, ScoreStore& store) {
 }
 
 Reply route(const std::string& method, const std::string& target, const std::string& address, bool withBody,
-            ScoreService& service, ScoreStore& store, Metrics& metrics, Health* record) {
+            ScoreService& service, ScoreStore& store, Metrics& metrics, Health* record, ReplayDesk* replays,
+            const std::function<std::string()>& moreMetrics) {
     const bool head = method == "HEAD";
+    if (replays && TargetPath(target) == kReplayPath && target.size() <= kMaxTarget) {
+        const size_t q = target.find('?');
+        const std::string query = q == std::string::npos ? std::string() : target.substr(q + 1);
+        if (method == "POST") return refusal(400, "no replay in the body");
+        if (method != "GET" && !head) {
+            Reply r = refusal(405, "method not allowed");
+            r.allow = "GET, HEAD, POST";
+            return r;
+        }
+        if (withBody) return refusal(400, "request body not allowed");
+        return replays->Download(query);
+    }
     if (method != "GET" && !head) {
         Reply r = refusal(405, "method not allowed");
         r.allow = "GET, HEAD";
@@ -60,6 +73,7 @@ Reply route(const std::string& method, const std::string& target, const std::str
         Reply r;
         r.contentType = "text/plain; version=0.0.4; charset=utf-8";
         r.body = metrics.Render();
+        if (moreMetrics) r.body += moreMetrics();
         return r;
     }
     return refusal(404, "not found");
@@ -69,7 +83,33 @@ Reply route(const std::string& method, const std::string& target, const std::str
 
 Reply Front::Serve(const std::string& method, const std::string& target, const std::string& address,
                    bool withBody) {
-    Reply r = route(method, target, address, withBody, service_, store_, metrics_, health);
+    return finish(
+        route(method, target, address, withBody, service_, store_, metrics_, health, replays, moreMetrics),
+        method, target, address);
+}
+
+bool Front::TakesBody(const std::string& method, const std::string& target) const {
+    return replays && method == "POST" && target.size() <= kMaxTarget && TargetPath(target) == kReplayPath;
+}
+
+Reply Front::Upload(const std::string& target, const std::string& address, const std::string& body) {
+    const size_t q = target.find('?');
+    const std::string query = q == std::string::npos ? std::string() : target.substr(q + 1);
+    Reply r;
+    if (!TakesBody("POST", target))
+        r = refusal(404, "not found");
+    else
+        r = replays->Upload(query, address, body, service_.now());
+    return finish(std::move(r), "POST", target, address);
+}
+
+Reply Front::RefuseUpload(const std::string& target, const std::string& address, int status,
+                          const std::string& why) {
+    return finish(refusal(status, why), "POST", target, address);
+}
+
+Reply Front::finish(Reply r, const std::string& method, const std::string& target,
+                    const std::string& address) {
     metrics_.CountRequest(r.status);
     if (!r.refusal.empty()) {
         const std::string reason = r.refusal.substr(0, r.refusal.find(':'));
@@ -90,7 +130,8 @@ Reply Front::Refuse(int status, const std::string& why, const std::string& addre
 }
 
 bool Front::MayWaitForStorage(const std::string& target) {
-    return target.substr(0, target.find('?')) == "/cgi/version.pl";
+    const std::string path = target.substr(0, target.find('?'));
+    return path == "/cgi/version.pl" || path == kReplayPath;
 }
 
 void Front::Dropped(const std::string& address, const std::string& target, const std::string& why) {

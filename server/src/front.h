@@ -3,9 +3,11 @@
 // gives the counters. Every refusal is counted and logged with the client's address (repeats counted).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "metrics.h"
+#include "replay_upload.h"
 #include "service.h"
 
 namespace scores {
@@ -20,6 +22,13 @@ public:
     // (which nothing here takes).
     Reply Serve(const std::string& method, const std::string& target, const std::string& address,
                 bool withBody = false);
+    // A POST to /cgi/replay whose whole body the HTTP layer has read.
+    Reply Upload(const std::string& target, const std::string& address, const std::string& body);
+    // An upload the HTTP layer refused before its end (too large, too slow, no room), answered and counted.
+    Reply RefuseUpload(const std::string& target, const std::string& address, int status,
+                       const std::string& why);
+    // Whether the HTTP layer should read the body of this request (and hand it to Upload).
+    bool TakesBody(const std::string& method, const std::string& target) const;
     // A refusal decided before the request reaches Serve (a malformed request, no room to take it now),
     // counted and logged like the others.
     Reply Refuse(int status, const std::string& why, const std::string& address, const std::string& request);
@@ -34,9 +43,16 @@ public:
     Health* health = nullptr;
 
 private:
+    Reply finish(Reply r, const std::string& method, const std::string& target, const std::string& address);
+
     ScoreService& service_;
     ScoreStore& store_;
     Metrics& metrics_;
+
+public:
+    // The replay desk (uploads and downloads) and more text for /metrics; none by default.
+    ReplayDesk* replays = nullptr;
+    std::function<std::string()> moreMetrics;
 };
 
 } // namespace scores

@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,8 @@
 #include "options.h"
 #include "pool.h"
 #include "service.h"
+#include "tickets.h"
+#include "verify_pool.h"
 
 namespace {
 
@@ -54,6 +57,12 @@ struct Request {
     bool headersSeen = false;
     bool answered = false;
     std::optional<scores::Reply> reply; // from a pool thread
+    // A replay upload: its body so far, bounded by the size it announced (within the cap) and a deadline
+    // for the whole of it.
+    bool upload = false;
+    size_t reserved = 0; // of the server's upload budget
+    std::string body;
+    std::chrono::steady_clock::time_point started;
 };
 
 struct Server {
@@ -62,7 +71,8 @@ struct Server {
     scores::AddressSet trusted; // proxies whose X-Forwarded-For is believed
     scores::ConnectionTable* slots = nullptr;
     scores::WorkPool* pool = nullptr;
-    std::atomic<int> busy{0}; // handlers running
+    std::atomic<int> busy{0};           // handlers running
+    std::atomic<size_t> uploadBytes{0}; // reserved by the replay bodies being read
 };
 
 std::string addressOf(const sockaddr* a) {
@@ -142,6 +152,8 @@ MHD_Result queueReply(MHD_Connection* connection, const scores::Reply& reply, bo
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     if (!reply.allow.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
+    if (!reply.disposition.empty())
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_DISPOSITION, reply.disposition.c_str());
     // No answer is to be taken for another type, and a page may load nothing, run nothing and be framed
     // nowhere: its only style is inline.
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
@@ -155,8 +167,64 @@ MHD_Result queueReply(MHD_Connection* connection, const scores::Reply& reply, bo
     return queued;
 }
 
+// A replay upload, call by call: the headers (the announced length checked against the cap, its share
+// of the upload budget reserved), then the body in pieces, then the answer once it is whole, on a pool
+// thread like every answer that may wait for the database.
+MHD_Result upload(Server& server, MHD_Connection* connection, Request& request, const char* length,
+                  const char* data, size_t* size) {
+    using namespace std::chrono;
+    auto refuse = [&](int status, const char* why) {
+        request.answered = true;
+        return queueReply(connection,
+                          server.front->RefuseUpload(request.target, request.address, status, why), true);
+    };
+    if (!request.headersSeen) {
+        request.headersSeen = true;
+        request.upload = true;
+        request.started = steady_clock::now();
+        if (!length) return refuse(411, "replay without a length");
+        const unsigned long long declared = std::strtoull(length, nullptr, 10);
+        if (declared > scores::kMaxReplayBody) return refuse(413, "replay too large");
+        const size_t bytes = static_cast<size_t>(declared);
+        if (server.uploadBytes.fetch_add(bytes) + bytes > scores::kUploadBudget) {
+            server.uploadBytes -= bytes;
+            return refuse(503, "too many uploads at once");
+        }
+        request.reserved = bytes;
+        request.body.reserve(bytes);
+        return MHD_YES;
+    }
+    if (*size) {
+        if (steady_clock::now() - request.started > seconds(scores::kUploadDeadlineSeconds)) {
+            server.front->Dropped(request.address, request.target, "replay body too slow");
+            request.answered = true;
+            return MHD_NO;
+        }
+        // Past the headers no answer can be queued before the body ends: the connection is closed.
+        if (request.body.size() + *size > request.reserved) {
+            server.front->Dropped(request.address, request.target, "replay too large");
+            request.answered = true;
+            return MHD_NO;
+        }
+        request.body.append(data, *size);
+        *size = 0;
+        return MHD_YES;
+    }
+    request.answered = true;
+    if (server.pool->Full()) return refuse(503, "server busy");
+    MHD_suspend_connection(connection);
+    ++server.busy;
+    server.pool->Submit([&server, r = &request, connection](bool run) {
+        r->reply = run ? server.front->Upload(r->target, r->address, r->body)
+                       : server.front->RefuseUpload(r->target, r->address, 503, "server stopping");
+        --server.busy;
+        MHD_resume_connection(connection);
+    });
+    return MHD_YES;
+}
+
 MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char* method, const char* version,
-                  const char*, size_t* uploadSize, void** context) {
+                  const char* uploadData, size_t* uploadSize, void** context) {
     auto& server = *static_cast<Server*>(cls);
     auto* request = static_cast<Request*>(*context);
     if (!request) return MHD_NO;
@@ -190,6 +258,8 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char*, const char
                 true);
         }
     }
+    if (request->upload || (!request->headersSeen && server.front->TakesBody(method, request->target)))
+        return upload(server, connection, *request, length, uploadData, uploadSize);
     if (!request->headersSeen && !body) {
         request->headersSeen = true;
         return MHD_YES;
@@ -224,6 +294,7 @@ void requestEnds(void* cls, MHD_Connection* connection, void** context, MHD_Requ
     std::unique_ptr<Request> request(static_cast<Request*>(*context));
     *context = nullptr;
     server.slots->Waiting(connection);
+    if (request) server.uploadBytes -= request->reserved;
     if (!request || request->answered || how == MHD_REQUEST_TERMINATED_COMPLETED_OK) return;
     if (!server.slots->CutReason(connection).empty()) return; // the slot table counts and logs it
     const char* why = "refused by the HTTP layer (malformed, or beyond the size limits)";
@@ -339,8 +410,9 @@ void stopWithin(std::chrono::milliseconds bound) {
 // Forgets expired tokens once a minute, a small batch at a time, until told to stop.
 class Purger {
 public:
-    Purger(scores::ScoreStore& store, int64_t lifetimeMs)
-        : thread_([this, &store, lifetimeMs] {
+    Purger(scores::ScoreStore& store, int64_t lifetimeMs, scores::VerifyStore& tickets,
+           int64_t ticketLifetimeMs)
+        : thread_([this, &store, lifetimeMs, &tickets, ticketLifetimeMs] {
               using namespace std::chrono;
               std::unique_lock lock(mutex_);
               do {
@@ -350,7 +422,8 @@ public:
                   try {
                       while (!stop_) {
                           lock.unlock();
-                          const int forgotten = store.PurgeTokens(before);
+                          const int forgotten = store.PurgeTokens(before) +
+                                                tickets.PurgeTickets(before + lifetimeMs - ticketLifetimeMs);
                           lock.lock();
                           if (forgotten == 0) break;
                       }
@@ -417,16 +490,36 @@ int main(int argc, char** argv) {
     }
     int sharedLock = -1;
     if (database.rfind("sqlite:", 0) == 0) sharedLock = warnIfShared(database.substr(7));
+    std::unique_ptr<scores::VerifyStore> verifyStore;
+    try {
+        verifyStore = scores::OpenVerifyStore(database);
+    } catch (const std::exception& e) {
+        cannotStart(e.what(), !options.logFile.empty());
+        return 1;
+    }
     scores::Metrics metrics;
     scores::Health health;
     scores::ServiceOptions serviceOptions;
     serviceOptions.submitsPerMinute = options.submitsPerMinute;
     serviceOptions.versionsPerMinute = options.submitsPerMinute * 4;
+    serviceOptions.listVerifiedOnly = options.listVerifiedOnly;
     scores::ScoreService service(*store, serviceOptions);
     service.metrics = &metrics;
     service.health = &health;
+    scores::TicketDesk tickets(*verifyStore, options.ticketsPerMinute);
+    service.tickets = &tickets;
+    service.verification = verifyStore.get();
+    scores::VerifyMetrics verifyMetrics;
+    std::unique_ptr<scores::VerifyPool> verifiers;
+    scores::ReplayDesk replays(*verifyStore, options.submitsPerMinute, [&verifiers] {
+        if (verifiers) verifiers->Wake();
+    });
     scores::Front front(service, *store, metrics);
     front.health = &health;
+    front.replays = &replays;
+    front.moreMetrics = [&verifyMetrics] { return verifyMetrics.Render(); };
+    const scores::VerdictRules rules{options.gameVersion.empty() ? NV_SERVER_GAME_VERSION
+                                                                 : options.gameVersion};
     scores::WorkPool pool(options.threads, kMaxQueued);
     Server server;
     server.front = &front;
@@ -490,8 +583,50 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     scores::LogLine("listening on http://" + shown + ":" + std::to_string(bound->port));
 
+    const int workers = options.verifier.empty()    ? 0
+                        : options.verifyWorkers < 0 ? scores::DefaultVerifyWorkers()
+                                                    : options.verifyWorkers;
+    if (workers > 0) {
+        // The verifier runs in its game folder: both named from where the server started.
+        scores::VerifierConfig verifier;
+        verifier.program = std::filesystem::absolute(options.verifier).lexically_normal().string();
+        verifier.gameDir = options.gameDir.empty()
+                               ? std::filesystem::path(verifier.program).parent_path().string()
+                               : std::filesystem::absolute(options.gameDir).lexically_normal().string();
+        if (access(verifier.program.c_str(), X_OK) != 0) {
+            cannotStart("the verifier " + verifier.program + " is not a program this server can run",
+                        !options.logFile.empty());
+            MHD_stop_daemon(daemon);
+            return 1;
+        }
+        verifier.addressSpaceBytes = static_cast<uint64_t>(options.verifierMemoryMb) << 20;
+        if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/') verifier.tempDir = tmp;
+        scores::PoolOptions poolOptions;
+        poolOptions.workers = workers;
+        poolOptions.leaseMs = int64_t{options.verifyLeaseSeconds} * 1000;
+        char host[256] = "?";
+        gethostname(host, sizeof host - 1);
+        poolOptions.owner = std::string(host) + ":" + std::to_string(getpid());
+        try {
+            verifiers = std::make_unique<scores::VerifyPool>(*verifyStore, verifier, rules, poolOptions,
+                                                             verifyMetrics, service.now);
+        } catch (const std::exception& e) {
+            cannotStart(e.what(), !options.logFile.empty());
+            MHD_stop_daemon(daemon);
+            return 1;
+        }
+        scores::LogLine(std::to_string(workers) + " verification workers, verifier " + options.verifier +
+                        " for game version " + rules.gameVersion);
+    } else {
+        scores::LogLine("no verification here: uploaded replays wait for a server with a verifier");
+    }
+
+    auto gauge = std::make_unique<scores::QueueGauge>(*verifyStore, verifyMetrics);
     int sig = 0;
-    auto purger = std::make_unique<Purger>(*store, serviceOptions.tokenLifetimeMs);
+    // Unused tickets are kept a week, long past their use (a result of a ticket issued more than six hours
+    // before it is refused), so that a verification held up for days still finds its ticket.
+    auto purger = std::make_unique<Purger>(*store, serviceOptions.tokenLifetimeMs, *verifyStore,
+                                           7 * 24 * 3600 * 1000LL);
     auto watch = std::make_unique<scores::HealthWatch>(*store, health);
     sigwait(&stopSignals, &sig);
     scores::LogLine(sig == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
@@ -507,6 +642,9 @@ int main(int argc, char** argv) {
     pool.Stop();
     MHD_stop_daemon(daemon);
     if (listening != MHD_INVALID_SOCKET) close(listening);
+    verifiers.reset(); // a verification under way is ended; its lease runs out and another attempt takes it
+    gauge.reset();
+    verifyStore.reset();
     const bool quiet = watch->Stop() && store->Quiet(300);
     scores::FlushRepeats(true);
     if (!quiet) {

@@ -17,6 +17,10 @@ constexpr const char* kUsage =
     "                           [--submit-rate N] [--threads N] [--connections N] [--per-address N]\n"
     "                           [--timeout S] [--header-timeout S] [--trusted-proxy ADDRESSES]\n"
     "                           [--log FILE] [--log-size MB]\n"
+    "                           [--verifier PROGRAM] [--game-dir DIR] [--verify-workers N]\n"
+    "                           [--verify-lease S]\n"
+    "                           [--verifier-memory MB] [--list verified|all] [--ticket-rate N]\n"
+    "                           [--game-version V]\n"
     "  --config       a file of these options, one \"name value\" a line without the dashes (# comments);\n"
     "                 the command line wins\n"
     "  --listen       address to serve on (default 127.0.0.1:8642; port 0 picks a free one)\n"
@@ -32,7 +36,18 @@ constexpr const char* kUsage =
     "  --trusted-proxy  addresses or prefixes (\"127.0.0.1,10.0.0.0/8\") of reverse proxies whose\n"
     "                 X-Forwarded-For names the client (default none: the header is ignored)\n"
     "  --log          log file instead of standard error (default none)\n"
-    "  --log-size     MB the log file may reach before it is moved to FILE.1 (default 16)\n";
+    "  --log-size     MB the log file may reach before it is moved to FILE.1 (default 16)\n"
+    "  --verifier     the game's program, which plays uploaded replays again (--verify); without it\n"
+    "                 replays are queued and wait for a server that has one\n"
+    "  --game-dir     the game folder the verifier runs in (default the program's own folder)\n"
+    "  --verify-workers  verifications at once (default half the cores; 0 none)\n"
+    "  --verify-lease seconds a server holds a verification without renewing it; a server that died\n"
+    "                 leaves its verifications to others after this (default 30)\n"
+    "  --verifier-memory MB of address space a verification may take (default 1024; 0 no limit)\n"
+    "  --list         what the tables list: verified results only, or all with their marks (default\n"
+    "                 verified)\n"
+    "  --ticket-rate  seed tickets handed out per address and minute (default 30; 0 no limit)\n"
+    "  --game-version the game version whose replays are judged (default this build's)\n";
 
 bool splitListen(const std::string& text, ServerOptions& o) {
     size_t colon = text.rfind(':');
@@ -100,6 +115,36 @@ bool apply(const std::string& name, const std::string& value, ServerOptions& o, 
         int mb = 0;
         if (!range(1, 1 << 20, mb)) return false;
         o.logCapBytes = static_cast<uint64_t>(mb) << 20;
+        return true;
+    }
+    if (name == "verifier") {
+        o.verifier = value;
+        return true;
+    }
+    if (name == "game-dir") {
+        o.gameDir = value;
+        return true;
+    }
+    if (name == "verify-workers") return range(0, 256, o.verifyWorkers);
+    if (name == "verify-lease") return range(1, 3600, o.verifyLeaseSeconds);
+    if (name == "verifier-memory") return range(0, 1 << 20, o.verifierMemoryMb);
+    if (name == "list") {
+        if (value != "verified" && value != "all") {
+            message = "--list takes verified or all\n";
+            return false;
+        }
+        o.listVerifiedOnly = value == "verified";
+        return true;
+    }
+    if (name == "ticket-rate") {
+        char* end = nullptr;
+        o.ticketsPerMinute = std::strtod(value.c_str(), &end);
+        if (!value.empty() && *end == '\0' && o.ticketsPerMinute >= 0) return true;
+        message = "--ticket-rate takes a number >= 0\n";
+        return false;
+    }
+    if (name == "game-version") {
+        o.gameVersion = value;
         return true;
     }
     message = "unknown option --" + name + "\n" + kUsage;

@@ -19,6 +19,15 @@ struct ServerOptions {
     std::string trustedProxies;   // addresses and prefixes whose X-Forwarded-For is believed
     std::string logFile;          // empty: standard error
     uint64_t logCapBytes = 16ull << 20;
+    // World scores the server has seen played.
+    std::string verifier;         // the game's program, run as PROGRAM --verify FILE; empty: none
+    std::string gameDir;          // the verifier's working directory (the game folder)
+    int verifyWorkers = -1;       // -1: half the cores; 0: this server verifies nothing (others may)
+    int verifyLeaseSeconds = 30;  // a verification's lease, renewed while it runs
+    int verifierMemoryMb = 1024;  // address space of a verifier child; 0 no limit
+    bool listVerifiedOnly = true; // "list verified|all"
+    double ticketsPerMinute = 30; // seed tickets per address; 0 no limit
+    std::string gameVersion;      // replays of other versions stand unverified; empty: this build's
 };
 
 // Fills options from a configuration file named by --config (read first) and then from argv, so the

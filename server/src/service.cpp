@@ -9,6 +9,9 @@
 
 #include "addresses.h"
 
+#include "tickets.h"
+#include "verify_store.h"
+
 namespace scores {
 
 namespace {
@@ -143,10 +146,14 @@ Reply ScoreService::Handle(const std::string& query, const std::string& address,
     const bool isVersion = single(params, "version") != nullptr;
     const bool isResult = single(params, "hs") != nullptr;
     const bool isShow = single(params, "show") != nullptr;
-    if (isVersion + isResult + isShow != 1) return refused(400, "not one of version, hs, show");
+    const bool isSeed = single(params, "seed") != nullptr;
+    if (isVersion + isResult + isShow + isSeed != 1)
+        return refused(400, "not one of version, hs, show, seed");
+    if (isSeed && !tickets) return refused(404, "no seed tickets here");
     if (!isShow && !mayWrite) return refused(405, "only GET issues tokens and stores results");
     try {
         if (isVersion) return version(address);
+        if (isSeed) return timed(true, [&] { return tickets->Issue(address, now()); });
         if (isResult) {
             const QueryParam* inf = single(params, "inf");
             if (!inf) return refused(400, "no single inf");
@@ -184,28 +191,61 @@ Reply ScoreService::submit(const std::string& inf, const std::string& address) {
     return r;
 }
 
+std::vector<ListedRow> ScoreService::listed(int type) {
+    if (verification)
+        return timed(
+            false, [&] { return verification->Listed(type, options_.tableSize, options_.listVerifiedOnly); });
+    std::vector<ListedRow> rows;
+    for (ScoreRow& row : timed(false, [&] { return store_.Top(type, options_.tableSize); }))
+        rows.push_back({0, std::move(row.name), row.score, std::move(row.country), row.createdMs, "", ""});
+    return rows;
+}
+
 Reply ScoreService::show(int type) {
-    const std::vector<ScoreRow> rows = timed(false, [&] { return store_.Top(type, options_.tableSize); });
+    const std::vector<ListedRow> rows = listed(type);
+    const bool marks = verification != nullptr;
     std::string h = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                     "<title>Nova Vanguard - World high scores - ";
     h += kDifficulties[type];
     h += "</title>\n<style>body{font-family:sans-serif;background:#0b1020;color:#e8e8f0;margin:2em}"
          "a{color:#d98d39}td,th{padding:.2em .8em;text-align:left}td.score{text-align:right}"
-         "nav b{color:#fff}</style></head><body>\n<h1>Nova Vanguard: world high scores</h1>\n<nav>";
+         "nav b{color:#fff}.unverified,.rejected,.pending{color:#8890a8}</style></head><body>\n"
+         "<h1>Nova Vanguard: world high scores</h1>\n<nav>";
     for (int t = 0; t < 3; ++t) {
         if (t) h += " | ";
         h += t == type ? std::string("<b>") + kDifficulties[t] + "</b>" : tableLink(t);
     }
-    h += "</nav>\n<table id=\"scores\">\n<tr><th>#</th><th>Name</th><th>Country</th><th>Score</th><th>Date "
-         "(UTC)"
-         "</th></tr>\n";
+    h += "</nav>\n";
+    if (marks)
+        h += options_.listVerifiedOnly
+                 ? "<p>Results this server has played again from its own seed. Download a replay and open it "
+                   "with "
+                   "the game to watch it.</p>\n"
+                 : "<p>All results. Verified ones, played again by this server from its own seed, link their "
+                   "replay.</p>\n";
+    h +=
+        "<table id=\"scores\">\n<tr><th>#</th><th>Name</th><th>Country</th><th>Score</th><th>Date (UTC)</th>";
+    if (marks) h += "<th>Replay</th>";
+    h += "</tr>\n";
     int rank = 0;
-    for (const ScoreRow& row : rows) {
-        h += "<tr><td>" + std::to_string(++rank) + "</td><td class=\"name\">" + EscapeHtml(row.name) +
+    for (const ListedRow& row : rows) {
+        h += (marks ? "<tr class=\"" + row.state + "\"><td>" : std::string("<tr><td>")) +
+             std::to_string(++rank) + "</td><td class=\"name\">" + EscapeHtml(row.name) +
              "</td><td class=\"country\">" + EscapeHtml(row.country) + "</td><td class=\"score\">" +
-             std::to_string(row.score) + "</td><td>" + utcDate(row.createdMs) + "</td></tr>\n";
+             std::to_string(row.score) + "</td><td>" + utcDate(row.createdMs) + "</td>";
+        if (marks) {
+            if (row.state == kVerified)
+                h += "<td class=\"mark\"><a href=\"/cgi/replay?prg=NovaVanguard&amp;id=" +
+                     std::to_string(row.id) +
+                     "\" type=\"application/x-novavanguard-replay\" download>&#10003; verified</a></td>";
+            else
+                h += "<td class=\"mark\">" + EscapeHtml(row.state) +
+                     (row.reason.empty() ? std::string() : " (" + EscapeHtml(row.reason) + ")") + "</td>";
+        }
+        h += "</tr>\n";
     }
-    if (rows.empty()) h += "<tr><td colspan=\"5\">No results yet.</td></tr>\n";
+    if (rows.empty())
+        h += std::string("<tr><td colspan=\"") + (marks ? "6" : "5") + "\">No results yet.</td></tr>\n";
     h += "</table>\n</body></html>\n";
     Reply r;
     r.contentType = "text/html; charset=utf-8";

@@ -10,8 +10,11 @@
 #include "metrics.h"
 #include "rate_limit.h"
 #include "store.h"
+#include "verify_store.h"
 
 namespace scores {
+
+class TicketDesk;
 
 struct ServiceOptions {
     int64_t tokenLifetimeMs = 10 * 60 * 1000;
@@ -23,14 +26,16 @@ struct ServiceOptions {
     double networkFactor = 10;
     size_t maxQuery = 1024; // characters after "?"
     int tableSize = 100;
+    bool listVerifiedOnly = true; // the tables list verified results only, or all with their marks
 };
 
 struct Reply {
     int status = 200;
     std::string contentType = "text/plain; charset=utf-8";
     std::string body;
-    std::string refusal; // non-empty: the request was refused, and why (for the log)
-    std::string allow;   // the methods an answer 405 names
+    std::string refusal;     // non-empty: the request was refused, and why (for the log)
+    std::string allow;       // the methods an answer 405 names
+    std::string disposition; // a download's Content-Disposition
 };
 
 class ScoreService {
@@ -44,11 +49,16 @@ public:
     // Where the time of each storage call is counted, and where its outcome is told; none by default.
     Metrics* metrics = nullptr;
     Health* health = nullptr;
+    // The seed tickets and the verdicts on replays; without them no seed is handed out and the tables
+    // list every result unmarked.
+    TicketDesk* tickets = nullptr;
+    VerifyStore* verification = nullptr;
 
 private:
     Reply version(const std::string& address);
     Reply submit(const std::string& inf, const std::string& address);
     Reply show(int type);
+    std::vector<ListedRow> listed(int type);
     // A storage call, timed and its outcome told (a write: a token issue or a result).
     template <typename F> auto timed(bool write, F&& f) -> decltype(f());
 

@@ -7,6 +7,7 @@
 #include "app/frame_clock.h"
 #include "app/replay_watch.h"
 #include "app/screenshot_key.h"
+#include "app/seed_tickets.h"
 #include "engine/engine.h"
 #include "game/game_link.h"
 #include "input/handlers.h"
@@ -72,6 +73,7 @@ void DispatchFrame() {
     TickFrameClock();
     ReplayFrameBegins(g_frameMicros);
     ApplyScoreExchangeOutcome();
+    TendSeedTickets();
     if (G.ScreenState == ssPromo) {
         UpdatePromoScreen();
         RoutePad();

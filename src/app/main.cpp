@@ -9,6 +9,7 @@
 #include "app/replay_watch.h"
 #include "app/run_options.h"
 #include "app/run_report.h"
+#include "app/seed_tickets.h"
 #include "app/verify.h"
 #include "engine/engine_ext.h"
 #include "game/game_link.h"
@@ -75,9 +76,11 @@ int main(int argc, char** argv) {
     replay::SetStateHashSource(&GameStateHash);
 
     LoadPersistentFiles();
+    StartSeedTickets();
     EngineSettings settings = MakeEngineSettings();
     RunEngineLoop(settings);
     StopScoreExchange(); // a send still running when the window closed ends here
+    StopSeedTickets();
     FinishRecordingAtExit();
     OpenPlayUrl("play.url");
     WriteStateDump();

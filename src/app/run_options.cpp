@@ -39,6 +39,13 @@ bool seed(RunOptions& o, const char* v) {
     return true;
 }
 
+// A name without dashes: a replay file opened from the desktop (a downloaded world record, say).
+bool replayFile(RunOptions& o, const char* v) {
+    if (!o.replay.empty()) return false;
+    o.replay = v;
+    return true;
+}
+
 using O = RunOptions;
 // clang-format off
 constexpr RunOption kRunOptions[] = {
@@ -70,6 +77,8 @@ constexpr RunOption kRunOptions[] = {
     {"--verify",     nullptr, "FILE",  true,  text<&O::verify>,
      "play the replay in FILE headless and print one JSON line: whether it\n"
      "reaches the score it claims (exit 0 consistent, 1 mismatch, 2 unreadable)"},
+    {"FILE",         nullptr, nullptr, true,  replayFile,
+     "the same (a .nvr replay opened from the desktop)"},
     {"--help",       "-h",    nullptr, false, on<&O::help>,
      "show this and end"},
     {"--version",    nullptr, nullptr, false, on<&O::version>,
@@ -99,13 +108,13 @@ std::span<const RunOption> RunOptionTable() {
 bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string* error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const RunOption* option = optionNamed(a);
+        const RunOption* option = optionNamed(!a.empty() && a[0] != '-' ? "FILE" : a);
         bool ok = option != nullptr;
         if (ok && option->Value) {
             ok = i + 1 < argc && option->Set(o, argv[i + 1]);
             ++i;
         } else if (ok) {
-            ok = option->Set(o, nullptr);
+            ok = option->Set(o, a.c_str());
         }
         if (!ok) {
             if (error) *error = "unknown or incomplete option: " + a;

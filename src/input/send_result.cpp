@@ -5,6 +5,7 @@
 #include "game/game_link.h"
 #include "menus/record_input_menu.h"
 #include "online/score_exchange.h"
+#include "state/replay.h"
 #include "state/shared_state.h"
 
 void SendResult() {
@@ -13,5 +14,12 @@ void SendResult() {
     result.name = G.RecordInputMenu->Name;
     result.score = GetScore();
     result.country = G.Settings.Country.str();
+    // The replay goes along when it is this result's game (the name entry has named it).
+    const replay::Replay& game = replay::LastGame();
+    if (game.frameCount > 0 && game.header.score == result.score && game.header.name == result.name &&
+        game.header.difficulty == result.difficulty) {
+        const std::vector<uint8_t> bytes = replay::Encode(game);
+        result.replay.assign(bytes.begin(), bytes.end());
+    }
     StartScoreExchange(result);
 }

@@ -63,8 +63,10 @@ void HttpInitOnce() {
     });
 }
 
-std::optional<std::string> HttpGet(const std::string& url, const std::atomic<bool>& cancel,
-                                   const HttpLimits& limits) {
+namespace {
+
+std::optional<std::string> transfer(const std::string& url, const std::string* post,
+                                    const std::atomic<bool>& cancel, const HttpLimits& limits) {
     if (!g_curl.loaded()) return std::nullopt; // no transfer library: no connection
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(g_curl.init(), g_curl.cleanup);
     if (!curl) return std::nullopt;
@@ -84,10 +86,27 @@ std::optional<std::string> HttpGet(const std::string& url, const std::atomic<boo
     g_curl.setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     g_curl.setopt(c, CURLOPT_XFERINFODATA, &t);
     g_curl.setopt(c, CURLOPT_NOPROGRESS, 0L);
+    if (post) {
+        g_curl.setopt(c, CURLOPT_POST, 1L);
+        g_curl.setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->size()));
+        g_curl.setopt(c, CURLOPT_POSTFIELDS, post->data());
+    }
     if (g_curl.perform(c) != CURLE_OK) return std::nullopt;
     // Only a 200 carries the answer: a redirect (not followed) or any other status is a failure, whatever
     // its body says.
     long status = 0;
     if (g_curl.getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200) return std::nullopt;
     return std::move(t.body);
+}
+
+} // namespace
+
+std::optional<std::string> HttpGet(const std::string& url, const std::atomic<bool>& cancel,
+                                   const HttpLimits& limits) {
+    return transfer(url, nullptr, cancel, limits);
+}
+
+std::optional<std::string> HttpPost(const std::string& url, const std::string& body,
+                                    const std::atomic<bool>& cancel, const HttpLimits& limits) {
+    return transfer(url, &body, cancel, limits);
 }

@@ -18,3 +18,6 @@ void HttpInitOnce();
 // second. Only http and https are spoken, and redirects are not followed.
 std::optional<std::string> HttpGet(const std::string& url, const std::atomic<bool>& cancel,
                                    const HttpLimits& limits = {});
+// The same for a POST with `body` as the request's body, byte for byte.
+std::optional<std::string> HttpPost(const std::string& url, const std::string& body,
+                                    const std::atomic<bool>& cancel, const HttpLimits& limits = {});

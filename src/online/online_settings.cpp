@@ -47,6 +47,12 @@ OnlineSettings ParseOnlineSettings(std::string_view text) {
         size_t eq = l.find('=');
         if (eq == std::string_view::npos) continue;
         std::string_view key = trim(l.substr(0, eq));
+        if (key == "online") {
+            const std::string_view v = trim(l.substr(eq + 1));
+            if (v == "off") s.online = false;
+            if (v == "on") s.online = true;
+            continue;
+        }
         std::string value = CleanAddress(l.substr(eq + 1));
         if (value.empty()) continue;
         if (key == "site") s.site = value;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "log/log.h"
 #include "online/http_get.h"
 #include "online/online_settings.h"
 #include "online/score_code.h"
@@ -50,8 +51,20 @@ private:
         r.token = scorecode::versionToken(*reply);
         r.country = result_.country;
         const std::string inf = scorecode::encode(scorecode::buildMessage(r));
-        HttpGet(server_ + "/cgi/version.pl?hs&prg=NovaVanguard&inf=" + inf, cancel_); // outcome not examined
+        const auto stored = HttpGet(server_ + "/cgi/version.pl?hs&prg=NovaVanguard&inf=" + inf, cancel_);
+        if (!stored) nv::log(nv::Level::Warn, "online", "the result request to %s failed", server_.c_str());
+        // The player goes on as soon as the result is sent; the replay follows in the background (a headless
+        // run waits for the whole exchange), and its failure is only logged.
         outcome_ = ExchangeOutcome::Sent;
+        if (stored && stored->rfind("OK|stored|", 0) == 0 && !result_.replay.empty()) {
+            HttpLimits limits;
+            limits.totalSeconds = 30;
+            const auto sent = HttpPost(server_ + "/cgi/replay?prg=NovaVanguard&p=" + r.token, result_.replay,
+                                       cancel_, limits);
+            if (!sent || sent->rfind("OK|", 0) != 0)
+                nv::log(nv::Level::Warn, "online", "the replay of the result did not reach %s",
+                        server_.c_str());
+        }
     }
 
     ScoreSubmission result_;
@@ -69,7 +82,7 @@ std::unique_ptr<ConnThrd> g_worker;
 
 void StartScoreExchange(const ScoreSubmission& result) {
     HttpInitOnce();
-    g_worker.reset(); // the previous run has ended: joining it is immediate
+    g_worker.reset(); // the previous run has ended (a replay upload still going, a game later, is ended)
     SetScreenState(ssSending);
     g_worker = std::make_unique<ConnThrd>(result, CurrentOnlineSettings().scoreServer);
 }

@@ -30,6 +30,7 @@ struct Keys {
 };
 
 Mode g_mode = Mode::Idle;
+SeedSource g_seedSource = nullptr; // none: the program's generator alone
 int32_t g_micros = 0;
 EngineInput g_devices; // what the devices hold this frame, whatever plays
 Input g_input;         // this frame's input as recorded
@@ -211,6 +212,10 @@ void FrameBegins(int32_t micros) {
     if (g_mode == Mode::Recording) g_writer.add(micros, g_input);
 }
 
+void SetSeedSource(SeedSource source) {
+    g_seedSource = source;
+}
+
 void GameStarting() {
     if (g_mode == Mode::Waiting) {
         const Header& h = g_replay.header;
@@ -232,7 +237,9 @@ void GameStarting() {
     }
     // Every game gets a seed of its own, drawn from the program's generator: a run with --seed repeats
     // its games too.
-    const auto seed = static_cast<uint32_t>(Random(0x7fffffff));
+    auto seed = static_cast<uint32_t>(Random(0x7fffffff));
+    std::optional<GameSeed> given = g_seedSource ? g_seedSource() : std::nullopt;
+    if (given) seed = given->seed;
     SeedRandom(seed);
     const Keys keys = settingsKeys();
     g_recording = Header{};
@@ -245,6 +252,7 @@ void GameStarting() {
     g_recording.keys = keys.game;
     g_recording.hotkey = keys.hotkey;
     g_recording.hotkeyMods = keys.mods;
+    if (given) g_recording.ticket = given->ticket;
     g_writer.reserve(kReservedBytes);
     g_writer.clear();
     g_checkpoints.clear();

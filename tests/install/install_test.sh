@@ -31,6 +31,7 @@ if [ -n "$PLANTED" ]; then rm -f "$REPLAYS/last.nvr"; rmdir "$REPLAYS" 2>/dev/nu
 
 # The layout a desktop and a package expect.
 for f in bin/novavanguard share/applications/$ID.desktop share/metainfo/$ID.metainfo.xml \
+    share/mime/packages/$ID.xml bin/novavanguard-scores-admin \
     share/man/man6/novavanguard.6 share/icons/hicolor/scalable/apps/$ID.svg \
     share/nova-vanguard/data/online.ini share/nova-vanguard/data/MainMenu.dat \
     share/nova-vanguard/data/_fontg/RedadUVO.wid share/nova-vanguard/data/demo.nvr \
@@ -52,6 +53,11 @@ leftovers=$(cd "$PREFIX" && find . \( -name 'settings.dat*' -o -name 'records.da
     -o -name preview -o -name assets.html -o -name assets.stamp -o -name examples \) -print)
 [ -z "$leftovers" ] || fail "installed but not part of the game: $leftovers"
 
+# A downloaded replay opens in the game: the desktop file takes the type the MIME package declares.
+grep -q 'type="application/x-novavanguard-replay"' "$PREFIX/share/mime/packages/$ID.xml" || fail "no replay MIME type"
+grep -q '^MimeType=application/x-novavanguard-replay;$' "$PREFIX/share/applications/$ID.desktop" ||
+    fail "the desktop file does not open replays"
+grep -q '^Exec=novavanguard %f$' "$PREFIX/share/applications/$ID.desktop" || fail "the desktop file passes no file"
 # The desktop file and the metadata, with their own validators when they are installed.
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$PREFIX/share/applications/$ID.desktop" || fail "desktop file not valid"

@@ -84,3 +84,15 @@ database_for() {
     *) fail "unknown engine $1" ;;
     esac
 }
+
+# make_game_folder GAME_DIR FOLDER: a game folder of the test's own, the built assets linked in, a table
+# every score beats (-1 everywhere).
+make_game_folder() {
+    mkdir -p "$2/data"
+    ln -s "$1/sound" "$2/sound"
+    for f in "$1"/data/*; do
+        case "$(basename "$f")" in settings.dat | records.dat | boss.dat) ;; *) ln -s "$f" "$2/data/" ;; esac
+    done
+    i=0
+    while [ $i -lt 30 ]; do printf '\001a\000\000\000\000\000\000\000\000\000\000\377\377\377\377'; i=$((i + 1)); done >"$2/data/records.dat"
+}

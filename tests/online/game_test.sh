@@ -3,22 +3,17 @@
 # that beats the table), the name and country are typed, the result is sent, and the row is then on the server's world
 # table page; the high-score screen's world button opens that page. With "unreachable" nothing listens:
 # the send fails to "Can't connect" (state 27), repeating fails again, Escape goes back to the menu.
-#   game_test.sh sqlite|postgresql|unreachable SERVER_PROGRAM GAME_PROGRAM GAME_DIR
+# With a server, the game plays from the server's seed ticket and sends its replay after the result.
+#   game_test.sh sqlite|postgresql|unreachable SERVER_PROGRAM GAME_PROGRAM GAME_DIR ADMIN_PROGRAM
 MODE=$1
 SERVER=$2
 GAME=$3
 GAME_DIR=$4
+ADMIN=$5
 . "$(dirname "$0")/common.sh"
 
-# A game folder of the test's own: the built assets linked in, a table every score beats (-1 everywhere).
 PLAY="$WORK/game"
-mkdir -p "$PLAY/data"
-ln -s "$GAME_DIR/sound" "$PLAY/sound"
-for f in "$GAME_DIR"/data/*; do
-    case "$(basename "$f")" in settings.dat | records.dat | boss.dat) ;; *) ln -s "$f" "$PLAY/data/" ;; esac
-done
-i=0
-while [ $i -lt 30 ]; do printf '\001a\000\000\000\000\000\000\000\000\000\000\377\377\377\377'; i=$((i + 1)); done >"$PLAY/data/records.dat"
+make_game_folder "$GAME_DIR" "$PLAY"
 
 ESC=1 ENTER=28 SPACE=57 SHIFT=42 UP=200 RIGHT=205 DOWN=208
 tap() { echo "$1 key down $2"; echo "$(($1 + 1)) key up $2"; }
@@ -65,12 +60,15 @@ if [ "$MODE" = unreachable ]; then
     stop_server
 else
     if [ "$MODE" = postgresql ]; then start_postgres || exit $?; fi
-    start_server "$SERVER" "$(database_for "$MODE")"
+    # The loop of the exchange itself: every result listed (no verifier here; the verified table has its own test).
+    start_server "$SERVER" "$(database_for "$MODE")" --list all
     URL=$SERVER_URL
 fi
 
-(cd "$PLAY" && NOVAVANGUARD_SCORE_SERVER="$URL" SDL_AUDIODRIVER=dummy "$GAME" --game-dir . --headless --seed 1 \
-    --frames $((LEAVE + 400)) --script script.txt --trace trace.jsonl --dump-state state.json 2>stderr.txt) ||
+# Without --seed: a run with a fixed seed plays its own seeds, never the server's.
+(cd "$PLAY" && NOVAVANGUARD_SCORE_SERVER="$URL" SDL_AUDIODRIVER=dummy "$GAME" --game-dir . --headless \
+    --frames $((LEAVE + 400)) --script script.txt --trace trace.jsonl --dump-state state.json --record game.nvr \
+    2>stderr.txt) ||
     fail "the game failed: $(tail -5 "$PLAY/stderr.txt")"
 
 # "frame state" per line.
@@ -102,5 +100,11 @@ echo "$PAGE" | grep -q "<td class=\"name\">Ace</td><td class=\"country\">Mars</t
 curl -fsS "$URL/cgi/version.pl?prg=NovaVanguard&show&type=0" | grep -q '"name">Ace<' && fail "the record is on the Easy table"
 grep -q "\"$URL/cgi/version.pl?prg=NovaVanguard&show&type=0\"" "$PLAY/state.json" ||
     fail "the world button did not open the server's table page"
+# The game was played from a seed the server handed out, and its replay went with the result.
+VLEN=$(od -An -tu1 -j10 -N1 "$PLAY/game.nvr" | tr -d ' ')
+SEED=$(od -An -tu4 -j$((11 + VLEN)) -N4 "$PLAY/game.nvr" | tr -d ' ')
+DB=$(database_for "$MODE")
+"$ADMIN" --database "$DB" tickets 5 | cut -f2 | grep -qx "$SEED" || fail "the game's seed $SEED is no ticket's seed"
+"$ADMIN" --database "$DB" show 2 | grep -q "	$SCORE	Ace	pending	" || fail "the game's replay did not reach the server"
 stop_server
 echo "$MODE: Ace (Mars) $SCORE is on the Hard world table; the world button opened $URL"

@@ -83,7 +83,7 @@ fi
 # blocks in sh).
 printf '#!/bin/sh\nulimit -f 2048\nexec "%s" "$@"\n' "$SERVER" >"$WORK/limited.sh"
 chmod +x "$WORK/limited.sh"
-start_server "$WORK/limited.sh" "sqlite:$WORK/limited.sqlite" --submit-rate 0
+start_server "$WORK/limited.sh" "sqlite:$WORK/limited.sqlite" --submit-rate 0 --list all
 "$SIEGE" --port "${SERVER_URL##*:}" --mode probe --seconds 4 >"$WORK/probe.txt"
 cat "$WORK/probe.txt"
 grep -q "version answers.* 503:" "$WORK/probe.txt" || fail "no write error was answered 503"

@@ -61,6 +61,9 @@ TEST(RunOptions, EveryOptionParsesAndTakesEffect) {
         effects.emplace_back(option.Name, o);
     }
     RunOptions o;
+    EXPECT_TRUE(parse({"--headless", "game.nvr"}, o));
+    EXPECT_EQ(o.replay, "game.nvr") << "a file named on its own is a replay to play";
+    EXPECT_FALSE(parse({"other.nvr"}, o)) << "only one";
     EXPECT_FALSE(parse({"--no-such-option"}, o));
     EXPECT_FALSE(parse({"--frames", "0"}, o)) << "a number out of range";
     EXPECT_FALSE(parse({"--seed", "12x"}, o)) << "a number with a tail";
@@ -92,6 +95,7 @@ TEST(RunOptions, ReadmeAndManPageNameEveryOptionAndNoOther) {
     const std::string synopsis = man.substr(synopsisAt, man.find(".SH", synopsisAt + 1) - synopsisAt);
     std::set<std::string> names;
     for (const RunOption& option : RunOptionTable()) {
+        if (option.Name[0] != '-') continue; // a file named on its own
         names.insert(option.Name);
         EXPECT_NE(readme.find("`" + std::string(option.Name)), std::string::npos)
             << "README: " << option.Name;

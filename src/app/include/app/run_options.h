@@ -32,7 +32,7 @@ struct RunOptions {
 // switch), its line of --help, whether the synopsis shows it, and how it sets the options from its value
 // (false when the value is not one it takes).
 struct RunOption {
-    const char* Name;
+    const char* Name;  // "FILE" stands for a name without dashes
     const char* Alias; // or null
     const char* Value; // "N", "FILE", "DIR"; null for a switch
     bool InSynopsis;

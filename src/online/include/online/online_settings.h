@@ -4,7 +4,10 @@
 //
 //     site=https://novavanguard.example.org
 //     score_server=http://127.0.0.1:8642
+//     online=on
 //
+// online=off keeps the game from asking the server anything on its own (the seed tickets); sending a
+// result the player chose to send still goes.
 // and the environment variable NOVAVANGUARD_SCORE_SERVER, when set to a sound address, replaces the score
 // server (tests point the game at a server of their own). Only http:// and https:// addresses are taken;
 // anything else keeps the default.
@@ -16,6 +19,7 @@
 struct OnlineSettings {
     std::string site = "https://novavanguard.example.org";
     std::string scoreServer = "http://127.0.0.1:8642";
+    bool online = true;
 };
 
 // An http(s) address of printable characters without spaces, with its trailing "/" removed; empty when

@@ -12,6 +12,9 @@ struct ScoreSubmission {
     std::string name;
     long long score = 0;
     std::string country;
+    // The game's replay file, sent after the result was stored (the server plays it again to verify the
+    // result); empty: none is sent.
+    std::string replay;
 };
 
 // "Yes" to sending (ScreenStates 24 and 27): the previous worker, finished by then, is joined; a new one
@@ -21,7 +24,7 @@ void StartScoreExchange(const ScoreSubmission& result);
 enum class ExchangeOutcome {
     None,   // no exchange finished since the last call
     Failed, // the version request failed or was refused: "Can't connect / to server! Repeat?"
-    Sent,   // the result request went out (its own failure is not reported)
+    Sent,   // the result request went out (its own failure, and the replay's, are logged, not reported)
 };
 // Main thread, at the start of a frame. With `wait`, a running exchange is waited for (headless runs do,
 // so a scripted run repeats exactly; the requests' timeouts bound the wait).

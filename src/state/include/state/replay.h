@@ -3,7 +3,9 @@
 // the very code of play: its frame lengths stand in for the clock, its input for the devices.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "state/replay_file.h"
@@ -32,6 +34,15 @@ void FinishRecording(int32_t score, int32_t level);
 void SetStateHashSource(uint64_t (*hash)());
 
 // ---- Recording ---------------------------------------------------------------------------------------
+// Where a recorded game's seed may come from instead of the program's generator (the score server's seed
+// tickets); called as each recorded game starts. The generator's draw is made either way, so the rest of
+// the run goes on as it would.
+struct GameSeed {
+    uint32_t seed = 0;
+    std::array<uint8_t, 16> ticket{}; // the server's ticket for that seed
+};
+using SeedSource = std::optional<GameSeed> (*)();
+void SetSeedSource(SeedSource source);
 bool Recording();
 // The window lost the focus: the frame that follows records it (a game in play pauses for it).
 void NoteFocusLost();
