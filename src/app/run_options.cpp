@@ -78,7 +78,7 @@ constexpr RunOption kRunOptions[] = {
      "play the replay in FILE headless and print one JSON line: whether it\n"
      "reaches the score it claims (exit 0 consistent, 1 mismatch, 2 unreadable)"},
     {"FILE",         nullptr, nullptr, true,  replayFile,
-     "the same (a .nvr replay opened from the desktop)"},
+     "play the replay in FILE as --replay does (a .nvr opened from the desktop)"},
     {"--help",       "-h",    nullptr, false, on<&O::help>,
      "show this and end"},
     {"--version",    nullptr, nullptr, false, on<&O::version>,

@@ -55,7 +55,7 @@ enum class ReadResult { Missing, Damaged, Ok };
 
 // Reads the first record of a file; a longer file is read only as far as its first record.
 ReadResult readRecord(const std::string& path, void* record, size_t size) {
-    const storage::FileRead file = storage::ReadRegularFile(path, size);
+    const storage::FileRead file = storage::ReadRegularFile(path, size, storage::Longer::ReadItsStart);
     if (file.status == storage::ReadStatus::Missing) return ReadResult::Missing;
     const bool whole = file.status == storage::ReadStatus::Ok || file.status == storage::ReadStatus::TooLong;
     if (!whole || file.bytes.size() != size) return ReadResult::Damaged;

@@ -398,7 +398,8 @@ bool Load(const std::string& path, Replay& replay, std::string* error) {
     };
     // Only a regular file is read (a pipe or a device in its place would block or never end), and the
     // magic first: nothing more of a file that is no replay is read.
-    const storage::FileRead head = storage::ReadRegularFile(path, sizeof kMagic);
+    const storage::FileRead head =
+        storage::ReadRegularFile(path, sizeof kMagic, storage::Longer::ReadItsStart);
     if (head.status != storage::ReadStatus::Ok && head.status != storage::ReadStatus::TooLong)
         return refuse(head.status);
     if (head.bytes.size() < sizeof kMagic || std::memcmp(head.bytes.data(), kMagic, sizeof kMagic) != 0)

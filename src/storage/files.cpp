@@ -36,7 +36,7 @@ bool WriteAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
     return ok;
 }
 
-FileRead ReadRegularFile(const fs::path& path, size_t limit) {
+FileRead ReadRegularFile(const fs::path& path, size_t limit, Longer longer) {
     FileRead result;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -55,7 +55,12 @@ FileRead ReadRegularFile(const fs::path& path, size_t limit) {
         close(fd);
         return result;
     }
-    // One byte past the limit tells a longer file from one of exactly the limit.
+    if (static_cast<uint64_t>(st.st_size) > limit && longer == Longer::Refuse) {
+        close(fd);
+        result.status = ReadStatus::TooLong; // refused on its size, before a byte is read
+        return result;
+    }
+    // One byte past the limit tells a longer file (or one that grew since) from one of exactly the limit.
     std::vector<uint8_t>& bytes = result.bytes;
     bytes.resize(static_cast<size_t>(st.st_size) < limit ? static_cast<size_t>(st.st_size) + 1 : limit + 1);
     size_t got = 0;
@@ -74,7 +79,7 @@ FileRead ReadRegularFile(const fs::path& path, size_t limit) {
         return result;
     }
     result.status = got > limit ? ReadStatus::TooLong : ReadStatus::Ok;
-    bytes.resize(got > limit ? limit : got);
+    bytes.resize(got > limit && longer == Longer::ReadItsStart ? limit : got > limit ? 0 : got);
     return result;
 }
 

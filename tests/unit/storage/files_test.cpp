@@ -22,20 +22,29 @@ TEST(Files, ReadRegularFileKeepsToRegularFilesAndTheLimit) {
     std::ofstream(dir / "five") << "12345";
     fs::create_directory(dir / "folder");
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    using S = storage::ReadStatus;
+    using L = storage::Longer;
     struct Case {
         const char* name;
         size_t limit;
-        storage::ReadStatus status;
+        L longer;
+        S status;
         std::string bytes;
     };
-    using S = storage::ReadStatus;
+    // clang-format off
     const Case cases[] = {
-        {"five", 10, S::Ok, "12345"},    {"five", 5, S::Ok, "12345"},     {"five", 4, S::TooLong, "1234"},
-        {"five", 0, S::TooLong, ""},     {"missing", 10, S::Missing, ""}, {"folder", 10, S::NotRegular, ""},
-        {"pipe", 10, S::NotRegular, ""}, // opened, a pipe without a writer would block the start
+        {"five",    10, L::Refuse,       S::Ok,         "12345"},
+        {"five",    5,  L::Refuse,       S::Ok,         "12345"},
+        {"five",    4,  L::Refuse,       S::TooLong,    ""},     // refused on its size: nothing read
+        {"five",    4,  L::ReadItsStart, S::TooLong,    "1234"},
+        {"five",    0,  L::ReadItsStart, S::TooLong,    ""},
+        {"missing", 10, L::Refuse,       S::Missing,    ""},
+        {"folder",  10, L::Refuse,       S::NotRegular, ""},
+        {"pipe",    10, L::Refuse,       S::NotRegular, ""},     // a pipe without a writer would block the start
     };
+    // clang-format on
     for (const Case& c : cases) {
-        const storage::FileRead r = storage::ReadRegularFile(dir / c.name, c.limit);
+        const storage::FileRead r = storage::ReadRegularFile(dir / c.name, c.limit, c.longer);
         EXPECT_EQ(r.status, c.status) << c.name << " " << c.limit;
         EXPECT_EQ(r.bytes, bytesOf(c.bytes)) << c.name << " " << c.limit;
     }

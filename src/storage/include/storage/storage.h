@@ -57,11 +57,12 @@ bool WriteAtomically(const std::filesystem::path& path, std::span<const uint8_t>
 std::filesystem::path TemporaryOf(const std::filesystem::path& path);
 
 // Reads a file only when it is a regular one (a pipe or a device in its place would block or never end),
-// and at most `limit` bytes of it.
+// and at most `limit` bytes of it. Of a file longer than the limit nothing is read, unless its first
+// `limit` bytes are asked for (a record file longer than its record).
 enum class ReadStatus {
-    Ok,         // the whole file, no longer than the limit
-    TooLong,    // the file holds more than the limit: `bytes` has its first `limit` bytes
-    Missing,    // no such file
+    Ok,      // the whole file, no longer than the limit
+    TooLong, // the file holds more than the limit: `bytes` has its first `limit` bytes when asked, else none
+    Missing, // no such file
     NotRegular, // a folder, pipe, device, ...
     Unreadable, // it could not be opened or read
 };
@@ -69,6 +70,7 @@ struct FileRead {
     ReadStatus status = ReadStatus::Missing;
     std::vector<uint8_t> bytes;
 };
-FileRead ReadRegularFile(const std::filesystem::path& path, size_t limit);
+enum class Longer { Refuse, ReadItsStart };
+FileRead ReadRegularFile(const std::filesystem::path& path, size_t limit, Longer longer = Longer::Refuse);
 
 } // namespace storage
