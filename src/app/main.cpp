@@ -73,16 +73,19 @@ int main(int argc, char** argv) {
     // Without --seed every run plays differently; with it, runs repeat exactly.
     SeedRandom(options.seedGiven ? options.seed : static_cast<uint32_t>(std::random_device{}()));
     iEngineConfigure(config);
-    replay::SetStateHashSource(&GameStateHash);
+    replay::SetStateHashSource(&GameStateHash, &GameStateHashOfOtherEnding);
 
-    LoadPersistentFiles();
+    if (verifying)
+        UseFreshRecords();
+    else
+        LoadPersistentFiles();
     StartSeedTickets();
     EngineSettings settings = MakeEngineSettings();
     RunEngineLoop(settings);
     StopScoreExchange(); // a send still running when the window closed ends here
     StopSeedTickets();
     FinishRecordingAtExit();
-    OpenPlayUrl("play.url");
+    if (!verifying) OpenPlayUrl("play.url");
     WriteStateDump();
     platform::shutdown();
     if (verifying) return FinishVerification();

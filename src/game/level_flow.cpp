@@ -205,6 +205,7 @@ void TGame::gameOverPhase(Ext seconds) {
     GameOverCountdown -= seconds;
     if (GameOverCountdown >= 0) return;
     iSpriteHide(GameOverSprite);
+    NoteGameLeavesPlay();
     const auto& enterRecord = GameHooks().enterRecordIfBeaten;
     if (!(enterRecord && enterRecord(GetScore(), G.Difficulty))) {
         HideGamePictures();

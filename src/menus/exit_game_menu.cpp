@@ -40,6 +40,7 @@ void TExitGameMenu::Hide() {
 
 void TExitGameMenu::LeaveGame() {
     HideGameOverPicture();
+    NoteGameLeavesPlay();
     if (!EnterRecordIfBeaten(GetScore(), G.Difficulty)) {
         MenuCameraPose();
         Hide();

@@ -302,6 +302,12 @@ bool SaveHighScores(const HighScoreTable& table) {
     return writeRecordAtomically(RecordPath("records.dat"), &table, sizeof table);
 }
 
+void UseFreshRecords() {
+    G.Settings = GameSettings{};
+    G.EditedSettings = G.Settings;
+    G.HighScores = DefaultHighScores(true);
+}
+
 void LoadPersistentFiles() {
     storage::ChooseRecordFolderAfresh(); // for the game folder of this run
     removeStaleTemporaries();

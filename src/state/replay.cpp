@@ -51,6 +51,9 @@ EngineInput g_previousDevices;
 platform::Point g_cursor, g_previousCursor;
 // Checkpoints: the hash source, the recording's hashes and time, and the playback's.
 uint64_t (*g_stateHash)() = nullptr;
+uint64_t (*g_otherEndingHash)() = nullptr;
+// The game's hash where it left play, before the screens' answer (none while it is in play).
+std::optional<uint64_t> g_leftPlayHash;
 std::vector<uint64_t> g_checkpoints;
 int64_t g_recordedMicros = 0;
 size_t g_nextCheckpoint = 0;
@@ -61,11 +64,24 @@ uint64_t stateHash() {
     return g_stateHash ? g_stateHash() : 0;
 }
 
+// The frame's hash: in the frame the game left play, the game as it left, whatever the screens did next.
+uint64_t frameHash() {
+    return g_leftPlayHash ? *g_leftPlayHash : stateHash();
+}
+
+// Whether a recorded hash is this frame's. In the frame the game left play, a file recorded before that
+// hash was taken where the game leaves holds the state after the screens' answer instead, as the
+// player's table gave it: either answer is the same game.
+bool sameHash(uint64_t recorded) {
+    if (recorded == frameHash()) return true;
+    if (!g_leftPlayHash) return false;
+    return recorded == stateHash() || (g_otherEndingHash && recorded == g_otherEndingHash());
+}
+
 // Compares this frame's hash with the recording's when a checkpoint falls due (and at the end).
 void checkCheckpoint(const std::vector<uint64_t>& recorded, bool due) {
     if (!due || g_result.firstMismatchSecond >= 0) return;
-    const uint64_t now = stateHash();
-    if (g_nextCheckpoint >= recorded.size() || recorded[g_nextCheckpoint] != now)
+    if (g_nextCheckpoint >= recorded.size() || !sameHash(recorded[g_nextCheckpoint]))
         g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
     ++g_nextCheckpoint;
 }
@@ -231,6 +247,7 @@ void GameStarting() {
         g_result = PlaybackResult{};
         g_nextCheckpoint = 0;
         g_playedMicros = 0;
+        g_leftPlayHash.reset();
         g_mode = Mode::Playing;
         playFrame(); // this frame is the replay's first
         return;
@@ -257,6 +274,7 @@ void GameStarting() {
     g_writer.clear();
     g_checkpoints.clear();
     g_recordedMicros = 0;
+    g_leftPlayHash.reset();
     g_writer.add(g_micros, g_input); // this frame is the game's first
     g_mode = Mode::Recording;
 }
@@ -267,7 +285,8 @@ namespace {
 // as the last checkpoint (a game the program's end cut short has none: the engine's frame went on past
 // the last frame recorded, and its playback ends where the frames do).
 void finishRecording(int32_t score, int32_t level, bool leftPlay) {
-    if (leftPlay) g_checkpoints.push_back(stateHash());
+    if (leftPlay) g_checkpoints.push_back(frameHash());
+    g_leftPlayHash.reset();
     // Leaving a game clears its counters in the frame it ends; the score stands as it last stood.
     g_last.header = g_recording;
     g_last.header.score = std::max(score, g_recording.score);
@@ -285,8 +304,9 @@ void finishPlayback(bool gameInPlay, int32_t score, int32_t level) {
     g_result.ended = !g_exhausted && g_reader && g_reader->atEnd();
     g_result.score = gameInPlay ? score : std::max(score, g_result.score);
     g_result.level = gameInPlay ? level : std::max(level, g_result.level);
-    g_result.hash = stateHash();
+    g_result.hash = frameHash();
     playbackFrameEnds(true, !gameInPlay);
+    g_leftPlayHash.reset();
     g_result.micros = g_playedMicros;
     const Header& h = g_replay.header;
     if (!g_result.consistent(h))
@@ -304,7 +324,7 @@ bool FrameEnds(bool gameInPlay, int32_t score, int32_t level) {
         const int64_t before = g_recordedMicros;
         g_recordedMicros += g_micros;
         if (CheckpointDue(before, g_recordedMicros) && g_checkpoints.size() + 2 < kMaxCheckpoints)
-            g_checkpoints.push_back(stateHash());
+            g_checkpoints.push_back(frameHash());
         if (gameInPlay) {
             g_recording.score = score;
             g_recording.level = level;
@@ -339,8 +359,13 @@ void NoteFocusLost() {
     g_focusLost = true;
 }
 
-void SetStateHashSource(uint64_t (*hash)()) {
+void SetStateHashSource(uint64_t (*hash)(), uint64_t (*otherEnding)()) {
     g_stateHash = hash;
+    g_otherEndingHash = otherEnding;
+}
+
+void GameLeavesPlay() {
+    if (g_mode == Mode::Recording || g_mode == Mode::Playing) g_leftPlayHash = stateHash();
 }
 
 const PlaybackResult& LastPlayback() {

@@ -16,8 +16,12 @@ command -v curl >/dev/null || { echo "SKIP: curl is not installed"; exit 77; }
 PLAY="$WORK/game"
 make_game_folder "$GAME_DIR" "$PLAY"
 DB="sqlite:$WORK/scores.sqlite"
-# The verifier runs in a game folder of the same table as the player's.
-start_server "$SERVER" "$DB" --verifier "$GAME" --game-dir "$PLAY" --verifier-memory 0
+# The verifier runs in a game folder of its own, as on a server host: no table, no settings of the
+# player's (the player's table takes the record, which the verdict must not depend on).
+VERIFY="$WORK/verifier"
+make_game_folder "$GAME_DIR" "$VERIFY"
+rm -f "$VERIFY/data/records.dat"
+start_server "$SERVER" "$DB" --verifier "$GAME" --game-dir "$VERIFY" --verifier-memory 0
 URL=$SERVER_URL
 
 ESC=1 ENTER=28 SPACE=57 SHIFT=42 UP=200 RIGHT=205 DOWN=208
@@ -78,7 +82,7 @@ done
 stop_server
 ID=$("$ADMIN" --database "$DB" show 2 | awk -F'\t' '$4 == "verified" { print $1; exit }')
 "$ADMIN" --database "$DB" requeue "$ID" >/dev/null
-start_server "$SERVER" "$DB" --verifier "$GAME" --game-dir "$PLAY" --verifier-memory 0 --game-version 0.0.1
+start_server "$SERVER" "$DB" --verifier "$GAME" --game-dir "$VERIFY" --verifier-memory 0 --game-version 0.0.1
 i=0
 until "$ADMIN" --database "$DB" show 2 | grep -q "^$ID	.*	unverified	another game version$"; do
     i=$((i + 1)); [ $i -gt 300 ] && fail "requeued under another version: $("$ADMIN" --database "$DB" show 2)"

@@ -575,3 +575,94 @@ TEST(Replay, WatchedReplayThatBeatsTheTableEndsWithoutTheNameEntrysTexts) {
     EXPECT_EQ(flashes, 0);
     EXPECT_EQ(std::stoi(scenario::jsonValue(game.traceLines().back(), "state")), ssRecords);
 }
+
+namespace {
+
+// A table no score reaches: every entry at the highest score there is.
+std::string unbeatableRecords() {
+    std::string bytes = beatableRecords();
+    for (int e = 0; e < 30; ++e)
+        for (int b = 12; b < 16; ++b)
+            bytes[16 * e + b] = b == 15 ? '\x7f' : '\xff';
+    return bytes;
+}
+
+// What a game folder holds besides the game: its tables, its settings, its start-up record.
+struct FolderRecords {
+    const char* name;
+    std::string records;  // "" for none
+    std::string settings; // "" for none
+    std::string resume;   // "" for none
+};
+
+std::vector<FolderRecords> folderVariations() {
+    const std::string resumeInOptions("\0\x06\0\0\0\0\0\0", 8);
+    return {
+        {"no record files", "", "", ""},
+        {"a table the score enters", beatableRecords(), "", ""},
+        {"a table the score does not enter", unbeatableRecords(), "", ""},
+        {"other settings and a start-up record", unbeatableRecords(), fullScreenSettings(), resumeInOptions}};
+}
+
+void furnish(const GameFolder& game, const FolderRecords& f) {
+    if (!f.records.empty()) game.write("data/records.dat", f.records);
+    if (!f.settings.empty()) game.write("data/settings.dat", f.settings);
+    if (!f.resume.empty()) game.write("data/boss.dat", f.resume);
+}
+
+// Whether the folder's record files are as they were furnished (none written, none changed or removed).
+bool untouched(const GameFolder& game, const FolderRecords& f) {
+    return game.read("data/records.dat") == f.records && game.read("data/settings.dat") == f.settings &&
+           game.read("data/boss.dat") == f.resume;
+}
+
+} // namespace
+
+// A replay's verdict and final hash depend on the file and the game's rules only: the same game recorded
+// in folders whose tables it enters or not verifies as consistent with one hash in each of those folders
+// and in one with other settings and a start-up record (whose keys make another game of the same script
+// when recorded there), and the verifier reads and writes none of the folder's record files; both
+// where the game is left through the leave question and where it ends with the game over.
+TEST(Replay, VerdictAndHashAreTheSameInEveryGameFolder) {
+    struct Game {
+        const char* name;
+        std::string script;
+        int frames;
+    };
+    std::vector<Game> games;
+    {
+        int frames = 0;
+        std::string script = playedGame(1, &frames);
+        games.push_back({"left through the question", script, frames});
+        Script idle;
+        const int started = startGame(idle, 5, 2); // two ships, flown nowhere: shot down
+        games.push_back({"ended by the game over", idle.str(), started + 2400});
+    }
+    const std::vector<FolderRecords> folders = folderVariations();
+    for (const Game& g : games) {
+        std::string gameHash; // the players with the default settings play the same game
+        for (const FolderRecords& recordedIn : folders) {
+            std::string hash = recordedIn.settings.empty() ? gameHash : "";
+            GameFolder player;
+            furnish(player, recordedIn);
+            ASSERT_EQ(player.run(g.frames, g.script, {"--record rec.nvr"}), 0) << player.read("stderr.txt");
+            const std::string file = player.read("rec.nvr");
+            ASSERT_FALSE(file.empty()) << g.name << ", " << recordedIn.name;
+            for (const FolderRecords& verifiedIn : folders) {
+                GameFolder verifier;
+                furnish(verifier, verifiedIn);
+                verifier.write("rec.nvr", file);
+                const std::string where = std::string(g.name) + ", recorded with " + recordedIn.name +
+                                          ", verified with " + verifiedIn.name;
+                EXPECT_EQ(verifier.run(100000, "", {"--verify rec.nvr > out.txt"}), 0)
+                    << where << ": " << verifier.read("out.txt");
+                const std::string out = verifier.read("out.txt");
+                EXPECT_EQ(scenario::jsonValue(out, "verdict"), "\"consistent\"") << where << ": " << out;
+                if (hash.empty()) hash = scenario::jsonValue(out, "hash");
+                EXPECT_EQ(scenario::jsonValue(out, "hash"), hash) << where;
+                EXPECT_TRUE(untouched(verifier, verifiedIn)) << where << ": the verifier keeps to the file";
+            }
+            if (recordedIn.settings.empty()) gameHash = hash;
+        }
+    }
+}

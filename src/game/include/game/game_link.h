@@ -91,3 +91,9 @@ struct GameSummary {
 GameSummary SummarizeGame();
 // The hash of the whole state of the game's rules (TGame::StateHash), 0 before the first game.
 uint64_t GameStateHash();
+// The game leaves play (its game over ran out, or the player left it), before the screens answer: the
+// replay takes the hash of the game's end here.
+void NoteGameLeavesPlay();
+// After the game left play: the hash with the counters the table's other answer would have left (kept
+// for the name entry, or cleared for the main menu).
+uint64_t GameStateHashOfOtherEnding();

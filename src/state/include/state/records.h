@@ -84,6 +84,9 @@ std::string RecordPath(const std::string& name); // name: "settings.dat", "recor
 
 // Start-up load of the three files, with repairs (see persistent.cpp).
 void LoadPersistentFiles();
+// The settings and tables of a fresh installation, read from no file and written to none: a replay
+// verified plays in a game of its own, whatever record files the folder it runs in holds.
+void UseFreshRecords();
 bool SaveSettings(const GameSettings& settings); // false when the write failed (reported on stderr)
 bool SaveHighScores(const HighScoreTable& table);
 // Repairs values a damaged file may hold; returns true when something changed.
