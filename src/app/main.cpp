@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     // Without --seed every run plays differently; with it, runs repeat exactly.
     SeedRandom(options.seedGiven ? options.seed : static_cast<uint32_t>(std::random_device{}()));
     iEngineConfigure(config);
-    replay::SetStateHashSource(&GameStateHash, &GameStateHashOfOtherEnding);
+    replay::SetStateHashSource(&GameStateHash);
 
     if (verifying)
         UseFreshRecords();

@@ -79,12 +79,7 @@ public:
     // A 64-bit hash of everything the rules read and write: counters, timers, banners, every object's
     // place and state, the random generator's position and the bodies as the physics sees them. Two runs
     // of a game agree frame by frame exactly when their hashes do.
-    // The counters a state hash may take instead of the game's own (score, level, lives).
-    struct Counters {
-        int32_t score = 0, level = 0, lives = 0;
-    };
     uint64_t StateHash() const;
-    uint64_t StateHash(const Counters& counters) const;
     void StartLevel();
     GamePhase Phase() const;
 

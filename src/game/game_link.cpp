@@ -171,22 +171,8 @@ uint64_t GameStateHash() {
     return game ? game->StateHash() : 0;
 }
 
-namespace {
-TGame::Counters g_countersAtLeaving; // as they stood when the game last left play
-} // namespace
-
 void NoteGameLeavesPlay() {
-    g_countersAtLeaving = {GetScore(), GetLevel(), GetLives()};
     replay::GameLeavesPlay();
-}
-
-uint64_t GameStateHashOfOtherEnding() {
-    const TGame* game = builtGame();
-    if (!game) return 0;
-    const TGame::Counters cleared{0, 0, 3}; // as ResetCounters leaves them
-    const bool isCleared = game->GetScore() == cleared.score && game->GetLevel() == cleared.level &&
-                           game->GetLives() == cleared.lives;
-    return game->StateHash(isCleared ? g_countersAtLeaving : cleared);
 }
 
 GameSummary SummarizeGame() {

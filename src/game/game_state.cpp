@@ -138,12 +138,8 @@ void TGame::resetForNewGame() {
 }
 
 uint64_t TGame::StateHash() const {
-    return StateHash({GetScore(), GetLevel(), GetLives()});
-}
-
-uint64_t TGame::StateHash(const Counters& counters) const {
     StateHasher h;
-    h.add(counters.score), h.add(counters.level), h.add(counters.lives), h.add(Terrain);
+    h.add(GetScore()), h.add(GetLevel()), h.add(GetLives()), h.add(Terrain);
     h.add(WaveTimer), h.add(BonusTimer), h.add(EnemyTimer);
     h.add(GameOver), h.add(HeroEntering), h.add(CompleteBanner), h.add(LevelBanner), h.add(FlyOutPos);
     h.add(GameOverCountdown), h.add(TimeLeft), h.add(TimeTotal), h.add(ManyoTimer), h.add(ShieldTimer);

@@ -51,7 +51,6 @@ EngineInput g_previousDevices;
 platform::Point g_cursor, g_previousCursor;
 // Checkpoints: the hash source, the recording's hashes and time, and the playback's.
 uint64_t (*g_stateHash)() = nullptr;
-uint64_t (*g_otherEndingHash)() = nullptr;
 // The game's hash where it left play, before the screens' answer (none while it is in play).
 std::optional<uint64_t> g_leftPlayHash;
 std::vector<uint64_t> g_checkpoints;
@@ -69,19 +68,10 @@ uint64_t frameHash() {
     return g_leftPlayHash ? *g_leftPlayHash : stateHash();
 }
 
-// Whether a recorded hash is this frame's. In the frame the game left play, a file recorded before that
-// hash was taken where the game leaves holds the state after the screens' answer instead, as the
-// player's table gave it: either answer is the same game.
-bool sameHash(uint64_t recorded) {
-    if (recorded == frameHash()) return true;
-    if (!g_leftPlayHash) return false;
-    return recorded == stateHash() || (g_otherEndingHash && recorded == g_otherEndingHash());
-}
-
 // Compares this frame's hash with the recording's when a checkpoint falls due (and at the end).
 void checkCheckpoint(const std::vector<uint64_t>& recorded, bool due) {
     if (!due || g_result.firstMismatchSecond >= 0) return;
-    if (g_nextCheckpoint >= recorded.size() || !sameHash(recorded[g_nextCheckpoint]))
+    if (g_nextCheckpoint >= recorded.size() || recorded[g_nextCheckpoint] != frameHash())
         g_result.firstMismatchSecond = g_playedMicros / 1'000'000;
     ++g_nextCheckpoint;
 }
@@ -359,9 +349,8 @@ void NoteFocusLost() {
     g_focusLost = true;
 }
 
-void SetStateHashSource(uint64_t (*hash)(), uint64_t (*otherEnding)()) {
+void SetStateHashSource(uint64_t (*hash)()) {
     g_stateHash = hash;
-    g_otherEndingHash = otherEnding;
 }
 
 void GameLeavesPlay() {

@@ -94,6 +94,3 @@ uint64_t GameStateHash();
 // The game leaves play (its game over ran out, or the player left it), before the screens answer: the
 // replay takes the hash of the game's end here.
 void NoteGameLeavesPlay();
-// After the game left play: the hash with the counters the table's other answer would have left (kept
-// for the name entry, or cleared for the main menu).
-uint64_t GameStateHashOfOtherEnding();

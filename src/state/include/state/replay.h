@@ -30,11 +30,8 @@ bool FrameEnds(bool gameInPlay, int32_t score, int32_t level);
 void FinishRecording(int32_t score, int32_t level);
 
 // The game's state hash (the game sets it: the state module sits below the game), taken for the
-// replay's checkpoints while a game is recorded and compared with them while it plays back. `otherEnding`
-// hashes the game as it stands after it left play with the counters the screens' other answer would
-// have left (the high-score table entered or not): files recorded before the hash of a game that leaves
-// play was taken where it leaves hold either, whichever the player's table chose.
-void SetStateHashSource(uint64_t (*hash)(), uint64_t (*otherEnding)() = nullptr);
+// replay's checkpoints while a game is recorded and compared with them while it plays back.
+void SetStateHashSource(uint64_t (*hash)());
 // The game leaves play here (the game over has run its course, or the player left through the
 // question), before the screens answer it: the hash of this game's end is taken now, so that what the
 // screens do next (the name entry, or the counters cleared for the main menu, as the local table
