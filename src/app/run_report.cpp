@@ -14,6 +14,7 @@
 #include "menus/record_input_menu.h"
 #include "platform/platform.h"
 #include "state/shared_state.h"
+#include "state/video_switches.h"
 
 namespace {
 
@@ -136,15 +137,16 @@ void WriteStateDump() {
     const GameSettings& s = G.Settings;
     std::ostringstream o;
     bool first = true;
-    o << "{\n\"ScreenState\": " << int(G.ScreenState) << ",\n\"Settings\": {"
-      << "\"WindowMode\": " << int(s.WindowMode) << ", \"VideoSwitch1\": " << int(s.VideoSwitch1)
-      << ", \"VideoSwitch2\": " << int(s.VideoSwitch2) << ", \"Resolution\": " << int(s.Resolution)
-      << ", \"ColourDepth\": " << int(s.ColourDepth) << ", \"EffectsVolume\": " << s.EffectsVolume
-      << ", \"MusicVolume\": " << s.MusicVolume << ", \"Country\": " << jsonString(s.Country.str())
-      << ", \"HotkeyCode\": " << int(s.HotkeyCode) << ", \"HotkeyShift\": " << int(s.HotkeyShift)
-      << ", \"HotkeyAlt\": " << int(s.HotkeyAlt) << ", \"HotkeyCtrl\": " << int(s.HotkeyCtrl)
-      << ", \"KeyRight\": " << s.KeyRight << ", \"KeyLeft\": " << s.KeyLeft << ", \"KeyUp\": " << s.KeyUp
-      << ", \"KeyDown\": " << s.KeyDown << ", \"KeyFire\": " << s.KeyFire << "},\n\"HighScores\": [";
+    o << "{\n\"ScreenState\": " << int(G.ScreenState) << ",\n\"Settings\": {";
+    for (const VideoSwitch& sw : kVideoSwitches)
+        o << "\"" << sw.Name << "\": " << int(s.*sw.Field) << ", ";
+    o << "\"Resolution\": " << int(s.Resolution) << ", \"ColourDepth\": " << int(s.ColourDepth)
+      << ", \"EffectsVolume\": " << s.EffectsVolume << ", \"MusicVolume\": " << s.MusicVolume
+      << ", \"Country\": " << jsonString(s.Country.str()) << ", \"HotkeyCode\": " << int(s.HotkeyCode)
+      << ", \"HotkeyShift\": " << int(s.HotkeyShift) << ", \"HotkeyAlt\": " << int(s.HotkeyAlt)
+      << ", \"HotkeyCtrl\": " << int(s.HotkeyCtrl) << ", \"KeyRight\": " << s.KeyRight
+      << ", \"KeyLeft\": " << s.KeyLeft << ", \"KeyUp\": " << s.KeyUp << ", \"KeyDown\": " << s.KeyDown
+      << ", \"KeyFire\": " << s.KeyFire << "},\n\"HighScores\": [";
     for (int d = 0; d < 3; ++d) {
         o << (d ? ",\n  [" : "\n  [");
         for (int n = 1; n <= 10; ++n) {

@@ -8,32 +8,19 @@ namespace {
 constexpr float kLeaveX = 400;
 constexpr float kMass = 100;
 
-// The five prizes are tokens of one shape and share the first prize's hull.
-// clang-format off
-constexpr BonusKind kKinds[10] = {
-    {"",          "",             "",              BonusEffect::Prize,     0},
-    {"Life",      "Life_.spg",    "sound\\9.wav",  BonusEffect::ExtraShip, 0},
-    {"Manyo",     "Manyo_.spg",   "sound\\10.wav", BonusEffect::Speed,     0},
-    {"Shild",     "Shild_.spg",   "sound\\10.wav", BonusEffect::Shield,    0},
-    {"UpGrade",   "UpGrade_.spg", "sound\\10.wav", BonusEffect::Upgrade,   0},
-    {"Prise10",   "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     10},
-    {"Prise50",   "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     50},
-    {"Prise100",  "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     100},
-    {"Prise500",  "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     500},
-    {"Prise1000", "Prise10_.spg", "sound\\10.wav", BonusEffect::Prize,     1000},
-};
-// clang-format on
+// What an unknown kind is: nothing to load and worth nothing.
+constexpr BonusKind kNoKind{"", "", "", BonusEffect::Prize, 0};
 
 } // namespace
 
 const BonusKind& TBonus::KindOf(int kind) {
-    return kKinds[kind >= 1 && kind <= 9 ? kind : 0];
+    return kind >= 1 && kind <= game_kinds::kBonusKindCount ? game_kinds::kBonusKinds[kind - 1] : kNoKind;
 }
 
 void TBonus::makeResources() {
     const BonusKind& kind = KindOf(Kind);
     PickupSound = iSoundCreate(kind.PickupSound, 0);
-    Body = iBodySGCreate(ModelName(kind.CollisionModel, ""), kMass);
+    Body = iBodySGCreate(ModelName(kind.Hull, "_.spg"), kMass);
     iBodyEulerOrientationSet(Body, 0, 180, 0, "xyz", -1);
     MakeParts(Parts, ModelName(kind.Name, ".x"), Body);
     ShowParts(Parts);

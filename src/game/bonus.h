@@ -2,24 +2,10 @@
 #pragma once
 
 #include "game/game_types.h"
+#include "game_kinds/kinds.h"
 
-// What a bonus does for the ship that collects it.
-enum class BonusEffect : uint8_t {
-    ExtraShip, // one more ship, without an upper limit
-    Speed,     // double steering speed for the rest of the level (its icon shows for 10 s)
-    Shield,    // 10 s against enemy shots
-    Upgrade,   // one more gun, up to three
-    Prize,     // points
-};
-
-// The nine kinds: an extra life, the speed bonus, the shield, a weapon upgrade, five prizes.
-struct BonusKind {
-    const char* Name;           // also the model "data\<name>.x"
-    const char* CollisionModel; // the five prizes share the first prize's hull
-    const char* PickupSound;
-    BonusEffect Effect;
-    int32_t Points; // a prize's worth
-};
+using game_kinds::BonusEffect;
+using game_kinds::BonusKind;
 
 class TBonus {
 public:
@@ -32,7 +18,7 @@ public:
     Slots<iHandle, 4> HeroPairs{};
     iHandle PickupSound = 0;
 
-    static const BonusKind& KindOf(int kind); // 1..9
+    static const BonusKind& KindOf(int kind); // 1..kBonusKindCount; a kind without effect else
 
     void Init(int kind); // after the hero exists
     void Recreate();     // after an engine restart: new handles, same place and state

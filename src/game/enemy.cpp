@@ -6,6 +6,7 @@
 #include "engine/engine_ext.h"
 #include "game/entity_kit.h"
 #include "game/game.h"
+#include "game_kinds/kinds.h"
 #include "state/random.h"
 #include "state/shared_state.h"
 
@@ -29,29 +30,13 @@ EffectSettings debrisSettings(int piece, float lifeTime) {
             {15, 15},     {60, 60}};
 }
 
-// Orientation of a model in degrees about x, y and z.
-struct Attitude {
-    float A, B, C;
-};
+using game_kinds::Attitude;
+using game_kinds::EnemyKind;
+using game_kinds::EnemyShape;
 
-// What tells the twelve kinds apart besides their models: how the model is turned in flight, whether it
-// trails exhaust fire, whether it is a disc standing on edge (it tumbles about one axis only) and whether
-// its collision hull may be missing from the game folder (then the first dart's serves).
-struct EnemyKind {
-    Attitude Flight;
-    bool Exhaust;
-    bool Disc;
-    bool HullFallback;
-};
-constexpr EnemyKind kDart{{0, 180, 0}, true, false, false};   // kinds 1-3: turned round
-constexpr EnemyKind kFighter{{0, 0, 0}, false, false, false}; // kinds 4-6
-constexpr EnemyKind kDisc{{0, 0, -90}, true, true, false};    // kinds 7-9: on edge
-constexpr EnemyKind kCruiser{{0, 0, 0}, true, false, true};   // kinds 10-12: far wider than a dart
-constexpr EnemyKind kKinds[13] = {kDart, kDart, kDart, kDart,    kFighter, kFighter, kFighter,
-                                  kDisc, kDisc, kDisc, kCruiser, kCruiser, kCruiser};
-
+// An unknown kind flies as the first.
 const EnemyKind& kindOf(int kind) {
-    return kKinds[kind >= 1 && kind <= 12 ? kind : 0];
+    return game_kinds::kEnemyKinds[kind >= 1 && kind <= game_kinds::kEnemyKindCount ? kind - 1 : 0];
 }
 
 Attitude flightAttitude(int kind) {
@@ -61,7 +46,7 @@ Attitude flightAttitude(int kind) {
 // The fall turns the wreck about two axes (the discs only about one).
 Attitude fallAttitude(int kind, Ext a1, Ext a2) {
     const EnemyKind& k = kindOf(kind);
-    return {static_cast<float>(a1), k.Flight.B, k.Disc ? 90 : static_cast<float>(a2)};
+    return {static_cast<float>(a1), k.Flight.B, k.Shape == EnemyShape::Disc ? 90 : static_cast<float>(a2)};
 }
 
 void orient(iHandle body, const Attitude& a) {
@@ -77,8 +62,9 @@ int currentDifficulty() {
 // The three largest kinds are cruisers far wider than the first dart: with the dart's hull only their
 // middle could be hit while their wings stand plainly on screen.
 std::string EnemyCollisionModel(int kind) {
-    const std::string own = "data\\Mon#" + std::to_string(kind) + "_.spg";
-    if (kindOf(kind).HullFallback && !iEngineGameFileExists(own.c_str())) return "data\\Mon#1_.spg";
+    const std::string own = ModelName(game_kinds::kEnemyModelPrefix, kind, "_.spg").Text;
+    if (kindOf(kind).HullFallback && !iEngineGameFileExists(own.c_str()))
+        return ModelName(game_kinds::kEnemyModelPrefix, 1, "_.spg").Text;
     return own;
 }
 
@@ -91,10 +77,10 @@ bool TEnemy::HasExhaust() const {
 }
 
 void TEnemy::makeResources(float debrisLife) {
-    ExplosionSound = iSoundCreate("sound\\2.wav", 0);
+    ExplosionSound = iSoundCreate(game_kinds::kEnemyExplosionSound, 0);
     Body = iBodySGCreate(EnemyCollisionModel(Kind).c_str(), kMass);
     iBodyEnable(Body);
-    MakeParts(Parts, ModelName("Mon#", Kind, ".x"), Body);
+    MakeParts(Parts, ModelName(game_kinds::kEnemyModelPrefix, Kind, ".x"), Body);
     ShowParts(Parts);
     TGame& game = Game();
     for (int i = 1; i <= kHeroMissiles; ++i)

@@ -32,8 +32,8 @@ enum class GamePhase { GameOver, HeroEntering, LevelBanner, LevelComplete, Play 
 class TGame {
 public:
     using WallPool = Pool<TWall, 8, 8>;
-    using EnemyPool = Pool<TEnemy, 12, 3>;
-    using BonusPool = Pool<TBonus, 9, 3>;
+    using EnemyPool = Pool<TEnemy, game_kinds::kEnemyKindCount, 3>;
+    using BonusPool = Pool<TBonus, game_kinds::kBonusKindCount, 3>;
 
     Slots<Slots<iHandle, 4>, 3> TerrainMeshes{};
     Slots<Slots<iVector, 4>, 3> TerrainPos{};
@@ -156,8 +156,8 @@ bool StepBanner(Banner& banner, Ext growStep, Ext pulseStep);
 void RaiseBanner(Banner& banner);
 
 // The spawners' draws, each from the program's one random generator.
-int DrawWavePattern(int level);               // 7..14; fewer layouts on the first two levels
-int DrawEnemyKind(int level);                 // 1..12; three more kinds with each of the first levels
+int DrawWavePattern(int level); // 7..14; fewer layouts on the first two levels
+int DrawEnemyKind(int level);   // 1..kEnemyKindCount; three more kinds with each of the first levels
 Ext DrawWaveInterval(int pattern, int level); // seconds to the next wave, shorter as levels go on
 Ext EnemyInterval(int difficulty, int level); // seconds to the next enemy
 Ext DrawBonusInterval();                      // seconds to the next free-flying bonus

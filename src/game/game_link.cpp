@@ -80,7 +80,7 @@ std::string MissingRuleFile() {
     for (int n = 1; n <= TGame::EnemyPool::kKinds; ++n)
         files.push_back(EnemyCollisionModel(n));
     for (int n = 1; n <= TGame::BonusPool::kKinds; ++n)
-        files.push_back(ModelName(TBonus::KindOf(n).CollisionModel, "").Text);
+        files.push_back(ModelName(TBonus::KindOf(n).Hull, "_.spg").Text);
     for (std::string& f : files) {
         if (iEngineGameFileExists(f.c_str())) continue;
         for (char& c : f)

@@ -41,7 +41,7 @@ constexpr KindDraw kFixed(int kind) {
     return {kind, 1, 0};
 }
 constexpr KindDraw kAnyWall{1, 6, 0};
-constexpr KindDraw kAnyBonus{1, 9, 0};
+constexpr KindDraw kAnyBonus{1, game_kinds::kBonusKindCount, 0};
 
 // One object of a wave: a wall or a bonus of the kind drawn, at (x, y), its height as given.
 constexpr WaveObject W(KindDraw kind, float x, float y, Height height = Height::Fixed) {
@@ -100,9 +100,8 @@ float drawHeight(const WaveObject& o, int shared) {
 
 // Layouts on offer by level: the two simple ones at first, two more on the second level, all from the third.
 constexpr int kPatternsOnLevel[] = {0, 2, 4};
-// Enemy kinds on offer: three more with each of the first levels, all twelve from the fourth.
+// Enemy kinds on offer: three more with each of the first levels, all of them from the fourth.
 constexpr int kEnemyKindsPerLevel = 3;
-constexpr int kEnemyKinds = 12;
 
 constexpr float kEntryX = -500;
 
@@ -114,7 +113,7 @@ int DrawWavePattern(int level) {
 }
 
 int DrawEnemyKind(int level) {
-    return 1 + Random(std::clamp(kEnemyKindsPerLevel * level, 3, kEnemyKinds));
+    return 1 + Random(std::clamp(kEnemyKindsPerLevel * level, 3, game_kinds::kEnemyKindCount));
 }
 
 Ext DrawWaveInterval(int pattern, int level) {

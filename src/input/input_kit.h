@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "menus/main_menu.h"
 #include "menus/screen_kit.h"
+#include "state/shared_state.h"
 
 namespace screen {
 
@@ -20,6 +22,14 @@ int heldModifiers();
 
 // The game stops under the pause picture (ssPaused) or under the leave question (ssLeaveGameConfirm).
 void pauseInto(uint8_t state);
+
+// ---- Screens --------------------------------------------------------------------------------------------
+// Back to the main menu from a screen over it (Escape, its back button, its main-menu item clicked again):
+// the select sound, the side panels out, the main menu's state, and the screen hidden.
+template <typename Screen> void backToMenuFrom(Screen& screen) {
+    G.MainMenu->BackToMenu();
+    screen.Hide();
+}
 
 // ---- Pointer ---------------------------------------------------------------------------------------------
 // Moves a highlight to `item`, with the move sound when it was elsewhere.

@@ -18,6 +18,9 @@ namespace {
 
 namespace layout = menu_layout::options;
 
+// Every switch has its two markers in the layout, in the order of the switches.
+static_assert(std::size(layout::kMarkers) == 2 * kVideoSwitchCount);
+
 constexpr const char* kResolutions[3] = {"640x480", "800x600", "1024x768"};
 
 // Small prints: capitals about half a print unit tall (10 pixels at 640 x 480), a third of a unit apart.
@@ -195,11 +198,10 @@ void TOptMenu::Apply() {
     const GameSettings& current = G.Settings;
     SaveSettings(edited);
     if (!iSoundPlaying(G.MusicTracks[0])) PlayMusic("1");
-    const bool displayChanged =
-        edited.WindowMode != current.WindowMode || edited.VideoSwitch1 != current.VideoSwitch1 ||
-        edited.VideoSwitch2 != current.VideoSwitch2 ||
-        (edited.WindowMode == 0 &&
-         (edited.Resolution != current.Resolution || edited.ColourDepth != current.ColourDepth));
+    bool displayChanged = edited.WindowMode == 0 && (edited.Resolution != current.Resolution ||
+                                                     edited.ColourDepth != current.ColourDepth);
+    for (const VideoSwitch& sw : kVideoSwitches)
+        displayChanged |= sw.RestartsDisplay && edited.*sw.Field != current.*sw.Field;
     // In a window a new resolution is the window's new size, at once and at the next start.
     const bool resized = !displayChanged && edited.WindowMode == 1 && edited.Resolution != current.Resolution;
     G.RestartNeeded = 0;
@@ -216,9 +218,9 @@ void TOptMenu::Apply() {
 }
 
 void TOptMenu::FlipVideoRow(VideoRow row) {
-    uint8_t& value = row == VideoRow::WindowMode ? G.EditedSettings.WindowMode
-                     : row == VideoRow::Switch1  ? G.EditedSettings.VideoSwitch1
-                                                 : G.EditedSettings.VideoSwitch2;
+    const VideoSwitch* sw = VideoSwitchOn(ItemCode(row));
+    if (sw == nullptr) return;
+    uint8_t& value = G.EditedSettings.*sw->Field;
     value = value ? 0 : 1;
 }
 
@@ -276,13 +278,13 @@ void TOptMenu::UpdatePage1() {
     for (int r = 0; r < 5; ++r)
         ShowMesh(VideoRows[r], Highlight == r + 1);
     const GameSettings& e = G.EditedSettings;
-    // Row 1 shows "on" with its right marker, rows 4 and 5 with their left one.
-    iMeshAlphaSet(Markers[0], e.WindowMode ? 1.0f : 0.0f);
-    iMeshAlphaSet(Markers[1], e.WindowMode ? 0.0f : 1.0f);
-    iMeshAlphaSet(Markers[2], e.VideoSwitch1 ? 0.0f : 1.0f);
-    iMeshAlphaSet(Markers[3], e.VideoSwitch1 ? 1.0f : 0.0f);
-    iMeshAlphaSet(Markers[4], e.VideoSwitch2 ? 0.0f : 1.0f);
-    iMeshAlphaSet(Markers[5], e.VideoSwitch2 ? 1.0f : 0.0f);
+    // Each switch lights one of its two markers: the one its row names for "on", or the other.
+    for (int i = 0; i < kVideoSwitchCount; ++i) {
+        const VideoSwitch& sw = kVideoSwitches[i];
+        const bool rightLit = (e.*sw.Field != 0) == (sw.On == OnMarker::Right);
+        iMeshAlphaSet(Markers[2 * i], rightLit ? 1.0f : 0.0f);
+        iMeshAlphaSet(Markers[2 * i + 1], rightLit ? 0.0f : 1.0f);
+    }
 
     const long double step = FadeStep();
     const bool onResolution = Highlight == VideoRow::Resolution, onDepth = Highlight == VideoRow::ColourDepth;

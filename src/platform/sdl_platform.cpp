@@ -11,6 +11,7 @@
 #include "backend.h"
 #include "keymap.h"
 #include "log/log.h"
+#include "platform/scan_codes.h"
 
 extern char** environ;
 
@@ -357,7 +358,7 @@ private:
         if (e.key.repeat) return false;
         int code = directInputCode(e.key.keysym.scancode);
         bool down = e.type == SDL_KEYDOWN;
-        if (code == 56 || code == 184) altDown_ = down;
+        if (code == scan::LAlt || code == scan::RAlt) altDown_ = down;
         Window* hw = nullptr;
         int id = 0;
         if (down &&

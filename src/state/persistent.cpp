@@ -7,7 +7,6 @@
 // never leaves half a file; a failed write leaves the game running on its values in memory.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "state/notice.h"
 #include "state/records.h"
 #include "state/shared_state.h"
+#include "state/video_switches.h"
 #include "storage/storage.h"
 
 namespace fs = std::filesystem;
@@ -53,52 +53,27 @@ namespace {
 
 enum class ReadResult { Missing, Damaged, Ok };
 
-// Reads the first record of a file; a longer file is read only as far as its first record. Only a
-// regular file is opened at all: a pipe or a device in its place would block the start or never end.
+// Reads the first record of a file; a longer file is read only as far as its first record.
 ReadResult readRecord(const std::string& path, void* record, size_t size) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Damaged;
-    if (!S_ISREG(st.st_mode)) return ReadResult::Damaged;
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ReadResult::Damaged;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode); // it may have changed since the stat
-    size_t got = 0;
-    while (regular && got < size) {
-        ssize_t n = read(fd, static_cast<char*>(record) + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    close(fd);
-    return regular && got == size ? ReadResult::Ok : ReadResult::Damaged;
-}
-
-std::string tempPath(const std::string& path) {
-    return path + ".tmp";
+    const storage::FileRead file = storage::ReadRegularFile(path, size, storage::Longer::ReadItsStart);
+    if (file.status == storage::ReadStatus::Missing) return ReadResult::Missing;
+    const bool whole = file.status == storage::ReadStatus::Ok || file.status == storage::ReadStatus::TooLong;
+    if (!whole || file.bytes.size() != size) return ReadResult::Damaged;
+    std::memcpy(record, file.bytes.data(), size);
+    return ReadResult::Ok;
 }
 
 bool writeRecordAtomically(const std::string& path, const void* record, size_t size) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    std::string tmp = tempPath(path);
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) ok = std::fwrite(record, 1, size, f) == size;
-    if (ok) ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    if (f && std::fclose(f) != 0) ok = false;
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
-        nv::log(nv::Level::Warn, "records", "could not write %s (%s); going on with the values in memory",
-                path.c_str(), std::strerror(error));
-        std::remove(tmp.c_str());
-        // The player is told on screen too, once for each folder: the scores of this session will not
-        // outlast it.
-        static std::set<std::string> told;
-        if (told.insert(fs::path(path).parent_path().string()).second)
-            ShowNotice("Scores and settings cannot be saved: " + std::string(std::strerror(error)));
-    }
-    return ok;
+    if (storage::WriteAtomically(path, {static_cast<const uint8_t*>(record), size})) return true;
+    const int error = errno;
+    nv::log(nv::Level::Warn, "records", "could not write %s (%s); going on with the values in memory",
+            path.c_str(), std::strerror(error));
+    // The player is told on screen too, once for each folder: the scores of this session will not
+    // outlast it.
+    static std::set<std::string> told;
+    if (told.insert(fs::path(path).parent_path().string()).second)
+        ShowNotice("Scores and settings cannot be saved: " + std::string(std::strerror(error)));
+    return false;
 }
 
 // Renames without ever replacing an existing file (false with EEXIST when the name is taken).
@@ -174,7 +149,7 @@ std::string sourcePath(const std::string& name) {
 void removeStaleTemporaries() {
     for (const fs::path& dir : {storage::GameRecordFolder(), storage::UserRecordFolder()})
         for (const char* name : {"settings.dat", "records.dat"}) {
-            std::string tmp = tempPath((dir / name).string());
+            const fs::path tmp = storage::TemporaryOf(dir / name);
             struct stat st;
             if (lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(tmp.c_str());
         }
@@ -237,46 +212,37 @@ bool repairKeys(GameSettings& s) {
     return changed;
 }
 
-void loadSettings() {
-    std::string path = sourcePath("settings.dat");
-    GameSettings settings;
-    switch (readRecord(path, &settings, sizeof settings)) {
+// Loads one record file into `into`: repaired when read whole, else the defaults, written at once (but never
+// over a damaged file that could not be kept aside: the player may want it back).
+template <typename Record>
+void loadRecord(const char* name, const char* what, Record& into, const Record& defaults,
+                bool (*repair)(Record&), bool (*save)(const Record&)) {
+    const std::string path = sourcePath(name);
+    Record record;
+    switch (readRecord(path, &record, sizeof record)) {
     case ReadResult::Ok:
-        RepairSettings(settings);
-        G.Settings = settings;
+        repair(record);
+        into = record;
         break;
     case ReadResult::Damaged:
-        G.Settings = GameSettings{};
-        // A damaged file that could not be moved is never written over: the player may want it back.
-        if (reportDamaged(path, "settings file") || path != RecordPath("settings.dat"))
-            SaveSettings(G.Settings);
+        into = defaults;
+        if (reportDamaged(path, what) || path != RecordPath(name)) save(into);
         break;
     case ReadResult::Missing:
-        G.Settings = GameSettings{};
-        SaveSettings(G.Settings);
+        into = defaults;
+        save(into);
         break;
     }
+}
+
+void loadSettings() {
+    loadRecord("settings.dat", "settings file", G.Settings, GameSettings{}, RepairSettings, SaveSettings);
     G.EditedSettings = G.Settings;
 }
 
 void loadHighScores() {
-    std::string path = sourcePath("records.dat");
-    HighScoreTable table;
-    switch (readRecord(path, &table, sizeof table)) {
-    case ReadResult::Ok:
-        RepairHighScores(table);
-        G.HighScores = table;
-        break;
-    case ReadResult::Damaged:
-        G.HighScores = DefaultHighScores(true);
-        if (reportDamaged(path, "high-score file") || path != RecordPath("records.dat"))
-            SaveHighScores(G.HighScores);
-        break;
-    case ReadResult::Missing:
-        G.HighScores = DefaultHighScores(true);
-        SaveHighScores(G.HighScores);
-        break;
-    }
+    loadRecord("records.dat", "high-score file", G.HighScores, DefaultHighScores(true), RepairHighScores,
+               SaveHighScores);
 }
 
 // The one-shot start-up record: read once, then removed. A short one is simply removed.
@@ -286,10 +252,7 @@ void loadResume() {
         ResumeSnapshot snap;
         ReadResult r = readRecord(path, &snap, sizeof snap);
         if (r == ReadResult::Missing) continue;
-        if (r == ReadResult::Ok) {
-            G.Resume = snap;
-            SetScreenState(snap.StartState);
-        }
+        if (r == ReadResult::Ok) SetScreenState(snap.StartState); // its other bytes say nothing we use
         std::error_code ec;
         fs::remove(path, ec);
         return;
@@ -304,12 +267,15 @@ std::string RecordPath(const std::string& name) {
 
 bool RepairSettings(GameSettings& s) {
     bool changed = false;
-    for (uint8_t* f :
-         {&s.WindowMode, &s.VideoSwitch1, &s.VideoSwitch2, &s.HotkeyShift, &s.HotkeyAlt, &s.HotkeyCtrl}) {
-        uint8_t v = flag(*f);
-        changed |= v != *f;
-        *f = v;
-    }
+    auto repairFlag = [&](uint8_t& f) {
+        const uint8_t v = flag(f);
+        changed |= v != f;
+        f = v;
+    };
+    for (const VideoSwitch& sw : kVideoSwitches)
+        repairFlag(s.*sw.Field);
+    for (uint8_t* f : {&s.HotkeyShift, &s.HotkeyAlt, &s.HotkeyCtrl})
+        repairFlag(*f);
     if (s.Resolution > 2) s.Resolution = 1, changed = true;
     if (s.ColourDepth > 1) s.ColourDepth = 0, changed = true;
     changed |= clampTo(s.EffectsVolume, 0, 100);

@@ -1,15 +1,12 @@
 #include "state/replay_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+
+#include "storage/storage.h"
 
 namespace replay {
 
@@ -386,57 +383,30 @@ bool Decode(const std::vector<uint8_t>& bytes, Replay& r, std::string* error) {
 }
 
 bool Save(const std::string& path, const Replay& replay, std::string* error) {
-    const std::vector<uint8_t> bytes = Encode(replay);
-    std::error_code ec;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    const std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (ok) ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    if (f && std::fclose(f) != 0) ok = false;
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        if (error) *error = "could not write " + path + " (" + std::strerror(errno) + ")";
-        std::remove(tmp.c_str());
-    }
-    return ok;
+    if (storage::WriteAtomically(path, Encode(replay))) return true;
+    if (error) *error = "could not write " + path + " (" + std::strerror(errno) + ")";
+    return false;
 }
 
 bool Load(const std::string& path, Replay& replay, std::string* error) {
-    // Only a regular file is opened: a pipe or a device in its place would block or never end.
-    struct stat st {};
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) close(fd);
-        if (error) *error = fd < 0 ? "The replay cannot be opened." : "This file is not a replay.";
+    auto refuse = [&](storage::ReadStatus status) {
+        if (error)
+            *error = status == storage::ReadStatus::NotRegular ? "This file is not a replay."
+                     : status == storage::ReadStatus::TooLong  ? "This file is too large to be a replay."
+                                                               : "The replay cannot be opened.";
         return false;
-    }
-    auto readUpTo = [fd](std::vector<uint8_t>& bytes, size_t from) {
-        size_t got = from;
-        while (got < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
     };
-    // The magic first: nothing more of a file that is no replay is read.
-    std::vector<uint8_t> bytes(sizeof kMagic);
-    readUpTo(bytes, 0);
-    if (bytes.size() == sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0) {
-        if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-            close(fd);
-            if (error) *error = "This file is too large to be a replay.";
-            return false;
-        }
-        bytes.resize(static_cast<size_t>(st.st_size) + 1); // one more: a file that grew since is refused
-        readUpTo(bytes, sizeof kMagic);
-    }
-    close(fd);
-    return Decode(bytes, replay, error);
+    // Only a regular file is read (a pipe or a device in its place would block or never end), and the
+    // magic first: nothing more of a file that is no replay is read.
+    const storage::FileRead head =
+        storage::ReadRegularFile(path, sizeof kMagic, storage::Longer::ReadItsStart);
+    if (head.status != storage::ReadStatus::Ok && head.status != storage::ReadStatus::TooLong)
+        return refuse(head.status);
+    if (head.bytes.size() < sizeof kMagic || std::memcmp(head.bytes.data(), kMagic, sizeof kMagic) != 0)
+        return Decode(head.bytes, replay, error);
+    const storage::FileRead whole = storage::ReadRegularFile(path, kMaxFileBytes);
+    if (whole.status != storage::ReadStatus::Ok) return refuse(whole.status);
+    return Decode(whole.bytes, replay, error);
 }
 
 } // namespace replay

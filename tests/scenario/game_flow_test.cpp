@@ -27,58 +27,54 @@ struct Frame {
     double heroY = 0, invulnerable = 0, heroAlpha = 0, timeLeft = 0;
     bool dying = false, gameOverPicture = false, pausePicture = false, questionShown = false,
          nameEntryShown = false;
-    int narrowPairs = 0; // contact pairs the frame's physics step tested in detail
-    std::string prints, sounds;
+    int narrowPairs = 0;                    // contact pairs the frame's physics step tested in detail
+    std::vector<std::string> texts, sounds; // printed, started
 
     bool printed(const std::string& text) const {
-        return prints.find("\"" + text + "\"") != std::string::npos;
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
+    // Sounds started whose game path contains `file`.
     int soundCount(const std::string& file) const {
-        int n = 0;
-        for (auto at = sounds.find(file); at != std::string::npos; at = sounds.find(file, at + 1))
-            ++n;
-        return n;
+        return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [&](const std::string& s) {
+            return s.find(file) != std::string::npos;
+        }));
     }
 };
 
 std::vector<Frame> readTrace(const GameFolder& game) {
     std::vector<Frame> frames;
-    for (const std::string& line : game.traceLines()) {
-        using scenario::jsonValue;
+    for (const scenario::Json& j : game.traceFrames()) {
         Frame f;
-        f.frame = std::stoi(jsonValue(line, "frame"));
-        f.state = std::stoi(jsonValue(line, "state"));
-        const auto printsAt = line.find("\"prints\":"), soundsAt = line.find("\"sounds\":"),
-                   gameAt = line.find("\"game\":");
-        f.prints = line.substr(printsAt, soundsAt - printsAt);
-        f.sounds = line.substr(soundsAt, gameAt - soundsAt);
-        const std::string g = line.substr(gameAt);
-        f.questionShown = jsonValue(g, "questionShown") == "1";
-        f.nameEntryShown = jsonValue(g, "nameEntryShown") == "1";
-        f.narrowPairs = std::stoi(jsonValue(g, "narrowPairs"));
-        if (g.rfind("\"game\":null", 0) == 0) {
+        f.frame = j.at("frame");
+        f.state = j.at("state");
+        for (const scenario::Json& p : j.at("prints"))
+            f.texts.push_back(p.at("text"));
+        for (const scenario::Json& sound : j.at("sounds"))
+            f.sounds.push_back(sound);
+        f.questionShown = j.at("questionShown") == 1;
+        f.nameEntryShown = j.at("nameEntryShown") == 1;
+        f.narrowPairs = j.at("narrowPairs");
+        const scenario::Json& g = j.at("game");
+        if (g.is_null()) {
             frames.push_back(f);
             continue;
         }
-        f.phase = jsonValue(g, "phase");
-        f.phase = f.phase.substr(1, f.phase.size() - 2);
-        auto integer = [&](const char* key) { return std::stoi(jsonValue(g, key)); };
-        auto real = [&](const char* key) { return std::stod(jsonValue(g, key)); };
-        f.level = integer("level");
-        f.lives = integer("lives");
-        f.score = integer("score");
-        f.walls = integer("walls");
-        f.enemies = integer("enemies");
-        f.bonuses = integer("bonuses");
-        f.heroMissiles = integer("heroMissiles");
-        f.enemyMissiles = integer("enemyMissiles");
-        f.heroY = real("heroY");
-        f.invulnerable = real("invulnerable");
-        f.heroAlpha = real("heroAlpha");
-        f.timeLeft = real("timeLeft");
-        f.dying = integer("dying") == 1;
-        f.gameOverPicture = integer("gameOverPicture") == 1;
-        f.pausePicture = integer("pausePicture") == 1;
+        f.phase = g.at("phase");
+        f.level = g.at("level");
+        f.lives = g.at("lives");
+        f.score = g.at("score");
+        f.walls = g.at("walls");
+        f.enemies = g.at("enemies");
+        f.bonuses = g.at("bonuses");
+        f.heroMissiles = g.at("heroMissiles");
+        f.enemyMissiles = g.at("enemyMissiles");
+        f.heroY = g.at("heroY");
+        f.invulnerable = g.at("invulnerable");
+        f.heroAlpha = g.at("heroAlpha");
+        f.timeLeft = g.at("timeLeft");
+        f.dying = g.at("dying") == 1;
+        f.gameOverPicture = g.at("gameOverPicture") == 1;
+        f.pausePicture = g.at("pausePicture") == 1;
         frames.push_back(f);
     }
     return frames;
@@ -113,13 +109,20 @@ std::string fullScreenSettings() {
 } // namespace
 
 TEST(GameFlow, NewGameAtEachDifficultyShowsLevelOneWithItsShips) {
-    for (const auto& [difficulty, lives] : {std::pair{0, 5}, std::pair{1, 3}, std::pair{2, 2}}) {
+    struct Case {
+        int difficulty, lives;
+        int arrow; // the key that runs round the difficulties
+    };
+    for (const auto& [difficulty, lives, arrow] :
+         {Case{0, 5, scan::Right}, Case{1, 3, scan::Right}, Case{2, 2, scan::Right}, Case{2, 2, scan::Left},
+          Case{1, 3, scan::Left}}) {
+        SCOPED_TRACE(arrow == scan::Left ? "by Left" : "by Right");
         GameFolder game;
         Script s;
-        const int started = startGame(s, 5, difficulty);
+        const int started = startGame(s, 5, difficulty, arrow);
         ASSERT_EQ(game.run(started + 120, s.str()), 0) << game.read("stderr.txt");
         const auto frames = readTrace(game);
-        const Frame* first = firstWhere(frames, 1, [](const Frame& f) { return f.state == 4; });
+        const Frame* first = firstWhere(frames, 1, [](const Frame& f) { return f.state == ssPlaying; });
         ASSERT_NE(first, nullptr) << difficulty;
         EXPECT_EQ(first->phase, "banner");
         EXPECT_EQ(first->level, 1);
@@ -151,9 +154,9 @@ TEST(GameFlow, HeldFireLaunchesAVolleyEveryThreeTenthsAndKillsScoreTenTimesTheKi
     int kills = 0;
     for (size_t i = 1; i < frames.size(); ++i) {
         const Frame &was = frames[i - 1], &now = frames[i];
-        if (now.state != 4 || now.phase != "play") continue;
+        if (now.state != ssPlaying || now.phase != "play") continue;
         if (now.heroMissiles > was.heroMissiles) volleys.push_back(now.frame);
-        const int explosions = now.soundCount("sound\\\\2.wav");
+        const int explosions = now.soundCount("sound\\2.wav");
         const int gained = now.score - was.score;
         if (explosions == 0 || gained <= 0 || now.dying) continue;
         ++kills;
@@ -179,7 +182,8 @@ TEST(GameFlow, LostShipFallsReentersTranslucentInvulnerableAndTheLastEndsTheGame
     ASSERT_EQ(game.run(started + 2400, s.str()), 0) << game.read("stderr.txt");
     const auto frames = readTrace(game);
 
-    const Frame* hit = firstWhere(frames, started, [](const Frame& f) { return f.state == 4 && f.dying; });
+    const Frame* hit =
+        firstWhere(frames, started, [](const Frame& f) { return f.state == ssPlaying && f.dying; });
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->lives, 1);
     const Frame* entering =
@@ -202,7 +206,7 @@ TEST(GameFlow, LostShipFallsReentersTranslucentInvulnerableAndTheLastEndsTheGame
     ASSERT_NE(over, nullptr);
     EXPECT_TRUE(over->gameOverPicture);
     EXPECT_FALSE(over->printed("x0")) << "no HUD over the game-over picture";
-    const Frame* menu = firstWhere(frames, over->frame, [](const Frame& f) { return f.state == 5; });
+    const Frame* menu = firstWhere(frames, over->frame, [](const Frame& f) { return f.state == ssMainMenu; });
     ASSERT_NE(menu, nullptr);
     EXPECT_NEAR((menu->frame - over->frame) * 0.013, 3.0, 0.03);
     EXPECT_FALSE(menu->gameOverPicture);
@@ -217,9 +221,9 @@ TEST(GameFlow, GameEndsInTheNameEntryWhenTheScoreBeatsTheTable) {
     const auto frames = readTrace(game);
     const Frame* over = firstWhere(frames, started, [](const Frame& f) { return f.phase == "over"; });
     ASSERT_NE(over, nullptr);
-    const Frame* entry = firstWhere(frames, over->frame, [](const Frame& f) { return f.state != 4; });
+    const Frame* entry = firstWhere(frames, over->frame, [](const Frame& f) { return f.state != ssPlaying; });
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->state, 19);
+    EXPECT_EQ(entry->state, ssNameEntry);
     EXPECT_NEAR((entry->frame - over->frame) * 0.013, 3.0, 0.03);
     EXPECT_EQ(std::stoi(scenario::jsonValue(game.read("state.json"), "RecordPlace")), 1);
 }
@@ -283,13 +287,14 @@ TEST(GameFlow, PauseAndTheLeaveQuestionFreezeTheGame) {
     Script s;
     const int started = startGame(s, 5, 0);
     const int play = started + 300;
-    s.tap(play, scan::P).tap(play + 60, scan::P);                  // pause and resume
+    s.down(started + 240, scan::Space);           // shots in flight, so that physics steps test pairs
+    s.tap(play, scan::P).tap(play + 60, scan::P); // pause and resume
     s.tap(play + 120, scan::Escape).tap(play + 180, scan::Escape); // "Exit To Menu?" and back
     ASSERT_EQ(game.run(play + 240, s.str()), 0) << game.read("stderr.txt");
     const auto frames = readTrace(game);
     auto at = [&](int frame) { return frames[frame - 1]; };
-    for (const auto& [from, to, state] :
-         {std::tuple{play + 2, play + 58, 14}, std::tuple{play + 122, play + 178, 16}}) {
+    for (const auto& [from, to, state] : {std::tuple{play + 2, play + 58, int(ssPaused)},
+                                          std::tuple{play + 122, play + 178, int(ssLeaveGameConfirm)}}) {
         const Frame a = at(from), b = at(to);
         EXPECT_EQ(a.state, state);
         EXPECT_EQ(b.state, state);
@@ -299,7 +304,7 @@ TEST(GameFlow, PauseAndTheLeaveQuestionFreezeTheGame) {
     }
     EXPECT_TRUE(at(play + 150).questionShown);
     EXPECT_LT(at(play + 110).timeLeft, at(play + 70).timeLeft) << "running again between the two";
-    EXPECT_EQ(at(play + 230).state, 4);
+    EXPECT_EQ(at(play + 230).state, ssPlaying);
     EXPECT_LT(at(play + 230).timeLeft, at(play + 190).timeLeft);
 }
 
@@ -318,10 +323,10 @@ TEST(GameFlow, EngineRestartInALevelKeepsCountersAndObjects) {
     EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), "2");
     const auto frames = readTrace(game);
     const Frame before = frames[hotkey - 2];
-    ASSERT_EQ(before.state, 4);
+    ASSERT_EQ(before.state, ssPlaying);
     ASSERT_GT(before.walls + before.enemies + before.bonuses, 0);
     const Frame after = frames[hotkey + 20];
-    EXPECT_EQ(after.state, 14);
+    EXPECT_EQ(after.state, ssPaused);
     EXPECT_EQ(after.level, before.level);
     EXPECT_EQ(after.lives, before.lives);
     EXPECT_EQ(after.score, before.score);
@@ -329,7 +334,7 @@ TEST(GameFlow, EngineRestartInALevelKeepsCountersAndObjects) {
     EXPECT_EQ(after.walls + after.enemies + after.bonuses > 0, true);
     EXPECT_NEAR(after.timeLeft, before.timeLeft, 0.05) << "the level clock goes on where it was";
     const Frame resumed = frames[hotkey + 100];
-    EXPECT_EQ(resumed.state, 4);
+    EXPECT_EQ(resumed.state, ssPlaying);
     EXPECT_LT(resumed.timeLeft, after.timeLeft);
     // The remade parked enemies and shots stay where they were (or off): none of them sits at the origin
     // in every other one's way, so a physics step tests no more pairs in detail than before the restart.
@@ -352,9 +357,9 @@ TEST(GameFlow, EngineRestartInAGameQuestionShowsItAgain) {
         int answer, stateAfter; // a key pressed after the restart and the state it leads to
     };
     constexpr Case kCases[] = {
-        {"leave question", 16, false, "Exit To Menu?", scan::Escape, 4},
-        {"name entry", 19, true, "Please enter your name:", scan::Down, 21},
-        {"send question", 24, false, "Send the result", scan::Escape, 5},
+        {"leave question", ssLeaveGameConfirm, false, "Exit To Menu?", scan::Escape, ssPlaying},
+        {"name entry", ssNameEntry, true, "Please enter your name:", scan::Down, ssCountryTyping},
+        {"send question", ssSendOffer, false, "Send the result", scan::Escape, ssMainMenu},
     };
     for (const Case& c : kCases) {
         GameFolder game;
@@ -363,9 +368,9 @@ TEST(GameFlow, EngineRestartInAGameQuestionShowsItAgain) {
         Script s;
         const int started = startGame(s, 5, 0);
         int at = started + 300;
-        s.tap(at, scan::Escape);                         // "Exit To Menu?"
-        if (c.state != 16) s.tap(at += 20, scan::Enter); // yes: the name entry
-        if (c.state == 24) {                             // OK: the send question
+        s.tap(at, scan::Escape);                                         // "Exit To Menu?"
+        if (c.state != ssLeaveGameConfirm) s.tap(at += 20, scan::Enter); // yes: the name entry
+        if (c.state == ssSendOffer) {                                    // OK: the send question
             s.tap(at + 20, scan::Down).tap(at + 25, scan::Down).tap(at + 30, scan::Enter);
             at += 30;
         }
@@ -400,14 +405,14 @@ TEST(GameFlow, EngineRestartInTheNameEntryAfterTheGameOver) {
     s.tap(hotkey + 40, scan::Down).tap(hotkey + 45, scan::Down).tap(hotkey + 50, scan::Enter); // OK
     ASSERT_EQ(game.run(hotkey + 80, s.str()), 0) << game.read("stderr.txt");
     const auto frames = readTrace(game);
-    ASSERT_EQ(frames[hotkey - 2].state, 19) << "the game is over by then";
+    ASSERT_EQ(frames[hotkey - 2].state, ssNameEntry) << "the game is over by then";
     for (int f = hotkey; f < hotkey + 40; ++f) {
         EXPECT_FALSE(frames[f - 1].gameOverPicture) << f;
         EXPECT_EQ(frames[f - 1].soundCount("12.wav"), 0) << f;
     }
     EXPECT_TRUE(frames[hotkey + 30].nameEntryShown);
-    EXPECT_EQ(frames[hotkey + 30].state, 19);
-    EXPECT_EQ(frames[hotkey + 60].state, 24) << "OK still confirms the entry";
+    EXPECT_EQ(frames[hotkey + 30].state, ssNameEntry);
+    EXPECT_EQ(frames[hotkey + 60].state, ssSendOffer) << "OK still confirms the entry";
     EXPECT_TRUE(frames[hotkey + 60].questionShown);
     EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "RecordPlace"), "1");
 }
@@ -429,15 +434,15 @@ TEST(GameFlow, LosingTheFocusPausesTheGameAsPDoes) {
         // In full screen each focus loss reopens the engine (the one in the menu too).
         EXPECT_EQ(scenario::jsonValue(game.read("state.json"), "EngineOpens"), fullScreen ? "3" : "1");
         const auto frames = readTrace(game);
-        EXPECT_EQ(frames[10].state, 5) << "the menus go on";
+        EXPECT_EQ(frames[10].state, ssMainMenu) << "the menus go on";
         const Frame before = frames[away - 2], paused = frames[away + 5], back = frames[away + 70];
-        EXPECT_EQ(before.state, 4);
+        EXPECT_EQ(before.state, ssPlaying);
         for (const Frame& f : {paused, back}) {
-            EXPECT_EQ(f.state, 14) << fullScreen << " at " << f.frame;
+            EXPECT_EQ(f.state, ssPaused) << fullScreen << " at " << f.frame;
             EXPECT_TRUE(f.pausePicture) << fullScreen << " at " << f.frame;
             EXPECT_NEAR(f.timeLeft, before.timeLeft, 0.03) << "the level clock stops";
         }
-        EXPECT_EQ(frames[away + 90].state, 4) << "P resumes";
+        EXPECT_EQ(frames[away + 90].state, ssPlaying) << "P resumes";
     }
 }
 
@@ -453,10 +458,11 @@ TEST(GameFlow, NewGameAfterADeclinedSendShowsNoDialog) {
     const int again = startGame(s, leave + 100, 0);
     ASSERT_EQ(game.run(again + 200, s.str()), 0) << game.read("stderr.txt");
     const auto frames = readTrace(game);
-    const Frame* asked = firstWhere(frames, leave, [](const Frame& f) { return f.state == 24; });
+    const Frame* asked = firstWhere(frames, leave, [](const Frame& f) { return f.state == ssSendOffer; });
     ASSERT_NE(asked, nullptr);
     EXPECT_TRUE(asked->questionShown);
-    const Frame* second = firstWhere(frames, leave + 100, [](const Frame& f) { return f.state == 4; });
+    const Frame* second =
+        firstWhere(frames, leave + 100, [](const Frame& f) { return f.state == ssPlaying; });
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->level, 1);
     for (const Frame& f : frames) {
@@ -479,7 +485,7 @@ TEST(GameFlow, TheNewEntryStandsOutInTheHighScoreTable) {
     const auto lines = game.traceLines();
     ASSERT_EQ(lines.size(), static_cast<size_t>(leave + 250));
     const std::string& last = lines.back();
-    ASSERT_EQ(scenario::jsonValue(last, "state"), "12") << "the high-score screen";
+    ASSERT_EQ(scenario::jsonValue(last, "state"), std::to_string(ssRecords)) << "the high-score screen";
     // Ten rows; the first (the new entry, place 1 of the hard table) amber, the others teal.
     const std::string amber = "\"r\":1,\"g\":0.78,\"b\":0.3";
     const size_t first = last.find(amber);

@@ -16,8 +16,8 @@ using testsupport::Script;
 // ScreenState of each frame, frame 1 first.
 std::vector<int> states(const GameFolder& game) {
     std::vector<int> result;
-    for (const std::string& line : game.traceLines())
-        result.push_back(std::stoi(scenario::jsonValue(line, "state")));
+    for (const scenario::Json& frame : game.traceFrames())
+        result.push_back(frame.at("state"));
     return result;
 }
 

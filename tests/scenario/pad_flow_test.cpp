@@ -21,13 +21,12 @@ struct Frame {
 
 std::vector<Frame> readFrames(const GameFolder& game) {
     std::vector<Frame> frames;
-    for (const std::string& line : game.traceLines()) {
+    for (const scenario::Json& j : game.traceFrames()) {
         Frame f;
-        f.state = std::stoi(scenario::jsonValue(line, "state"));
-        const std::string g = line.substr(line.find("\"game\":"));
-        if (g.rfind("\"game\":null", 0) != 0) {
-            f.heroMissiles = std::stoi(scenario::jsonValue(g, "heroMissiles"));
-            f.heroY = std::stod(scenario::jsonValue(g, "heroY"));
+        f.state = j.at("state");
+        if (const scenario::Json& g = j.at("game"); !g.is_null()) {
+            f.heroMissiles = g.at("heroMissiles");
+            f.heroY = g.at("heroY");
         }
         frames.push_back(f);
     }

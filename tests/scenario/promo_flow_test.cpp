@@ -1,5 +1,6 @@
 // The closing promotional screen through the real program, headless, with the example the asset generator
 // writes copied into the game folder.
+#include <algorithm>
 #include <filesystem>
 
 #include "game_folder.h"
@@ -33,16 +34,21 @@ Script& quit(Script& s) {
 
 struct Frame {
     int state = 0;
-    std::string prints;
+    std::vector<std::string> texts; // printed
 };
 std::vector<Frame> frames(const GameFolder& game) {
     std::vector<Frame> out;
-    for (const std::string& line : game.traceLines())
-        out.push_back({std::stoi(scenario::jsonValue(line, "state")), line.substr(line.find("\"prints\":"))});
+    for (const scenario::Json& j : game.traceFrames()) {
+        Frame f;
+        f.state = j.at("state");
+        for (const scenario::Json& p : j.at("prints"))
+            f.texts.push_back(p.at("text"));
+        out.push_back(f);
+    }
     return out;
 }
 bool printed(const Frame& f, const std::string& text) {
-    return f.prints.find("\"text\":\"" + text + "\"") != std::string::npos;
+    return std::find(f.texts.begin(), f.texts.end(), text) != f.texts.end();
 }
 
 TEST(PromoFlow, CountdownThenTheExitButtonEndsTheProgram) {

@@ -40,11 +40,10 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
 // The sounds started in each frame of a game in play.
 std::vector<std::string> gameSounds(const GameFolder& game) {
     std::vector<std::string> out;
-    for (const std::string& line : game.traceLines()) {
-        const int state = std::stoi(scenario::jsonValue(line, "state"));
+    for (const scenario::Json& frame : game.traceFrames()) {
+        const int state = frame.at("state");
         if (state != ssPlaying && state != ssPaused && state != ssLeaveGameConfirm) continue;
-        const auto at = line.find("\"sounds\":"), end = line.find(']', at);
-        out.push_back(line.substr(at, end - at + 1));
+        out.push_back(frame.at("sounds").dump());
     }
     return out;
 }
@@ -101,6 +100,30 @@ TEST(Replay, RecordedGameAtEachDifficultyPlaysBackFrameByFrame) {
     }
 }
 
+// The pointer steers the ship in a window (by where it stands against the desktop's centre, where it is put
+// back each frame): a game steered by the pointer alone plays back the same, frame by frame.
+TEST(Replay, PointerSteeringInAWindowPlaysBackTheSame) {
+    GameFolder game; // the default settings: a window
+    Script s;
+    const int play = startGame(s, 5, 0) + 180;
+    s.down(play, scan::Space);
+    for (int f = play; f < play + 600; ++f) // each frame, as a hand on the mouse does: up a while, then down
+        s.point(f, ((f - play) / 150) % 2 == 0 ? -6 : 6, ((f - play) / 100) % 2 == 0 ? 8 : -8);
+    const int leave = play + 640;
+    s.tap(leave, scan::Escape).tap(leave + 20, scan::Enter);
+    ASSERT_EQ(game.run(leave + 200, s.str(), {"--record rec.nvr"}), 0) << game.read("stderr.txt");
+    const std::vector<std::string> played = gameFrames(game);
+    std::vector<double> heights;
+    for (const std::string& frame : played)
+        heights.push_back(std::stod(scenario::jsonValue(frame, "heroY")));
+    ASSERT_FALSE(heights.empty());
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    EXPECT_GT(*high - *low, 20) << "the pointer moved the ship up and down";
+
+    ASSERT_EQ(game.run(100000, "", {"--replay rec.nvr"}), 0) << game.read("stderr.txt");
+    EXPECT_EQ(firstDifference(played, gameFrames(game)), "");
+}
+
 using scenario::beatableRecords;
 
 // The in-play stretches of a run, each as its frames' game objects (a stretch ends when the program
@@ -108,14 +131,13 @@ using scenario::beatableRecords;
 std::vector<std::vector<std::string>> gameStretches(const GameFolder& game) {
     std::vector<std::vector<std::string>> out;
     bool inGame = false;
-    for (const std::string& line : game.traceLines()) {
-        const int state = std::stoi(scenario::jsonValue(line, "state"));
+    for (const scenario::Json& frame : game.traceFrames()) {
+        const int state = frame.at("state");
         const bool now = state == ssPlaying || state == ssPaused || state == ssLeaveGameConfirm;
         if (now && !inGame) out.emplace_back();
         inGame = now;
         if (!now) continue;
-        const auto at = line.find("\"game\":"), end = line.find('}', at);
-        out.back().push_back(line.substr(at, end - at + 1));
+        out.back().push_back(frame.at("game").dump());
     }
     return out;
 }

@@ -1,5 +1,7 @@
 // The restart cycle: the engine closes and reopens on a new window, the scene is rebuilt and the
 // screen and settings survive.
+#include <vector>
+
 #include "game_folder.h"
 #include "names.h"
 #include "script.h"
@@ -25,15 +27,41 @@ constexpr const char* kApplyResolution = "5 mouse -5 10.5\n6 button down left\n7
 
 } // namespace
 
+// The hotkey minimises only with exactly the modifiers the settings ask for held.
 TEST(Restart, MinimiseHotkeyInFullScreenReopensTheEngine) {
-    GameFolder game;
-    game.write("data/settings.dat", settingsWith(0));
-    ASSERT_EQ(game.run(80, kPressF12), 0) << game.read("stderr.txt");
-    std::string state = game.read("state.json");
-    EXPECT_EQ(scenario::jsonValue(state, "EngineOpens"), "2");
-    EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), std::to_string(ssMainMenu));
-    EXPECT_EQ(scenario::jsonValue(state, "SceneBuilt"), "1");
-    EXPECT_EQ(game.traceLines().size(), 80u);
+    struct Case {
+        const char* what;
+        bool shift, alt, ctrl; // the settings' modifiers
+        std::vector<int> held; // held over the F12
+        bool minimises;
+    };
+    const Case cases[] = {
+        {"F12 alone", false, false, false, {}, true},
+        {"Shift+F12 where F12 alone is asked", false, false, false, {scan::LShift}, false},
+        {"Shift+F12", true, false, false, {scan::RShift}, true},
+        {"F12 without the Shift asked", true, false, false, {}, false},
+        {"Alt+F12", false, true, false, {scan::LAlt}, true},
+        {"Ctrl+F12", false, false, true, {scan::RCtrl}, true},
+        {"Ctrl+Shift+F12 where Ctrl+F12 is asked", false, false, true, {scan::LCtrl, scan::LShift}, false},
+        {"Ctrl+Alt+Shift+F12", true, true, true, {scan::LCtrl, scan::LAlt, scan::LShift}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game;
+        std::string settings = settingsWith(0);
+        settings[28] = c.shift, settings[29] = c.alt, settings[30] = c.ctrl;
+        game.write("data/settings.dat", settings);
+        testsupport::Script script;
+        for (int code : c.held)
+            script.down(18, code).up(23, code);
+        script.tap(20, scan::F12);
+        ASSERT_EQ(game.run(80, script.str()), 0) << game.read("stderr.txt");
+        std::string state = game.read("state.json");
+        EXPECT_EQ(scenario::jsonValue(state, "EngineOpens"), c.minimises ? "2" : "1");
+        EXPECT_EQ(scenario::jsonValue(state, "ScreenState"), std::to_string(ssMainMenu));
+        EXPECT_EQ(scenario::jsonValue(state, "SceneBuilt"), "1");
+        EXPECT_EQ(game.traceLines().size(), 80u);
+    }
 }
 
 TEST(Restart, MinimiseHotkeyInAWindowOnlyMinimises) {

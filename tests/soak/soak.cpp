@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scan_codes.h"
 
 namespace fs = std::filesystem;
@@ -174,9 +176,12 @@ private:
         std::istringstream in(trace);
         for (std::string line; std::getline(in, line);) {
             ++lines;
-            const auto at = line.find("\"state\":");
-            if (at == std::string::npos) return false;
-            const int state = std::atoi(line.c_str() + at + 8);
+            const nlohmann::json frame = nlohmann::json::parse(line, nullptr, false);
+            if (frame.is_discarded() || !frame.contains("state") || !frame["state"].is_number_integer()) {
+                std::fprintf(stderr, "frame %ld: no JSON with a state: %s\n", lines, line.c_str());
+                return false;
+            }
+            const int state = frame["state"].get<int>();
             if (std::find(std::begin(kKnownStates), std::end(kKnownStates), state) ==
                 std::end(kKnownStates)) {
                 std::fprintf(stderr, "frame %ld: state %d\n", lines, state);

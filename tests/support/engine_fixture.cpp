@@ -121,19 +121,20 @@ void EngineTest::SetUp() {
     writeFile("data/sprite.x", squaresModel({0.8f}));
 }
 
-void EngineTest::TearDown() {
+void HeadlessEngineTest::TearDown() {
     iCoreClose();
     platform::shutdown();
-    storage::SetGameFolder({});
-    folder_.reset();
+    scripts_.reset();
 }
 
-void EngineTest::open(const std::string& script) {
+void HeadlessEngineTest::openEngine(const std::string& script) {
     platform::Options options;
     options.mode = platform::Mode::Headless;
     if (!script.empty()) {
-        writeFile("input.txt", script);
-        options.scriptFile = (dir_ / "input.txt").string();
+        scripts_ = std::make_unique<testsupport::TempFolder>("nv-script");
+        const std::filesystem::path file = scripts_->path() / "input.txt";
+        std::ofstream(file) << script;
+        options.scriptFile = file.string();
     }
     std::string error;
     ASSERT_TRUE(platform::init(options, &error)) << error;
@@ -143,6 +144,12 @@ void EngineTest::open(const std::string& script) {
     ASSERT_EQ(iCoreOpen(nullptr, 0), 1);
     const CoreSettingsBlock block = {0, 0, 480000 * 32, 0, 0, -1};
     ASSERT_EQ(iCoreSettings(block), 1);
+}
+
+void EngineTest::TearDown() {
+    HeadlessEngineTest::TearDown();
+    storage::SetGameFolder({});
+    folder_.reset();
 }
 
 void EngineTest::writeFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) {

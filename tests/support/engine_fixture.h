@@ -23,16 +23,15 @@ std::vector<uint8_t> silentWav(double seconds);
 // A text .x model: one flat square part per entry of halfSizes, centred on the origin in the z = 0 plane.
 std::string squaresModel(const std::vector<float>& halfSizes);
 
-class EngineTest : public ::testing::Test {
+// What every test on the real headless engine shares: the headless platform started (with an input script
+// when given, written to a folder of the test's own) and the engine opened on it, frames driven by hand,
+// and both closed at the end.
+class HeadlessEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
-    // Starts the headless platform (with an input script when given) and opens the engine on it.
-    void open(const std::string& script = "");
-    void writeFile(const std::string& relativePath, const std::vector<uint8_t>& bytes);
-    void writeFile(const std::string& relativePath, const std::string& text);
-    // One run phase: frame begins, body runs, frame ends.
+    void openEngine(const std::string& script = "");
+    // One run phase: frame begins, body runs, frame ends (the physics steps at its end).
     template <typename F> void frame(F body) {
         iCoreRunBegin();
         body();
@@ -41,6 +40,21 @@ protected:
     void frame() {
         frame([] {});
     }
+
+private:
+    std::unique_ptr<testsupport::TempFolder> scripts_;
+};
+
+// The engine in a temporary game folder of the test's own, with tiny files the tests write themselves.
+class EngineTest : public HeadlessEngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the headless platform (with an input script when given) and opens the engine on it.
+    void open(const std::string& script = "") { openEngine(script); }
+    void writeFile(const std::string& relativePath, const std::vector<uint8_t>& bytes);
+    void writeFile(const std::string& relativePath, const std::string& text);
     // The picture the engine draws now.
     const eng::RenderFrame& render();
 

@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "temp_folder.h"
 
 namespace scenario {
 
 namespace fs = std::filesystem;
+
+// A JSON document with its keys kept in the order they were written.
+using Json = nlohmann::ordered_json;
 
 // A fresh working folder; with assets it links the built data/ files and sound/ in (the record files
 // are never linked, so each run starts from its own).
@@ -69,6 +74,19 @@ public:
             lines.push_back(line);
         return lines;
     }
+    // Each frame of the trace, parsed; a line that is no JSON fails the test.
+    std::vector<Json> traceFrames() const {
+        std::vector<Json> frames;
+        for (const std::string& line : traceLines()) {
+            Json frame = Json::parse(line, nullptr, false);
+            EXPECT_FALSE(frame.is_discarded())
+                << "trace line " << frames.size() + 1 << " is no JSON: " << line;
+            frames.push_back(std::move(frame));
+        }
+        return frames;
+    }
+    // The state dump, parsed.
+    Json stateDump() const { return Json::parse(read("state.json"), nullptr, false); }
 
 private:
     std::string environment_;
@@ -94,15 +112,27 @@ private:
     fs::path dir_;
 };
 
-// The value of "key": in a JSON text, as raw text up to the next ',' or '}' (numbers, strings).
+// The first value of `key` in a JSON document, depth first in the order written, or null.
+inline const Json* findKey(const Json& j, const std::string& key) {
+    if (j.is_object()) {
+        for (const auto& [k, v] : j.items()) {
+            if (k == key) return &v;
+            if (const Json* inner = findKey(v, key)) return inner;
+        }
+    } else if (j.is_array()) {
+        for (const Json& v : j)
+            if (const Json* inner = findKey(v, key)) return inner;
+    }
+    return nullptr;
+}
+
+// The first value of "key" in a JSON text, as JSON text (numbers as numbers, strings in quotes); "" when the
+// text has no such key or is no JSON.
 inline std::string jsonValue(const std::string& json, const std::string& key) {
-    auto at = json.find("\"" + key + "\":");
-    if (at == std::string::npos) return "";
-    at = json.find(':', at) + 1;
-    while (at < json.size() && json[at] == ' ')
-        ++at;
-    auto end = json.find_first_of(",}\n", at);
-    return json.substr(at, end - at);
+    const Json doc = Json::parse(json, nullptr, false);
+    if (doc.is_discarded()) return "";
+    const Json* v = findKey(doc, key);
+    return v ? v->dump() : "";
 }
 
 } // namespace scenario

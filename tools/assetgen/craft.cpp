@@ -1,9 +1,10 @@
-// The player's four ships, their gun pods, the twelve enemy craft and the 3D pointer.
+// The player's four ships, their gun pods, the enemy craft of every kind and the 3D pointer.
 // Ships: nose toward +x in their own space (the game turns their bodies half round, so they fly toward
 // -x on screen). The game places ship bodies 2 to 4 a little ahead of and above the point its guns and
 // flames go round, so each ship is built centred on that point in its own space: ship 1 at (0, 0),
 // ship 2 at (10, 0), ship 3 at (10, -10), ship 4 at (10, -5); the engine nozzles sit where the flames
 // burn: (-40, 0, +-10), (-25, 0, +-10), (-30, -10, +-10) and (-30, -5, +-10).
+#include "game_kinds/kinds.h"
 #include "modelkit.h"
 
 namespace ag {
@@ -323,6 +324,24 @@ Model enemyCruiser(double L, const EnemyStyle& st, int variant) {
     return m;
 }
 
+// Kind k's model: its family's shape, larger with each kind, in one of four liveries in turn.
+Model enemyModel(int k) {
+    const double L = 36 + 5 * k;
+    const EnemyStyle& st = kEnemyStyles[(k - 1) % 4];
+    const int i = game_kinds::ShapeIndex(k);
+    switch (game_kinds::kEnemyKinds[k - 1].Shape) {
+    case game_kinds::EnemyShape::Dart:
+        return enemyDart(L, -1, st, i);
+    case game_kinds::EnemyShape::Fighter:
+        return enemyCrab(L, st, i);
+    case game_kinds::EnemyShape::Disc:
+        return enemyDisc(L, st, 3 + i * 2, 0.15 + 0.1 * i);
+    case game_kinds::EnemyShape::Cruiser:
+        break;
+    }
+    return enemyCruiser(L, st, i);
+}
+
 Model kursor() {
     Model m;
     Part& p = m.part("Arrow");
@@ -367,19 +386,9 @@ void makeCraft(Assets& a) {
     a.model("data/OuterPushka.x", gunPod(2));
     a.model("data/Kursor.x", kursor());
 
-    for (int k = 1; k <= 12; ++k) {
-        double L = 36 + 5 * k;
-        const EnemyStyle& st = kEnemyStyles[(k - 1) % 4];
-        Model m;
-        if (k <= 3)
-            m = enemyDart(L, -1, st, k - 1);
-        else if (k <= 6)
-            m = enemyCrab(L, st, k - 4);
-        else if (k <= 9)
-            m = enemyDisc(L, st, 3 + (k - 7) * 2, 0.15 + 0.1 * (k - 7));
-        else
-            m = enemyCruiser(L, st, k - 10);
-        std::string n = "data/Mon#" + std::to_string(k);
+    for (int k = 1; k <= game_kinds::kEnemyKindCount; ++k) {
+        std::string n = std::string("data/") + game_kinds::kEnemyModelPrefix + std::to_string(k);
+        const Model m = enemyModel(k);
         a.model(n + ".x", m);
         // Every kind gets its own hull, the large cruisers (10 to 12) too: with the first dart's hull only
         // their middle would be hit while their wings stand plainly on screen.

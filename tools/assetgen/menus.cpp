@@ -310,7 +310,10 @@ void makeMainMenu(Art& art) {
 }
 
 // ---- Shared forms -----------------------------------------------------------------------------------------
-void makeForms(Art& art) {
+// The framed screens' backdrop, the questions, the high scores, the help arrows and the name entry.
+
+// The framed screens' backdrop; the same picture frames the in-game question.
+void formsBackground(Art& art) {
     const ml::Element& framed = ml::kFramedBackground;
     const Place background = menuPlace(framed);
     Image bg = art.put(framed, background, [](Canvas& cv, cairo_t*) {
@@ -318,11 +321,14 @@ void makeForms(Art& art) {
     });
     for (Preview* pv : {&art.videoPv, &art.soundPv, &art.keysPv, &art.shipPv, &art.startPv, &art.helpPv})
         pv->add(bg, background, framed.z);
-    // The same picture frames the in-game question.
     const ml::Element(&inGame)[5] = ml::exit_game::kAnswers;
     Place ask = gamePlace(inGame[4]);
     art.askPv.add(bg, ask, 22);
+}
 
+// The quit question's frame, and the answers of both questions: the plate fills the pointer's click region.
+void formsQuestions(Art& art) {
+    const ml::Element(&inGame)[5] = ml::exit_game::kAnswers;
     const ml::Element(&question)[5] = ml::exit_menu::kAnswers;
     Place quit = menuPlace(question[4]);
     Image qf = art.put(question[4], quit, [](Canvas& cv, cairo_t* cr) {
@@ -336,7 +342,6 @@ void makeForms(Art& art) {
     art.quitPv.add(qf, quit, question[4].z);
     art.quitPv.print("Exit The Game?", -5, -1, 0.65, 0.15);
 
-    // yes / no: the plate fills the pointer's click region
     // the answers, by their slot in the questions' layout: yes plain, yes lit, no plain, no lit
     struct YesNo {
         int slot;
@@ -359,8 +364,18 @@ void makeForms(Art& art) {
         if (e.index == 5) art.askPv.add(img, gamePlace(inGame[y.slot]), 19.49);
     }
     art.askPv.print("Exit To Menu?", -5.2, 0, 0.7, 0.15);
+}
 
-    // high scores
+// A button and the pointer's region that the plate fills.
+struct Btn {
+    const ml::Element& e;
+    const char* text;
+    Look look;
+    Box region;
+};
+
+// The high scores: the backdrop with its rows, the buttons and, per table, its plain and pointed tabs.
+void formsHighScores(Art& art) {
     Place hs = menuPlace(ml::records::kBackground);
     Image hsi = art.put(ml::records::kBackground, hs, [](Canvas& cv, cairo_t* cr) {
         Box b{182, 137, 618, 497};
@@ -383,13 +398,6 @@ void makeForms(Art& art) {
         std::snprintf(line, sizeof line, "%10s   %6d", names[0], 11000 - 1000 * r);
         art.scoresPv.print(line, -2.8, 3.4 - 0.79 * r, 0.4, 0.42, 0.14, pal::teal);
     }
-    // a button and the pointer's region that the plate fills
-    struct Btn {
-        const ml::Element& e;
-        const char* text;
-        Look look;
-        Box region;
-    };
     const ml::Element(&hbe)[4] = ml::records::kButtons;
     const Btn hb[] = {
         {hbe[0], "CLEAR", Look::Plain, printBox(-7.2, -1.6, -6.4, -5.2)},
@@ -423,8 +431,9 @@ void makeForms(Art& art) {
         });
         art.scoresPv.add(&t.plain == &te[0] ? l : p, pl, t.plain.z);
     }
+}
 
-    // help arrows
+void formsHelpArrows(Art& art) {
     const ml::Element(&ae)[4] = ml::help::kArrows;
     const Btn arrows[] = {
         {ae[0], "\u25C0 PREV", Look::Plain, printBox(-5, 0.2, -5.7, -4.2)},
@@ -438,8 +447,10 @@ void makeForms(Art& art) {
                             [&](Canvas& cv, cairo_t*) { button(cv, b.region.inset(3), b.text, b.look, 14); });
         if (b.e.index == 16 || b.e.index == 19) art.helpPv.add(img, pl, b.e.z);
     }
+}
 
-    // name entry (in front of the game camera)
+// The name entry, in front of the game camera.
+void formsNameEntry(Art& art) {
     Place frame = gamePlace(ml::record_input::kFrame);
     Image fr = art.put(ml::record_input::kFrame, frame, [&](Canvas& cv, cairo_t* cr) {
         Box b{frame.x0() + 10, frame.y0() + 10, frame.x0() + frame.w - 10, frame.y0() + frame.h - 10};
@@ -497,15 +508,26 @@ void makeForms(Art& art) {
     art.entryPv.print("Earth", -0.4 * 5, -4.5, 0.8, 0.1);
 }
 
+void makeForms(Art& art) {
+    formsBackground(art);
+    formsQuestions(art);
+    formsHighScores(art);
+    formsHelpArrows(art);
+    formsNameEntry(art);
+}
+
 // ---- Options ----------------------------------------------------------------------------------------------
-void makeOptions(Art& art) {
+// The title and the tabs, then page by page and element by element.
+void optionsTitle(Art& art) {
     Place title = menuPlace(ml::options::kTitle);
     Image ti = art.put(ml::options::kTitle, title,
                        [](Canvas& cv, cairo_t*) { heading(cv, "OPTIONS", 400, 224, 22); });
     for (Preview* pv : {&art.videoPv, &art.soundPv, &art.keysPv})
         pv->add(ti, title, ml::options::kTitle.z);
+}
 
-    // tabs: a zigzag strip of trapezoids matching the pointer regions
+// The tabs: a zigzag strip of trapezoids matching the pointer regions.
+void optionsTabs(Art& art) {
     struct Tab {
         const ml::Element &plain, &lit;
         const char* text;
@@ -537,39 +559,46 @@ void makeOptions(Art& art) {
                 q->add(img, pl, look == Look::Lit ? (q == pv ? 11.79 : 1e9) : 11.8);
         }
     }
+}
 
-    auto rowLabel = [](Canvas& cv, const char* text, double cy) {
-        label(cv, text, 248, cy, 12, Align::Left, pal::teal.mix(pal::white, 0.15));
-    };
-    auto divider = [](cairo_t* cr, double y) {
-        cairo_rectangle(cr, 240, y, 320, 1);
-        cairo_set_source_rgba(cr, 0.3, 0.8, 0.9, 0.18);
-        cairo_fill(cr);
-    };
-    auto valueBox = [](cairo_t* cr, double x0, double x1, double cy) {
-        roundedRect(cr, x0, cy - 11, x1 - x0, 22, 5);
-        cairo_set_source_rgba(cr, 0, 0.02, 0.04, 0.75);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 1);
-        setColour(cr, pal::steelLight);
-        cairo_stroke(cr);
-    };
-    auto dimArrow = [](cairo_t* cr, double cx, double cy, double dir) {
-        cairo_move_to(cr, cx + dir * 7, cy);
-        cairo_line_to(cr, cx - dir * 5, cy - 8);
-        cairo_line_to(cr, cx - dir * 5, cy + 8);
-        cairo_close_path(cr);
-        cairo_set_source_rgba(cr, 0.3, 0.7, 0.8, 0.45);
-        cairo_fill(cr);
-    };
-    // The pages' panels are painted for a depth of 11.7 while the game shows them at 11.8, a little smaller
-    // (less than 1 %): kept so that the pictures stay as they are until the pages are painted anew.
-    constexpr double kPagePaintZ = 11.7;
-    auto pagePlace = [](const ml::Element& e) { return menuPlace(e.x, e.y, kPagePaintZ, e.sx, e.sy); };
-    const ml::Element(&pages)[3] = ml::options::kPanels; // sound, controls, video
-    // page 1: video
-    Place page1 = pagePlace(pages[2]);
-    Image p1 = art.put(pages[2], page1, [&](Canvas& cv, cairo_t* cr) {
+void rowLabel(Canvas& cv, const char* text, double cy) {
+    label(cv, text, 248, cy, 12, Align::Left, pal::teal.mix(pal::white, 0.15));
+}
+void divider(cairo_t* cr, double y) {
+    cairo_rectangle(cr, 240, y, 320, 1);
+    cairo_set_source_rgba(cr, 0.3, 0.8, 0.9, 0.18);
+    cairo_fill(cr);
+}
+void valueBox(cairo_t* cr, double x0, double x1, double cy) {
+    roundedRect(cr, x0, cy - 11, x1 - x0, 22, 5);
+    cairo_set_source_rgba(cr, 0, 0.02, 0.04, 0.75);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    setColour(cr, pal::steelLight);
+    cairo_stroke(cr);
+}
+void dimArrow(cairo_t* cr, double cx, double cy, double dir) {
+    cairo_move_to(cr, cx + dir * 7, cy);
+    cairo_line_to(cr, cx - dir * 5, cy - 8);
+    cairo_line_to(cr, cx - dir * 5, cy + 8);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.3, 0.7, 0.8, 0.45);
+    cairo_fill(cr);
+}
+
+// The pages' panels are painted for a depth of 11.7 while the game shows them at 11.8, a little smaller
+// (less than 1 %): kept so that the pictures stay as they are until the pages are painted anew.
+constexpr double kPagePaintZ = 11.7;
+Place pagePlace(const ml::Element& e) {
+    return menuPlace(e.x, e.y, kPagePaintZ, e.sx, e.sy);
+}
+const ml::Element (&kOptionPages)[3] = ml::options::kPanels;    // sound, controls, video
+const ml::Element (&kOptionButtons)[4] = ml::options::kButtons; // defaults plain, lit; apply plain, lit
+
+// Page 1, video: the panel with its labels, value boxes and the words under the markers.
+void optionsVideoPanel(Art& art) {
+    Place page1 = pagePlace(kOptionPages[2]);
+    Image p1 = art.put(kOptionPages[2], page1, [&](Canvas& cv, cairo_t* cr) {
         const char* rows[] = {"WINDOW MODE", "RESOLUTION", "COLOUR DEPTH", "VERTICAL SYNC", "FRAME COUNTER"};
         const double cys[] = {297, 327.5, 361, 389, 415};
         for (int r = 0; r < 5; ++r) {
@@ -597,7 +626,10 @@ void makeOptions(Art& art) {
         }
     });
     art.videoPv.add(p1, page1, kPagePaintZ);
-    // the rows' highlight strips, each around its row's pointer region
+}
+
+// The rows' highlight strips of every page, each around its row's pointer region.
+void optionsRowBars(Art& art) {
     struct Bar {
         const ml::Element& e;
         Box strip;
@@ -629,7 +661,10 @@ void makeOptions(Art& art) {
         if (&b.e == &sound[0]) art.soundPv.add(img, pl, b.e.z - 0.001);
         if (&b.e == &controls[0]) art.keysPv.add(img, pl, b.e.z - 0.001);
     }
-    // on/off markers: a lit frame around the word at the marker's place
+}
+
+// The on/off markers: a lit frame around the word at the marker's place.
+void optionsMarkers(Art& art) {
     const ml::Element(&markers)[6] = ml::options::kMarkers; // rows 1, 4, 5: right, left
     Place mr = menuPlace(markers[0]), mlp = menuPlace(markers[1]);
     auto marker = [](Canvas& cv, cairo_t* cr, const Place& pl, double halfW) {
@@ -651,7 +686,10 @@ void makeOptions(Art& art) {
     art.videoPv.add(mri, mr, 11.69);
     art.videoPv.add(mli, menuPlace(markers[3]), 11.69);
     art.videoPv.add(mri, menuPlace(markers[4]), 11.69);
-    // arrows: lit, faded in over the dim ones of the panel
+}
+
+// The arrows: lit, faded in over the dim ones of the panel.
+void optionsArrows(Art& art) {
     for (int dir : {-1, 1}) {
         const ml::Element& e = ml::options::kArrows[dir < 0 ? 0 : 1];
         Place pl = menuPlace(e);
@@ -670,8 +708,10 @@ void makeOptions(Art& art) {
         });
         if (dir > 0) art.videoPv.add(img, pl, 11.69);
     }
-    const ml::Element(&buttons)[4] = ml::options::kButtons; // defaults plain, lit; apply plain, lit
-    const Btn2 applyBtns[] = {{&buttons[2], Look::Plain}, {&buttons[3], Look::Lit}};
+}
+
+void optionsApply(Art& art) {
+    const Btn2 applyBtns[] = {{&kOptionButtons[2], Look::Plain}, {&kOptionButtons[3], Look::Lit}};
     for (const Btn2& b : applyBtns) {
         Place pl = menuPlace(*b.e);
         Image img = art.put(*b.e, pl, [&](Canvas& cv, cairo_t*) {
@@ -679,14 +719,19 @@ void makeOptions(Art& art) {
         });
         if (b.look == Look::Plain) art.videoPv.add(img, pl, b.e->z);
     }
-    // the values as the game prints them: centred in their boxes, capitals' middle on the box's
+}
+
+// The values as the game prints them: centred in their boxes, capitals' middle on the box's.
+void optionsVideoValues(Art& art) {
     const double adv = 0.6 * 0.42 + 0.08;
     art.videoPv.print("800x600", 4.16 - (adv * 7 - 0.08) / 2, -1.08 + 0.29, 0.42, 0.42, 0.08, pal::white);
     art.videoPv.print("32", 4.16 - (adv * 2 - 0.08) / 2, -2.44 + 0.29, 0.42, 0.42, 0.08, pal::teal);
+}
 
-    // page 2: sound
-    Place page2 = pagePlace(pages[0]);
-    Image p2 = art.put(pages[0], page2, [&](Canvas& cv, cairo_t* cr) {
+// Page 2, sound: the panel with the knobs' tracks, and the knobs.
+void optionsSoundPage(Art& art) {
+    Place page2 = pagePlace(kOptionPages[0]);
+    Image p2 = art.put(kOptionPages[0], page2, [&](Canvas& cv, cairo_t* cr) {
         const char* rows[] = {"MUSIC", "EFFECTS"};
         const double cys[] = {331, 392};
         for (int r = 0; r < 2; ++r) {
@@ -741,10 +786,12 @@ void makeOptions(Art& art) {
         art.soundPv.add(img, pl, lit ? 11.79 : 11.8);
         art.soundPv.add(img, knobAt(knobs[2 + lit], 0.8), 11.8);
     }
+}
 
-    // page 3: controls
-    Place page3 = pagePlace(pages[1]);
-    Image p3 = art.put(pages[1], page3, [&](Canvas& cv, cairo_t* cr) {
+// Page 3, controls: the panel with its labels, the defaults button and the keys as printed.
+void optionsControlsPage(Art& art) {
+    Place page3 = pagePlace(kOptionPages[1]);
+    Image p3 = art.put(kOptionPages[1], page3, [&](Canvas& cv, cairo_t* cr) {
         const char* rows[] = {"MOVE RIGHT", "MOVE LEFT", "MOVE UP", "MOVE DOWN", "FIRE", "MINIMISE"};
         const double cys[] = {315, 337, 360, 381, 402.5, 424};
         for (int r = 0; r < 6; ++r) {
@@ -757,7 +804,7 @@ void makeOptions(Art& art) {
         }
     });
     art.keysPv.add(p3, page3, kPagePaintZ);
-    const Btn2 defaults[] = {{&buttons[0], Look::Plain}, {&buttons[1], Look::Lit}};
+    const Btn2 defaults[] = {{&kOptionButtons[0], Look::Plain}, {&kOptionButtons[1], Look::Lit}};
     for (const Btn2& b : defaults) {
         Place pl = menuPlace(*b.e);
         Image img = art.put(*b.e, pl, [&](Canvas& cv, cairo_t*) {
@@ -771,6 +818,19 @@ void makeOptions(Art& art) {
     for (int r = 0; r < 6; ++r)
         art.keysPv.print(keys[r], 2.75 - (0.34 * double(std::strlen(keys[r])) - 0.1) / 2, mids[r] + 0.29, 0.4,
                          0.42, 0.1, r == 0 ? pal::white : pal::teal);
+}
+
+void makeOptions(Art& art) {
+    optionsTitle(art);
+    optionsTabs(art);
+    optionsVideoPanel(art);
+    optionsRowBars(art);
+    optionsMarkers(art);
+    optionsArrows(art);
+    optionsApply(art);
+    optionsVideoValues(art);
+    optionsSoundPage(art);
+    optionsControlsPage(art);
 }
 
 // ---- Ship selection and game start ------------------------------------------------------------------------
@@ -857,13 +917,6 @@ void makeShipAndStart(Art& art) {
         art.put(e, img);
         if (k == 1) art.shipPv.add(img, pl, 11.79);
     }
-    // a button and the pointer's region that its plate fills
-    struct Btn {
-        const ml::Element& e;
-        const char* text;
-        Look look;
-        Box region;
-    };
     const ml::Element(&se)[6] = ship::kButtons; // previous, go on, next: plain and lit
     const Btn shipButtons[] = {
         {se[0], "\u25C0", Look::Plain, printBox(-3.77, -1.6, -6.4, -5.1)},

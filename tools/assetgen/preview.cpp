@@ -3,6 +3,7 @@
 // places its elements. Written to <game>/preview/ with an index page <game>/assets.html.
 #include "assets.h"
 #include "canvas.h"
+#include "game_kinds/kinds.h"
 #include "layout.h"
 
 namespace ag {
@@ -59,12 +60,14 @@ std::vector<Image> sheets(const std::vector<std::pair<std::string, Image>>& item
 Image modelShot(const Model& m, const TextureLib& tex, const std::string& name) {
     // The side the game shows: ships, bonuses and kinds 1-3 are turned half round, so look from -z;
     // the rest from +z. A little from above and in front.
-    bool turned = name.find("Ship#") != std::string::npos || name.find("Mon#1.") != std::string::npos ||
-                  name.find("Mon#2.") != std::string::npos || name.find("Mon#3.") != std::string::npos ||
-                  name.find("Life") != std::string::npos || name.find("Manyo") != std::string::npos ||
-                  name.find("Shild") != std::string::npos || name.find("UpGrade") != std::string::npos ||
-                  name.find("Prise") != std::string::npos || name.find("Terra") != std::string::npos ||
+    bool turned = name.find("Ship#") != std::string::npos || name.find("Terra") != std::string::npos ||
                   name.find("Space") != std::string::npos || name.find("sprite") != std::string::npos;
+    for (const game_kinds::BonusKind& b : game_kinds::kBonusKinds)
+        turned = turned || name.find(b.Name) != std::string::npos;
+    for (int k = 1; k <= game_kinds::kEnemyKindCount; ++k)
+        if (game_kinds::kEnemyKinds[k - 1].Flight.B == 180)
+            turned = turned ||
+                     name.find(game_kinds::kEnemyModelPrefix + std::to_string(k) + ".") != std::string::npos;
     Vec3 dir = turned ? Vec3{0.35, 0.35, -0.87} : Vec3{-0.35, 0.35, 0.87};
     View v = frameModel(m, dir, 30, 1.0);
     v.lightDir = turned ? Vec3{-0.3, -0.7, 0.6} : Vec3{0.3, -0.7, -0.6};

@@ -1,6 +1,10 @@
 // Walls, bonus tokens, the three landscapes, the space backdrop and the sprite quad.
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "game_kinds/kinds.h"
 #include "modelkit.h"
 
 namespace ag {
@@ -459,6 +463,7 @@ void makeWorld(Assets& a) {
         Rgba colour, ring;
         std::function<void(cairo_t*)> symbol;
     };
+    // The art of each bonus kind, by the kind's name.
     const Bonus bonuses[] = {
         {"Life", "bonus_life.png", {0.85, 0.1, 0.15, 1}, {0.2, 0.9, 0.35, 1}, heart},
         {"Manyo", "bonus_manyo.png", {0.95, 0.7, 0.05, 1}, {0.2, 0.85, 1, 1}, bolt},
@@ -470,14 +475,16 @@ void makeWorld(Assets& a) {
         {"Prise500", "bonus_500.png", {0.05, 0.55, 0.3, 1}, {0.3, 1, 0.6, 1}, number("500")},
         {"Prise1000", "bonus_1000.png", {0.45, 0.2, 0.75, 1}, {0.85, 0.7, 1, 1}, number("1000")},
     };
-    for (const Bonus& b : bonuses) {
-        a.texture(b.tex, emblem(b.colour, b.symbol));
-        Model m = token(b.tex, b.ring, 14);
-        std::string n = std::string("data/") + b.name;
+    for (const game_kinds::BonusKind& kind : game_kinds::kBonusKinds) {
+        const auto art = std::find_if(std::begin(bonuses), std::end(bonuses),
+                                      [&](const Bonus& b) { return std::string(b.name) == kind.Name; });
+        if (art == std::end(bonuses))
+            throw std::runtime_error(std::string("no art for the bonus ") + kind.Name);
+        a.texture(art->tex, emblem(art->colour, art->symbol));
+        Model m = token(art->tex, art->ring, 14);
+        std::string n = std::string("data/") + kind.Name;
         a.model(n + ".x", m);
-        std::string sn = b.name;
-        if (sn == "Life" || sn == "Manyo" || sn == "Shild" || sn == "UpGrade" || sn == "Prise10")
-            a.spg(n + "_.spg", m);
+        if (game_kinds::HasOwnHull(kind)) a.spg(n + "_.spg", m);
     }
 
     const Land lands[] = {{"Terra#1", -300, -1200, 2, -320, -2150, 901},

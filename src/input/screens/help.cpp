@@ -25,8 +25,7 @@ void Keys() {
             m.TurnPage(false);
     }
     if (clicked(scan::Escape)) {
-        G.MainMenu->BackToMenu();
-        m.Hide();
+        backToMenuFrom(m);
     }
 }
 

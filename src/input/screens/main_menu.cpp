@@ -77,8 +77,7 @@ void ClickItems(const PointerPos& p) {
     case MainItem::Help:
         if (!choosing) break;
         if (s == ssHelp) {
-            menu.BackToMenu();
-            G.HelpMenu->Hide();
+            backToMenuFrom(*G.HelpMenu);
         } else if (!overQuestion) {
             menu.ChooseItem(ssHelp);
         }
@@ -86,8 +85,7 @@ void ClickItems(const PointerPos& p) {
     case MainItem::Options:
         if (!choosing) break;
         if (IsOptionsState(s)) {
-            menu.BackToMenu();
-            G.OptMenu->Hide();
+            backToMenuFrom(*G.OptMenu);
         } else if (!overQuestion) {
             menu.ChooseItem(ssOptions);
         }
@@ -103,11 +101,9 @@ void ClickItems(const PointerPos& p) {
         // The ship selection and the game start both belong to this item.
         if (!choosing) break;
         if (s == ssStartGame) {
-            menu.BackToMenu();
-            G.StartGameMenu->Hide();
+            backToMenuFrom(*G.StartGameMenu);
         } else if (s == ssSelectShip) {
-            menu.BackToMenu();
-            G.SelectShipMenu->Hide();
+            backToMenuFrom(*G.SelectShipMenu);
         } else if (!overQuestion) {
             menu.ChooseItem(ssSelectShip);
         }

@@ -2,6 +2,7 @@
 // copy of the settings until APPLY, the sound and controls pages change the settings at once. The key
 // captures the controls page opens are in options_capture.cpp.
 #include <algorithm>
+#include <iterator>
 
 #include "input/input_kit.h"
 #include "input/screens/screens.h"
@@ -18,8 +19,14 @@ namespace {
 using R = ScreenRegion;
 
 bool onFlipRow(uint8_t highlight) {
-    return highlight == VideoRow::WindowMode || highlight == VideoRow::Switch1 ||
-           highlight == VideoRow::Switch2;
+    return VideoSwitchOn(highlight) != nullptr;
+}
+
+// The pointer's region of each row of the video page.
+constexpr R kVideoRowRegions[] = {R::OptRow1, R::OptRow2, R::OptRow3, R::OptRow4, R::OptRow5, R::OptApply};
+static_assert(std::size(kVideoRowRegions) == ItemCode(VideoRow::Apply));
+constexpr R regionOf(VideoRow row) {
+    return kVideoRowRegions[ItemCode(row) - 1];
 }
 
 // A held Left or Right moves the highlighted volume by 4 every tenth of a second.
@@ -152,8 +159,7 @@ void Keys() {
     sideKeys(m);
     if (clicked(scan::Enter)) enterKey(m);
     if (clicked(scan::Escape)) {
-        G.MainMenu->BackToMenu();
-        m.Hide();
+        backToMenuFrom(m);
         return;
     }
     if (m.Page == OptPage::Sound) volumeRepeat(m, tick);
@@ -176,16 +182,16 @@ void Hover(const PointerPos& p) {
     // clang-format off
     if (m.Page == OptPage::Video) {
         constexpr HoverRow rows[] = {
-            {R::OptRow1,       video(V::WindowMode),  -1, -1},
-            {R::OptResLeft,    video(V::Resolution),   0, -1},
-            {R::OptResRight,   video(V::Resolution),   1, -1},
-            {R::OptDepthLeft,  video(V::ColourDepth), -1,  0},
-            {R::OptDepthRight, video(V::ColourDepth), -1,  1},
-            {R::OptRow2,       video(V::Resolution),  -1, -1},
-            {R::OptRow3,       video(V::ColourDepth), -1, -1},
-            {R::OptRow4,       video(V::Switch1),     -1, -1},
-            {R::OptRow5,       video(V::Switch2),     -1, -1},
-            {R::OptApply,      video(V::Apply),       -1, -1},
+            {regionOf(V::WindowMode),  video(V::WindowMode),  -1, -1},
+            {R::OptResLeft,            video(V::Resolution),   0, -1},
+            {R::OptResRight,           video(V::Resolution),   1, -1},
+            {R::OptDepthLeft,          video(V::ColourDepth), -1,  0},
+            {R::OptDepthRight,         video(V::ColourDepth), -1,  1},
+            {regionOf(V::Resolution),  video(V::Resolution),  -1, -1},
+            {regionOf(V::ColourDepth), video(V::ColourDepth), -1, -1},
+            {regionOf(V::Switch1),     video(V::Switch1),     -1, -1},
+            {regionOf(V::Switch2),     video(V::Switch2),     -1, -1},
+            {regionOf(V::Apply),       video(V::Apply),       -1, -1},
         };
         for (const HoverRow& row : rows)
             hoverRow(m, row, p);
@@ -219,7 +225,8 @@ void Click(const PointerPos& p) {
             action();
         };
         // The arrows step the edited copy without the keys' note of direction.
-        clickOn(R::OptRow1, [&] { m.FlipVideoRow(VideoRow::WindowMode); });
+        for (const VideoSwitch& sw : kVideoSwitches)
+            clickOn(regionOf(sw.Row), [&] { m.FlipVideoRow(sw.Row); });
         clickOn(R::OptResLeft, [&] {
             edited.Resolution = edited.Resolution == 0 || edited.Resolution > 2 ? 2 : edited.Resolution - 1;
         });
@@ -227,8 +234,6 @@ void Click(const PointerPos& p) {
                 [&] { edited.Resolution = edited.Resolution >= 2 ? 0 : edited.Resolution + 1; });
         clickOn(R::OptDepthLeft, [&] { edited.ColourDepth = edited.ColourDepth ? 0 : 1; });
         clickOn(R::OptDepthRight, [&] { edited.ColourDepth = edited.ColourDepth ? 0 : 1; });
-        clickOn(R::OptRow4, [&] { m.FlipVideoRow(VideoRow::Switch1); });
-        clickOn(R::OptRow5, [&] { m.FlipVideoRow(VideoRow::Switch2); });
         clickOn(R::OptApply, [&] { m.Apply(); });
     } else if (m.Page == OptPage::Sound) {
         // A click on a slider sets the volume under the pointer and picks up the knob; Hover drags it.

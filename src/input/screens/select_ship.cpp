@@ -19,8 +19,7 @@ using I = ShipItem;
 void Keys() {
     TSelectShipMenu& m = *G.SelectShipMenu;
     if (clicked(scan::Escape)) {
-        G.MainMenu->BackToMenu();
-        m.Hide();
+        backToMenuFrom(m);
     }
     // Left and right move along the buttons; pressed again on the outer button, they page the ships.
     if (clicked(scan::Left)) {

@@ -61,8 +61,7 @@ void Keys() {
         PlayMoveSound();
     }
     if (clicked(scan::Escape)) {
-        G.MainMenu->BackToMenu();
-        m.Hide();
+        backToMenuFrom(m);
     }
 }
 
@@ -82,8 +81,7 @@ void Hover(const PointerPos& p) {
 // The pointer has chosen the difficulty already; the buttons answer a click.
 void Click(const PointerPos& p) {
     if (InRegion(R::StartBack, p)) {
-        G.MainMenu->BackToMenu();
-        G.StartGameMenu->Hide();
+        backToMenuFrom(*G.StartGameMenu);
     }
     if (InRegion(R::StartStart, p)) G.StartGameMenu->Start();
 }

@@ -15,6 +15,7 @@
 #include "formats/spg.h"
 #include "formats/wid.h"
 #include "formats/xfile.h"
+#include "game_kinds/kinds.h"
 
 namespace {
 
@@ -27,6 +28,17 @@ std::vector<uint8_t> readFile(const fs::path& p) {
 
 fs::path game(const std::string& rel) {
     return fs::path(NV_GAME_DIR) / rel;
+}
+
+// A game path ("sound\\9.wav") as a path in the game folder.
+std::string gamePath(const char* windowsPath) {
+    std::string s = windowsPath;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
+std::string enemyFile(int kind, const char* suffix) {
+    return std::string("data/") + game_kinds::kEnemyModelPrefix + std::to_string(kind) + suffix;
 }
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
@@ -141,13 +153,12 @@ std::vector<ModelCase> modelCases() {
         v.push_back({"data/Terra#" + std::to_string(k) + ".x", 1, false});
     for (int k = 1; k <= 4; ++k)
         v.push_back({"data/Ship#" + std::to_string(k) + ".x", 3, true});
-    for (int k = 1; k <= 12; ++k)
-        v.push_back({"data/Mon#" + std::to_string(k) + ".x", 2, true});
+    for (int k = 1; k <= game_kinds::kEnemyKindCount; ++k)
+        v.push_back({enemyFile(k, ".x"), 2, true});
     for (int k = 1; k <= 8; ++k)
         v.push_back({"data/Wall" + std::to_string(k) + ".x", 1, true});
-    for (const char* b :
-         {"Life", "Manyo", "Shild", "UpGrade", "Prise10", "Prise50", "Prise100", "Prise500", "Prise1000"})
-        v.push_back({std::string("data/") + b + ".x", 2, true});
+    for (const game_kinds::BonusKind& b : game_kinds::kBonusKinds)
+        v.push_back({std::string("data/") + b.Name + ".x", 2, true});
     return v;
 }
 
@@ -244,12 +255,12 @@ TEST(Collision, EveryBodyModelHasHulls) {
     std::vector<std::string> files;
     for (int k = 1; k <= 4; ++k)
         files.push_back("data/Ship#" + std::to_string(k) + "_.spg");
-    for (int k = 1; k <= 12; ++k)
-        files.push_back("data/Mon#" + std::to_string(k) + "_.spg");
+    for (int k = 1; k <= game_kinds::kEnemyKindCount; ++k)
+        files.push_back(enemyFile(k, "_.spg"));
     for (int k = 1; k <= 8; ++k)
         files.push_back("data/Wall" + std::to_string(k) + "_.spg");
-    for (const char* b : {"Life", "Manyo", "Shild", "UpGrade", "Prise10"})
-        files.push_back(std::string("data/") + b + "_.spg");
+    for (const game_kinds::BonusKind& b : game_kinds::kBonusKinds)
+        if (game_kinds::HasOwnHull(b)) files.push_back(std::string("data/") + b.Hull + "_.spg");
     for (const auto& f : files) {
         std::string err;
         auto s = eng::parseSpg(readFile(game(f)), &err);
@@ -390,6 +401,23 @@ TEST(Sounds, LoopsJoinSmoothlyAndTracksLastLongEnough) {
         double typical = steps[steps.size() * 999 / 1000];
         EXPECT_LE(jump, typical) << f << ": the seam jumps more than the sound itself does";
     }
+}
+
+// Every row of the kinds table names files the game folder has: a kind added without its art, or one whose
+// hull borrows a kind that makes none, fails here rather than loading nothing in play.
+TEST(Kinds, EveryKindsModelHullAndSoundExist) {
+    std::vector<std::string> files{gamePath(game_kinds::kEnemyExplosionSound)};
+    for (const game_kinds::BonusKind& b : game_kinds::kBonusKinds) {
+        files.push_back(std::string("data/") + b.Name + ".x");
+        files.push_back(std::string("data/") + b.Hull + "_.spg");
+        files.push_back(gamePath(b.PickupSound));
+    }
+    for (int k = 1; k <= game_kinds::kEnemyKindCount; ++k) {
+        files.push_back(enemyFile(k, ".x"));
+        files.push_back(enemyFile(k, "_.spg"));
+    }
+    for (const std::string& f : files)
+        EXPECT_TRUE(fs::is_regular_file(game(f))) << f;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "formats/spg.h"
 #include "formats/xfile.h"
+#include "game_kinds/kinds.h"
 
 namespace {
 
@@ -44,16 +45,15 @@ std::vector<Body> gameBodies() {
     for (int n = 1; n <= 4; ++n)
         bodies.push_back(
             {"data/Ship#" + std::to_string(n) + "_.spg", "data/Ship#" + std::to_string(n) + ".x", 1});
-    for (int k = 1; k <= 12; ++k)
-        bodies.push_back(
-            {"data/Mon#" + std::to_string(k) + "_.spg", "data/Mon#" + std::to_string(k) + ".x", 1});
+    for (int k = 1; k <= game_kinds::kEnemyKindCount; ++k) {
+        const std::string name = std::string("data/") + game_kinds::kEnemyModelPrefix + std::to_string(k);
+        bodies.push_back({name + "_.spg", name + ".x", 1});
+    }
     for (int k = 1; k <= 8; ++k)
         bodies.push_back({"data/Wall" + std::to_string(k) + "_.spg", "data/Wall" + std::to_string(k) + ".x",
                           k >= 7 ? 0.5f : 1});
-    for (const char* name : {"Life", "Manyo", "Shild", "UpGrade"})
-        bodies.push_back({std::string("data/") + name + "_.spg", std::string("data/") + name + ".x", 1});
-    for (const char* prize : {"Prise10", "Prise50", "Prise100", "Prise500", "Prise1000"})
-        bodies.push_back({"data/Prise10_.spg", std::string("data/") + prize + ".x", 1}); // one shared hull
+    for (const game_kinds::BonusKind& b : game_kinds::kBonusKinds) // the prizes share one hull
+        bodies.push_back({std::string("data/") + b.Hull + "_.spg", std::string("data/") + b.Name + ".x", 1});
     return bodies;
 }
 

@@ -30,7 +30,7 @@ protected:
 TEST_F(Enemy, SpawnPlacesTheEnemyWithItsHitPointsAndPattern) {
     open();
     for (int difficulty = 0; difficulty <= 2; ++difficulty) {
-        for (int kind = 1; kind <= 12; ++kind) {
+        for (int kind = 1; kind <= game_kinds::kEnemyKindCount; ++kind) {
             TEnemy& enemy = game().Enemies.At(kind, 1);
             enemy.Dying = true;
             enemy.FireTimer = 0.7L;
@@ -308,7 +308,7 @@ TEST_F(Enemy, ALevelStartParksEveryEnemy) {
 
 TEST_F(Enemy, OnlySomeKindsTrailExhaust) {
     open();
-    for (int kind = 1; kind <= 12; ++kind)
+    for (int kind = 1; kind <= game_kinds::kEnemyKindCount; ++kind)
         EXPECT_EQ(game().Enemies.At(kind, 1).HasExhaust(), kind <= 3 || kind >= 7) << "kind " << kind;
 }
 

@@ -1,6 +1,7 @@
 // Walls, bonuses and enemy missiles: motion, what each contact does, and the rules in numbers.
 #include "engine/engine_ext.h"
 #include "entity_world.h"
+#include "game/game_link.h"
 
 namespace entitytest {
 namespace {
@@ -123,6 +124,25 @@ TEST_F(Things, ABonusIsCollectedOnceAndGivesItsEffect) {
     EXPECT_FALSE(iEngineMeshShown(prize.Parts[1]));
     frame([&] { prize.Update(); });
     EXPECT_EQ(game().GetScore(), 240);
+}
+
+// A paused game steps no physics: a bonus over the ship is not collected while the game stands, and is at
+// the first step after the game resumes.
+TEST_F(Things, APausedGameStepsNoPhysics) {
+    open();
+    putHero(-100, 0);
+    game().SetScore(40);
+    TBonus& prize = game().Bonuses.At(5, 1);
+    PauseGame();
+    prize.Place(-100, 0, 0);
+    for (int f = 0; f < 3; ++f)
+        frame([&] { prize.Update(); });
+    EXPECT_EQ(game().GetScore(), 40);
+    EXPECT_TRUE(prize.Active);
+    ResumeGame();
+    frame([&] { prize.Update(); }); // the contact is seen from this frame's step on
+    frame([&] { prize.Update(); });
+    EXPECT_EQ(game().GetScore(), 50);
 }
 
 TEST_F(Things, ABonusCollectedAsItLeavesStillCounts) {

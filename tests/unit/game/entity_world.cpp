@@ -1,9 +1,6 @@
 #include "entity_world.h"
 
 #include <algorithm>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "engine/engine_ext.h"
 #include "platform/platform.h"
@@ -24,32 +21,15 @@ void EntityWorld::SetUp() {
 }
 
 void EntityWorld::TearDown() {
-    iCoreClose();
-    platform::shutdown();
+    HeadlessEngineTest::TearDown();
     G.Game = nullptr;
     game_.reset();
     storage::SetGameFolder({});
 }
 
 void EntityWorld::open(const std::string& script) {
-    platform::Options options;
-    options.mode = platform::Mode::Headless;
-    std::filesystem::path scriptFile;
-    if (!script.empty()) {
-        scriptFile = std::filesystem::temp_directory_path() /
-                     ("nv-entity-script-" + std::to_string(::getpid()) + ".txt");
-        std::ofstream(scriptFile) << script;
-        options.scriptFile = scriptFile.string();
-    }
-    std::string error;
-    ASSERT_TRUE(platform::init(options, &error)) << error;
-    if (!scriptFile.empty()) std::filesystem::remove(scriptFile);
-    EngineConfig config;
-    config.headless = true;
-    iEngineConfigure(config);
-    ASSERT_EQ(iCoreOpen(nullptr, 0), 1);
-    const CoreSettingsBlock block = {0, 0, 480000 * 32, 0, 0, -1};
-    ASSERT_EQ(iCoreSettings(block), 1);
+    openEngine(script);
+    if (HasFatalFailure()) return;
     iSimulationFrqSet(0.013333f);
 
     G.Camera = iCameraCreate(0, 0, 1, 1);
@@ -66,14 +46,14 @@ void EntityWorld::open(const std::string& script) {
     g.Hero.Init();
     for (TEnemyMissile& missile : g.EnemyMissiles)
         missile.Init();
-    for (int k = 1; k <= 8; ++k)
-        for (int j = 1; j <= 8; ++j)
+    for (int k = 1; k <= TGame::WallPool::kKinds; ++k)
+        for (int j = 1; j <= TGame::WallPool::kPerKind; ++j)
             g.Walls.At(k, j).Init(k);
-    for (int k = 1; k <= 12; ++k)
-        for (int j = 1; j <= 3; ++j)
+    for (int k = 1; k <= TGame::EnemyPool::kKinds; ++k)
+        for (int j = 1; j <= TGame::EnemyPool::kPerKind; ++j)
             g.Enemies.At(k, j).Init(k);
-    for (int k = 1; k <= 9; ++k)
-        for (int j = 1; j <= 3; ++j)
+    for (int k = 1; k <= TGame::BonusPool::kKinds; ++k)
+        for (int j = 1; j <= TGame::BonusPool::kPerKind; ++j)
             g.Bonuses.At(k, j).Init(k);
     g.SetLives(3);
     g.SetScore(0);

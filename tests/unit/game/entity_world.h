@@ -9,28 +9,21 @@
 #include <memory>
 #include <string>
 
+#include "engine_fixture.h"
 #include "game/game.h"
 #include "state/shared_state.h"
 
 namespace entitytest {
 
-class EntityWorld : public ::testing::Test {
+// Frames are the engine's (HeadlessEngineTest::frame): the physics steps at a frame's end, so contacts of
+// the places the body left are reported to the next frame's polls.
+class EntityWorld : public enginetest::HeadlessEngineTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Opens the engine (with an input script when given) and makes every pooled object.
     void open(const std::string& script = "");
-    // One engine frame: the body runs inside it and the physics steps at its end, so contacts of the
-    // places the body left are reported to the next frame's polls.
-    template <typename F> void frame(F body) {
-        iCoreRunBegin();
-        body();
-        iCoreRunEnd();
-    }
-    void frame() {
-        frame([] {});
-    }
     // The pointer at the desktop's centre, so the ship does not steer by it.
     void centrePointer();
     // The selected ship's body enabled at the position, the others disabled.

@@ -161,7 +161,7 @@ protected:
         SetGameScreenHooks({});
         G.Game = nullptr;
         G.RecordInputMenu = nullptr;
-        SetScreenState(0);
+        SetScreenState(ssNone);
         G.RecordPlace = 0;
     }
 

@@ -92,11 +92,11 @@ protected:
         game_ = std::make_unique<TGame>();
         G.Game = game_.get();
         G.FrameScale = 0;
-        for (int k = 1; k <= 8; ++k)
-            for (int j = 1; j <= 8; ++j)
+        for (int k = 1; k <= TGame::WallPool::kKinds; ++k)
+            for (int j = 1; j <= TGame::WallPool::kPerKind; ++j)
                 game_->Walls.At(k, j).Kind = k;
-        for (int k = 1; k <= 9; ++k)
-            for (int j = 1; j <= 3; ++j)
+        for (int k = 1; k <= TGame::BonusPool::kKinds; ++k)
+            for (int j = 1; j <= TGame::BonusPool::kPerKind; ++j)
                 game_->Bonuses.At(k, j).Kind = k;
         // The game-over phase keeps the hero still; only the spawners and the pools run.
         game_->GameOver = true;
@@ -157,13 +157,15 @@ TEST_F(WaveTest, FixedLayouts) {
 }
 
 TEST_F(WaveTest, DrawnLayoutsStayInTheirRanges) {
-    std::set<int> patterns;
+    std::set<int> patterns, bonusKinds;
     for (uint32_t seed = 1; seed < 1500; ++seed) {
         auto [pattern, placed] = wave(3, seed);
         patterns.insert(pattern);
         std::vector<Placed> walls, bonuses;
         for (const Placed& p : placed)
             (p.wall ? walls : bonuses).push_back(p);
+        for (const Placed& b : bonuses)
+            bonusKinds.insert(b.kind);
         switch (pattern) {
         case 7:
             ASSERT_EQ(walls.size(), 1u);
@@ -210,6 +212,27 @@ TEST_F(WaveTest, DrawnLayoutsStayInTheirRanges) {
         }
     }
     EXPECT_EQ(patterns, range(7, 14));
+    EXPECT_EQ(bonusKinds, range(1, game_kinds::kBonusKindCount)) << "a wave's bonus may be of any kind";
+}
+
+// The free-flying bonus is of any kind, from the left-hand entry.
+TEST_F(WaveTest, FreeBonusesComeOfEveryKind) {
+    std::set<int> kinds;
+    for (uint32_t seed = 1; seed < 300; ++seed) {
+        for (TBonus& b : game_->Bonuses)
+            b.Active = false;
+        game_->SetLevel(1);
+        game_->BonusTimer = -1;
+        game_->WaveTimer = game_->EnemyTimer = 1e9L;
+        SeedRandom(seed);
+        game_->Update();
+        for (const TBonus& b : game_->Bonuses)
+            if (b.Active) {
+                kinds.insert(b.Kind);
+                EXPECT_EQ(std::lround(b.Pos.x), -500);
+            }
+    }
+    EXPECT_EQ(kinds, range(1, game_kinds::kBonusKindCount));
 }
 
 TEST_F(WaveTest, FullKindPlacesTheRestOfTheWave) {

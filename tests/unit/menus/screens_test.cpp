@@ -99,10 +99,11 @@ TEST_F(Options, SliderVolumeFromThePointer) {
 }
 
 TEST_F(Options, HotkeyTextPrefixesCtrlAltShift) {
-    EXPECT_EQ(HotkeyText(88, false, false, false), "F12");
-    EXPECT_EQ(HotkeyText(88, true, true, true), "CTRL+ALT+SHIFT+F12");
-    EXPECT_EQ(HotkeyText(33, true, false, true), "CTRL+SHIFT+F");
-    EXPECT_EQ(HotkeyText(69, false, true, false), "ALT+"); // a code without a name shows its prefixes
+    EXPECT_EQ(HotkeyText(scan::F12, false, false, false), "F12");
+    EXPECT_EQ(HotkeyText(scan::F12, true, true, true), "CTRL+ALT+SHIFT+F12");
+    EXPECT_EQ(HotkeyText(scan::F, true, false, true), "CTRL+SHIFT+F");
+    EXPECT_EQ(HotkeyText(scan::NumLock, false, true, false),
+              "ALT+"); // a key without a name shows its prefixes
 }
 
 TEST_F(Options, SaveCurrentDropsUnappliedEdits) {
@@ -112,8 +113,8 @@ TEST_F(Options, SaveCurrentDropsUnappliedEdits) {
     EXPECT_EQ(G.EditedSettings.WindowMode, 1);
     EXPECT_EQ(G.EditedSettings.MusicVolume, 77);
     G.OptMenu->RestoreDefaultKeys();
-    EXPECT_EQ(G.Settings.KeyFire, 57);
-    EXPECT_EQ(G.Settings.HotkeyCode, 88);
+    EXPECT_EQ(G.Settings.KeyFire, scan::Space);
+    EXPECT_EQ(G.Settings.HotkeyCode, scan::F12);
 }
 
 using HighScores = MenuFixture;

@@ -111,13 +111,13 @@ TEST_F(RecordsTest, DefaultsAreWrittenByteForByte) {
 TEST_F(RecordsTest, ExistingFilesLoadAndLongerFilesKeepTheirTail) {
     GameSettings custom;
     custom.Resolution = 2;
-    custom.KeyFire = 29;
+    custom.KeyFire = scan::LCtrl;
     custom.Country.assign("Iceland");
     std::string bytes(reinterpret_cast<const char*>(&custom), 48);
     write("data/settings.dat", bytes + "tail");
     LoadPersistentFiles();
     EXPECT_EQ(G.Settings.Resolution, 2);
-    EXPECT_EQ(G.Settings.KeyFire, 29);
+    EXPECT_EQ(G.Settings.KeyFire, scan::LCtrl);
     EXPECT_EQ(G.Settings.Country.str(), "Iceland");
     EXPECT_EQ(slurp(at("data/settings.dat")).size(), 52u); // read as far as its record, not rewritten
 }
@@ -168,7 +168,7 @@ TEST_F(RecordsTest, ShortFilesAreKeptAsideAndReplaced) {
     EXPECT_EQ(slurp(at("data/settings.dat.bad")), std::string(47, '\x02'));
     EXPECT_EQ(slurp(at("data/records.dat.bad")), std::string(100, 'x'));
     EXPECT_EQ(slurp(at("data/settings.dat")).size(), 48u);
-    EXPECT_EQ(G.Settings.HotkeyCode, 88);
+    EXPECT_EQ(G.Settings.HotkeyCode, scan::F12);
     EXPECT_EQ(G.HighScores.at(0, 1).EntryScore, 10000);
 }
 
@@ -315,7 +315,7 @@ TEST_F(RecordsTest, FailedSetAsideIsReportedTruthfully) {
 TEST_F(RecordsTest, ResumeRecordSetsTheStartStateOnceAndIsRemoved) {
     write("data/boss.dat", std::string("\x00\x0c\x01\x02\x03\x04\x05\x06", 8));
     LoadPersistentFiles();
-    EXPECT_EQ(G.ScreenState, 12);
+    EXPECT_EQ(G.ScreenState, ssRecords);
     EXPECT_FALSE(fs::exists(at("data/boss.dat")));
 }
 

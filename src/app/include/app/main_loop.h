@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/scan_codes.h"
+
 struct EngineSettings {
     int32_t WindowLeft = 0;
     int32_t WindowTop = 0;
@@ -15,7 +17,7 @@ struct EngineSettings {
     int32_t FullScreen = 0; // -1 full screen, 0 window
     int32_t VideoFlag = 0;  // 2 with vertical sync
     int32_t EngineTail = -1;
-    uint8_t HotkeyCode = 64;
+    uint8_t HotkeyCode = scan::F6;
 };
 
 // Defaults for the desktop, then the display fields from the current settings.

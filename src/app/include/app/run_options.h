@@ -1,11 +1,10 @@
 // The program's command line. With no arguments the game runs as a player expects; the options serve
-// tests, benchmarks and demonstrations: --headless, --frames N, --max-fps N, --unpaced, --script FILE,
-// --seed N, --trace FILE, --dump-state FILE, --screenshot FILE, --game-dir DIR, --record FILE,
-// --replay FILE, --verify FILE; --help and --version answer
-// and end.
+// tests, benchmarks and demonstrations. One table (kRunOptions in run_options.cpp) lists them: the parser
+// and --help read it, and a test checks that the README and the man page name every one.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 struct RunOptions {
@@ -25,7 +24,22 @@ struct RunOptions {
     std::string record;  // the replay of the game played goes here
     std::string replay;  // a replay to play instead of the player
     std::string verify;  // a replay to play headless, printing whether it reaches its claimed score
+
+    bool operator==(const RunOptions&) const = default;
 };
+
+// One option of the command line: its name (and a short one), the placeholder of its value (none for a
+// switch), its line of --help, whether the synopsis shows it, and how it sets the options from its value
+// (false when the value is not one it takes).
+struct RunOption {
+    const char* Name;  // "FILE" stands for a name without dashes
+    const char* Alias; // or null
+    const char* Value; // "N", "FILE", "DIR"; null for a switch
+    bool InSynopsis;
+    bool (*Set)(RunOptions& options, const char* value);
+    const char* Help; // a line break continues it under the first line
+};
+std::span<const RunOption> RunOptionTable();
 
 // Parses argv; on a mistake fills error and returns false.
 bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string* error);

@@ -8,11 +8,12 @@
 
 #include "engine/engine.h"
 #include "menus/screen_kit.h"
+#include "state/video_switches.h"
 
 // The pages, as Page and TabHighlight keep them.
 enum class OptPage : uint8_t { Video = 1, Sound, Controls };
-// The rows of each page, as Highlight keeps them (TOptMenu::kTabRow is the row of tabs on every page).
-enum class VideoRow : uint8_t { WindowMode = 1, Resolution, ColourDepth, Switch1, Switch2, Apply };
+// The rows of each page, as Highlight keeps them (TOptMenu::kTabRow is the row of tabs on every page); the
+// video page's VideoRow lives with its switches.
 enum class SoundRow : uint8_t { Music = 1, Effects };
 enum class ControlRow : uint8_t { Right = 1, Left, Up, Down, Fire, Minimise, Defaults };
 template <> inline constexpr bool kScreenItem<OptPage> = true;
@@ -31,8 +32,8 @@ public:
     uint8_t TabHighlight = 0; // an OptPage
     iHandle Panels[3] = {};   // pages 2, 3, 1
     iHandle SoundRows[2] = {};
-    iHandle Knobs[4] = {};   // music plain, music lit, effects plain, effects lit
-    iHandle Markers[6] = {}; // rows 1, 4, 5: right, left
+    iHandle Knobs[4] = {};                       // music plain, music lit, effects plain, effects lit
+    iHandle Markers[2 * kVideoSwitchCount] = {}; // per switch: right, left
     iHandle VideoRows[5] = {};
     iHandle Arrows[4] = {}; // resolution left, right; depth left, right
     uint8_t ResolutionUp = 0, DepthUp = 0;
@@ -59,7 +60,7 @@ public:
     void SaveCurrent();
 
     // Page 1's changes, shared by the keys and the pointer.
-    void FlipVideoRow(VideoRow row); // the window mode and the two switches
+    void FlipVideoRow(VideoRow row); // a switch's row (see kVideoSwitches); other rows are left alone
     void StepResolution(bool forward);
     void FlipDepth(bool forward);
     // Page 3's defaults button.

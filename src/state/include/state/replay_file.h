@@ -75,7 +75,7 @@ struct Header {
     std::string name; // empty until the player entered one
     uint8_t windowed = 1;
     std::array<uint16_t, 5> keys{205, 203, 200, 208, 57}; // right, left, up, down, fire
-    uint8_t hotkey = 88;                                  // the minimise hotkey's scan code
+    uint8_t hotkey = 88;                                  // the minimise hotkey's scan code (F12)
     uint8_t hotkeyMods = 0;                               // 1 Shift, 2 Alt, 4 Ctrl
     std::array<uint8_t, 16> ticket{};                     // the score server's seed ticket; zero: none
     bool operator==(const Header&) const = default;

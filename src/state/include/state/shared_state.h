@@ -57,11 +57,10 @@ struct SharedState {
     TGame* Game = nullptr; // the one game, created empty at the first scene initialisation
 
     // Settings (current copy runs the game; the options screen edits the other until it applies it),
-    // high scores and the one-shot resume record.
+    // high scores (the one-shot resume record only sets the first screen state).
     GameSettings Settings;
     GameSettings EditedSettings;
     HighScoreTable HighScores;
-    ResumeSnapshot Resume;
 
     // Game choices.
     uint8_t Difficulty = 0;   // 0..2

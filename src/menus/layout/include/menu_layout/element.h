@@ -3,6 +3,7 @@
 // shown at, so both read the same numbers. Plain data: no engine types, nothing to link.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -41,5 +42,28 @@ struct Table {
     const char* name;
     std::span<const Element> elements;
 };
+
+// Where an element's centre is seen, in print space. The view is 60 degrees high and 24 print units, so a
+// point at depth d in front of the camera moves 12 / tan 30 / d print units per world unit.
+struct PrintPoint {
+    double x, y;
+};
+inline constexpr double kPrintPerUnitAtDepth1 = 20.784609690826528;
+
+// Before the menu camera at (0, 10, 0), looking toward +z.
+inline PrintPoint MenuPrintCentre(const Element& e) {
+    return {e.x * kPrintPerUnitAtDepth1 / e.z, (e.y - 10) * kPrintPerUnitAtDepth1 / e.z};
+}
+
+// Before the game camera at (0, 100, 0), looking at (0, 0, -600); +x is seen on the left.
+inline PrintPoint GamePrintCentre(const Element& e) {
+    const double n = std::sqrt(100.0 * 100 + 600.0 * 600);
+    const double fy = -100 / n, fz = -600 / n; // forward
+    const double uy = -fz, uz = fy;            // up: forward crossed with the right, (-1, 0, 0)
+    const double py = e.y - 100, pz = e.z;
+    const double depth = py * fy + pz * fz;
+    const double k = kPrintPerUnitAtDepth1 / depth;
+    return {-e.x * k, (py * uy + pz * uz) * k};
+}
 
 } // namespace menu_layout
