@@ -4,9 +4,7 @@
 
 namespace scores {
 
-namespace {
-
-std::string labelValue(const std::string& text) {
+std::string MetricLabel(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\\' || c == '"') out += '\\';
@@ -19,6 +17,8 @@ std::string labelValue(const std::string& text) {
     return out;
 }
 
+namespace {
+
 void family(std::string& out, const char* name, const char* help, const char* type) {
     out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
 }
@@ -26,7 +26,7 @@ void family(std::string& out, const char* name, const char* help, const char* ty
 void counters(std::string& out, const char* name, const char* label,
               const std::map<std::string, uint64_t>& m) {
     for (const auto& [key, n] : m)
-        out += std::string(name) + "{" + label + "=\"" + labelValue(key) + "\"} " + std::to_string(n) + "\n";
+        out += std::string(name) + "{" + label + "=\"" + MetricLabel(key) + "\"} " + std::to_string(n) + "\n";
 }
 
 std::string number(double v) {

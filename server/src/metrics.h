@@ -11,6 +11,9 @@
 
 namespace scores {
 
+// A text as a label value in the exposition format: backslash, quote and line feed escaped.
+std::string MetricLabel(const std::string& text);
+
 class Metrics {
 public:
     // outcome: "ok" (2xx), "refused" (4xx), "failed" (5xx).

@@ -7,19 +7,11 @@
 #include <cstdio>
 
 #include "log.h"
+#include "metrics.h"
 
 namespace scores {
 
 namespace {
-
-std::string labelValue(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\' || c == '"') out += '\\';
-        out += c == '\n' ? ' ' : c;
-    }
-    return out;
-}
 
 std::string number(double v) {
     char text[32];
@@ -53,13 +45,13 @@ std::string VerifyMetrics::Render(long queueLength) const {
         "# HELP nvscores_verdicts_total Replays decided by this server, by verdict and reason.\n"
         "# TYPE nvscores_verdicts_total counter\n";
     for (const auto& [key, n] : verdicts_)
-        out += "nvscores_verdicts_total{verdict=\"" + labelValue(key.first) + "\",reason=\"" +
-               labelValue(key.second) + "\"} " + std::to_string(n) + "\n";
+        out += "nvscores_verdicts_total{verdict=\"" + MetricLabel(key.first) + "\",reason=\"" +
+               MetricLabel(key.second) + "\"} " + std::to_string(n) + "\n";
     out += "# HELP nvscores_verifier_failures_total Verifier runs that gave no verdict (to be tried again).\n"
            "# TYPE nvscores_verifier_failures_total counter\n";
     for (const auto& [why, n] : failures_)
         out +=
-            "nvscores_verifier_failures_total{why=\"" + labelValue(why) + "\"} " + std::to_string(n) + "\n";
+            "nvscores_verifier_failures_total{why=\"" + MetricLabel(why) + "\"} " + std::to_string(n) + "\n";
     if (queueLength >= 0)
         out +=
             "# HELP nvscores_verify_queue Replays waiting for verification (every server of the database).\n"
