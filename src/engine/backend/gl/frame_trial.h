@@ -32,6 +32,7 @@ enum class Change : uint8_t {
     SkyWhereShows, // the sky drawn only down to where the landscape hides it
     KeptScene,     // a scene drawn as the last picture's is not drawn again but copied
     SoftScaling,   // with a software rasteriser, the picture scaled to the window on the CPU
+    OwnStretch,    // that scaling by the device's own stretch, of the rows that changed (else SDL's, whole)
     kCount
 };
 

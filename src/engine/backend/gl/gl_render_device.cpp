@@ -76,21 +76,6 @@ GLuint makeSampler(GLint minFilter, GLint magFilter, GLint wrap) {
 // Clears the parts of a surface of width x height outside the picture black: the bars on its two sides,
 // or above and below it. Only they: clearing the whole of a full-screen surface cost about a sixth of a
 // core at 60 pictures a second, the picture then being drawn over most of it again.
-// A 64-bit hash of a read-back picture (FNV-1a over 8-byte words; never 0), so that an unchanged picture is
-// known without keeping a second copy of it.
-uint64_t pictureHash(const std::vector<uint8_t>& pixels) {
-    uint64_t hash = 14695981039346656037ull;
-    size_t i = 0;
-    for (; i + 8 <= pixels.size(); i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, pixels.data() + i, 8);
-        hash = (hash ^ word) * 1099511628211ull;
-    }
-    for (; i < pixels.size(); ++i)
-        hash = (hash ^ pixels[i]) * 1099511628211ull;
-    return hash | 1;
-}
-
 void clearBars(int width, int height, const gl::PixelRect& picture) {
     if (picture.width == width && picture.height == height) return;
     glEnable(GL_SCISSOR_TEST);
@@ -654,9 +639,11 @@ void GlRenderDevice::present(bool direct) {
 // A software rasteriser scales the picture to the window as it draws anything: 4 to 5 ns of its
 // threads' time a pixel, filtered or not, some 6 ms a picture for 800 x 600 shown at 1440 x 1080 in full
 // screen (three times what the whole menu costs in a window). Read back (a plain copy) and stretched
-// here by SDL's bilinear scaler, the picture goes to the window's own surface, which reaches the display
-// in shared memory just as the swap's buffer does; only the bars of a new surface are cleared, since
-// nothing else draws into it. False, having shown nothing, when the window has no such surface.
+// here (gl::PictureStretch, 0.66 ms for that size where SDL's scaler took 1.6 ms), the picture goes to
+// the window's own surface, which reaches the display in shared memory just as the swap's buffer does;
+// only the bars of a new surface are cleared, since nothing else draws into it. Only the rows that differ
+// from the picture shown last are stretched again. False, having shown nothing, when the window has no
+// such surface.
 bool GlRenderDevice::presentBySoftware(const PixelRect& from, const PixelRect& to, int width, int height) {
     SDL_Surface* window = SDL_GetWindowSurface(window_);
     if (!window || window->format->BytesPerPixel != 4 || window->w != width || window->h != height)
@@ -678,24 +665,42 @@ bool GlRenderDevice::presentBySoftware(const PixelRect& from, const PixelRect& t
                          readBack_.begin() + std::ptrdiff_t(row * size_t(top + 1)),
                          readBack_.begin() + std::ptrdiff_t(row * size_t(bottom)));
     const int bars[4] = {to.x, to.y, to.width, to.height};
+    const bool sdl = trial_.undone(gl::Change::OwnStretch);
     if (window != surfaceDrawn_ || !std::equal(bars, bars + 4, surfaceBarsFor_)) {
         SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
         surfaceDrawn_ = window;
         std::copy(bars, bars + 4, surfaceBarsFor_);
-        shownHash_ = 0;
+        shown_.clear(); // nothing of the picture is in the surface
     }
-    // A picture like the last one (paused, a still menu) is in the surface already; it is sent again all
-    // the same, so that a part of the screen another window uncovered is shown again at once.
-    const uint64_t hash = pictureHash(readBack_);
-    if (hash != shownHash_) {
-        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(readBack_.data(), from.width, from.height,
-                                                                  32, int(row), format);
-        if (!picture) return false;
-        SDL_Rect into{to.x, window->h - to.y - to.height, to.width, to.height};
-        const bool stretched = SDL_SoftStretchLinear(picture, nullptr, window, &into) == 0;
-        SDL_FreeSurface(picture);
-        if (!stretched) return false;
-        shownHash_ = hash;
+    // The rows unlike the picture in the surface (none when paused or in a still menu); it is sent again
+    // all the same, so that a part of the screen another window uncovered is shown again at once.
+    int first = 0, end = from.height;
+    if (shown_.size() == readBack_.size()) {
+        const auto same = [&](int y) {
+            return std::memcmp(readBack_.data() + row * size_t(y), shown_.data() + row * size_t(y), row) == 0;
+        };
+        while (first < end && same(first))
+            ++first;
+        while (end > first && same(end - 1))
+            --end;
+    }
+    if (first < end) {
+        if (sdl) {
+            SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(readBack_.data(), from.width,
+                                                                      from.height, 32, int(row), format);
+            if (!picture) return false;
+            SDL_Rect into{to.x, window->h - to.y - to.height, to.width, to.height};
+            const bool stretched = SDL_SoftStretchLinear(picture, nullptr, window, &into) == 0;
+            SDL_FreeSurface(picture);
+            if (!stretched) return false;
+        } else {
+            auto* pixels = static_cast<uint8_t*>(window->pixels);
+            const size_t pitch = size_t(window->pitch);
+            stretch_.stretch(readBack_.data(), from.width, from.height, row,
+                             pixels + size_t(window->h - to.y - to.height) * pitch + size_t(to.x) * 4,
+                             to.width, to.height, pitch, first, end);
+        }
+        std::swap(shown_, readBack_);
     }
     return SDL_UpdateWindowSurface(window_) == 0;
 }

@@ -22,6 +22,7 @@
 #include "kept_scene.h"
 #include "mesh_topology.h"
 #include "picture_layout.h"
+#include "picture_stretch.h"
 #include "scene_scale.h"
 #include "skyline.h"
 #include "texture_level.h"
@@ -240,7 +241,8 @@ private:
     // The picture read back and scaled into the window's own surface, for software rasterisers in full
     // screen (presentBySoftware).
     std::vector<uint8_t> readBack_;
-    uint64_t shownHash_ = 0;              // of the picture last stretched into the surface (0: none)
+    std::vector<uint8_t> shown_; // the picture last stretched into the surface (empty: none)
+    gl::PictureStretch stretch_;
     SDL_Surface* surfaceDrawn_ = nullptr; // the window surface whose bars were last cleared
     int surfaceBarsFor_[4] = {};          // and the picture rectangle they were cleared around
 
