@@ -734,6 +734,94 @@ TEST(DeviceWindow, ShallowWindowBuffersDrawThroughTheTarget) {
     SDL_GL_ResetAttributes();
 }
 
+// The whole of the window's back buffer as the device left it, bottom row first.
+std::vector<uint8_t> windowPixels(int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// A still scene with a pointer turning in front of it, as a question over the paused game: the picture
+// after the draws that stay the same is kept, colour and depth, and only the rest is drawn over it. That
+// must be the very picture drawn whole, where the moving pointer passes behind a wall, under a glass
+// drawn after it, under a glow that the wall hides in part, and under a panel drawn without the depth
+// test; through the offscreen target (a window of another size) and straight into the window.
+TEST(DeviceWindow, AKeptStillPartOfTheSceneGivesThePictureDrawnWhole) {
+    for (const auto& [width, height] : {std::pair{1000, 600}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TempDir dir;
+        SDL_Window* window =
+            SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        auto device = eng::makeGlRenderDevice();
+        ASSERT_TRUE(device->open(window, {}));
+        const uint32_t quad = device->createGeometry(unitQuad());
+        const uint32_t stars = device->createTexture(quadrantTexture({kBlue, kWhite, kBlack, kBlue}));
+        const auto mesh = [&](Rgb c, eng::Mat4 world) {
+            eng::DrawMesh m;
+            m.geometry = quad;
+            m.indexCount = 6;
+            m.world = world;
+            m.diffuse[0] = c.r / 255.0f;
+            m.diffuse[1] = c.g / 255.0f;
+            m.diffuse[2] = c.b / 255.0f;
+            m.lit = false;
+            return m;
+        };
+        const auto placed = [](float x, float y, float z, float sx, float sy) {
+            eng::Mat4 m = scaling(sx, sy, 1);
+            m.m[12] = x;
+            m.m[13] = y;
+            m.m[14] = z;
+            return m;
+        };
+        eng::DrawMesh sky = mesh(kWhite, placed(0, 0, 0.9f, 2, 2)); // the whole view, far away
+        sky.texture = stars;
+        const eng::DrawMesh wall = mesh(kRed, placed(-0.2f, 0, 0.2f, 0.8f, 1.2f));
+        eng::DrawMesh glow = mesh(kYellow, placed(0.1f, 0.3f, 0.5f, 1.0f, 0.4f)); // behind the wall in part
+        glow.blend = true;
+        glow.diffuse[3] = 0.6f;
+        glow.depthWrite = false;
+        eng::DrawMesh glass = mesh(kBlue, placed(0.3f, -0.2f, -0.3f, 0.6f, 0.6f));
+        glass.blend = true;
+        glass.diffuse[3] = 0.5f;
+        glass.depthWrite = false;
+        eng::DrawMesh panel = mesh(kGreen, placed(0.6f, 0.6f, 0.95f, 0.5f, 0.5f));
+        panel.priority = 1;
+        panel.depthTest = false;
+        const auto frameWithPointerAt = [&](float x, float clear) {
+            eng::RenderFrame frame;
+            frame.clearColor[0] = clear;
+            eng::Mat4 pointer = placed(x, 0.1f * x, 0.4f, 0.4f, 0.4f); // behind the wall, before the glow
+            pointer.m[1] = 0.2f * x;                                   // and turning
+            frame.meshes = {sky, mesh(kGreen, pointer), wall, glow, glass, panel};
+            frame.overlay = {printQuad(x * 16, 2, x * 16 + 1, 1, kWhite)};
+            return frame;
+        };
+        const auto drawn = [&](const eng::RenderFrame& frame) {
+            device->draw(frame);
+            return windowPixels(width, height);
+        };
+        // Pictures that begin with the same still draws: the second keeps them, the later ones put them
+        // back. Then each picture drawn whole, after one that began otherwise (another clear colour).
+        std::vector<std::vector<uint8_t>> kept, whole;
+        for (float x : {0.5f, 0.3f, 0.1f, -0.3f, -0.7f, 0.75f})
+            kept.push_back(drawn(frameWithPointerAt(x, 0)));
+        for (float x : {0.5f, 0.3f, 0.1f, -0.3f, -0.7f, 0.75f}) {
+            drawn(frameWithPointerAt(x, 0.5f));
+            whole.push_back(drawn(frameWithPointerAt(x, 0)));
+        }
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_TRUE(kept[i] == whole[i]) << "picture " << i;
+        EXPECT_FALSE(kept[2] == kept[3]) << "the pointer moves";
+        device.reset();
+        SDL_DestroyWindow(window);
+    }
+}
+
 TEST(DeviceWindow, FullScreenRendersAtThePictureResolution) {
     TempDir dir;
     auto device = eng::makeGlRenderDevice();

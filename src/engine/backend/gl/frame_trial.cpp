@@ -15,7 +15,7 @@ namespace {
 constexpr std::array<const char*, size_t(Part::kCount)> kPartNames = {
     "sky", "landscape", "solid-models", "blended-models", "particles", "overlay", "present"};
 constexpr std::array<const char*, size_t(Change::kCount)> kChangeNames = {
-    "solids-first", "sky-where-shows", "kept-scene", "soft-scaling", "own-stretch"};
+    "solids-first", "sky-where-shows", "kept-scene", "soft-scaling", "own-stretch", "kept-prefix"};
 
 double processMillis() {
     timespec t{};
@@ -83,6 +83,8 @@ void FrameTrial::configure() {
     }
     active_ = true;
     if (const char* at = std::getenv("NV_FRAME_AB_COUNT")) countAt_ = std::strtoull(at, nullptr, 10);
+    // Timing only from picture N on (a screen reached after the menus, a question).
+    if (const char* from = std::getenv("NV_FRAME_AB_FROM")) from_ = std::strtoull(from, nullptr, 10) | 1;
     if (const char* path = std::getenv("NV_FRAME_AB_REPORT")) reportPath_ = path;
 }
 
@@ -102,7 +104,7 @@ void FrameTrial::end() {
     if (!active_) return;
     endPart();
     glFinish();
-    millis_[other_ ? 1 : 0].push_back(processMillis() - started_);
+    if (picture_ >= from_) millis_[other_ ? 1 : 0].push_back(processMillis() - started_);
     if (counting_ && !other_) {
         counted_ = picture_;
         countAt_ = 0; // once

@@ -33,6 +33,7 @@ enum class Change : uint8_t {
     KeptScene,     // a scene drawn as the last picture's is not drawn again but copied
     SoftScaling,   // with a software rasteriser, the picture scaled to the window on the CPU
     OwnStretch,    // that scaling by the device's own stretch, of the rows that changed (else SDL's, whole)
+    KeptPrefix,    // the picture after the draws the last one began with too is copied and put back
     kCount
 };
 
@@ -64,7 +65,7 @@ private:
     std::string name_, reportPath_;
     std::array<bool, size_t(Part::kCount)> leaveOut_{};
     std::array<bool, size_t(Change::kCount)> undo_{};
-    uint64_t picture_ = 0, countAt_ = 0, counted_ = 0;
+    uint64_t picture_ = 0, countAt_ = 0, counted_ = 0, from_ = 0; // from_: the first picture timed
     double started_ = 0;
     std::array<std::vector<double>, 2> millis_; // this way, the other way
     GLuint queries_[2] = {0, 0};

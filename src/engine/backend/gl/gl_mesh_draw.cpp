@@ -137,6 +137,7 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         groupSolidMeshes(frame, plan_.begin() + std::ptrdiff_t(first), plan_.begin() + std::ptrdiff_t(last));
         first = last;
     }
+    if (keepingPrefix_) moveChangingLast(frame);
     orderBackdrops();
 }
 
@@ -288,8 +289,12 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
     findSkyline(frame, viewProjection);
     size_t using_ = 2; // none yet
+    // A still part of the scene kept from the last pictures is put back instead of drawn again.
+    size_t copyAt = SIZE_MAX;
+    const size_t from = startFromKeptPrefix(frame, copyAt);
 
-    for (size_t i = 0; i < plan_.size(); ++i) {
+    for (size_t i = from; i < plan_.size(); ++i) {
+        if (i == copyAt) copyPrefix(frame, i);
         const PlannedMesh& item = plan_[i];
         const DrawMesh& mesh = frame.meshes[item.mesh];
         trial_.beginPart(item.part);
@@ -328,6 +333,7 @@ void GlRenderDevice::drawMeshes(const RenderFrame& frame) {
         else
             drawRange(item, mesh, viewProjection);
     }
+    if (copyAt == plan_.size()) copyPrefix(frame, copyAt);
     state_.bias(0);
     state_.cull({});
 }

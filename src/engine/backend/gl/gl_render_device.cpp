@@ -274,6 +274,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteVertexArrays(1, &cutVao_);
     glDeleteBuffers(1, &cutBuffer_);
     releaseSceneCopy();
+    releasePrefixCopy();
     glDeleteFramebuffers(1, &target_.framebuffer);
     glDeleteRenderbuffers(1, &target_.color);
     glDeleteRenderbuffers(1, &target_.depth);
@@ -321,6 +322,9 @@ void GlRenderDevice::close() {
     target_ = sceneCopy_ = Target{};
     keptScene_ = RenderFrame{};
     sceneCopied_ = false;
+    lastPlan_ = keptPrefix_ = PlanRecord{};
+    prefixCopy_ = Target{};
+    prefixCopied_ = prefixThroughTarget_ = false;
 }
 
 gl::Eye GlRenderDevice::eye(const RenderFrame& frame) const {
@@ -395,7 +399,7 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     if (width <= 0 || height <= 0) return; // nothing to show it in (a minimised window)
-    const bool direct = drawsDirect();
+    const bool direct = drawsDirect() && !prefixThroughTarget_;
     if (!(direct ? prepareWindow() : prepareTarget())) return;
     ++frameNumber_;
     trial_.begin();
@@ -437,7 +441,11 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
         if (!(world && sceneScale_.half() && drawHalfScene(frame, framebuffer))) {
             beginPicture(frame.clearColor, framebuffer);
             glUseProgram(program_.id);
+            // A scene drawn again and kept whole needs no prefix of it kept.
+            keepingPrefix_ = !same && !trial_.undone(gl::Change::KeptPrefix);
+            drawingInto_ = framebuffer;
             drawMeshes(frame);
+            keepingPrefix_ = false;
             drawStream(frame, true, false);
         }
         if (same) {
@@ -621,8 +629,10 @@ void GlRenderDevice::present(bool direct) {
     // Full screen only: a window's smaller scaling gains too little to pay for the window's own surface
     // (3 MB at 1024 x 768) and the read-back picture.
     const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!same && fullScreen && softwareRaster_ && !trial_.undone(gl::Change::SoftScaling) &&
-        presentBySoftware(from, to, width, height)) {
+    // So are the pictures of a kept prefix, which would otherwise have been drawn straight into the window:
+    // a copy into the window's buffers costs as much as a copy out of them (1.8 ms at 800 x 600).
+    if ((same ? prefixThroughTarget_ : fullScreen) && softwareRaster_ &&
+        !trial_.undone(gl::Change::SoftScaling) && presentBySoftware(from, to, width, height)) {
         trial_.endPart();
         glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
         return;

@@ -163,6 +163,26 @@ struct Target {
     int width = 0, height = 0;
 };
 
+// A picture's planned mesh draws as drawn, to tell whether the next picture begins with the same ones:
+// the frame's settings that every draw depends on, and each draw's mesh and plan (its cut-down corners
+// by value, as their place among the picture's corners may move).
+struct PlanRecord {
+    struct Step {
+        DrawMesh mesh;
+        PlannedMesh item;
+        size_t corners; // where its cut-down corners begin in `corners` (when cut down)
+    };
+    Mat4 view, projection;
+    float camera[3] = {}, lightDirection[3] = {}, lightColor[4] = {}, clearColor[3] = {};
+    std::vector<float> skyline;
+    PixelRect picture;
+    int surfaceWidth = 0, surfaceHeight = 0;
+    GLuint framebuffer = 0;
+    bool otherWay = false;
+    std::vector<Step> steps;
+    std::vector<float> corners;
+};
+
 class GlRenderDevice final : public RenderDevice {
 public:
     ~GlRenderDevice() override { close(); }
@@ -207,6 +227,15 @@ private:
     bool copyScene(GLuint framebuffer);
     void releaseSceneCopy();
     bool drawKeptScene(GLuint framebuffer);
+    void moveChangingLast(const RenderFrame& frame);
+    size_t startFromKeptPrefix(const RenderFrame& frame, size_t& copyAt);
+    void recordPlan(PlanRecord& record, const RenderFrame& frame, size_t steps) const;
+    bool samePlanSetting(const PlanRecord& record, const RenderFrame& frame, bool anyFramebuffer) const;
+    size_t matchingSteps(const PlanRecord& record, const RenderFrame& frame, bool anyFramebuffer) const;
+    bool copyPrefix(const RenderFrame& frame, size_t steps);
+    bool makePrefixCopy();
+    bool restorePrefix();
+    void releasePrefixCopy();
     void ensureQuadIndices(size_t quads);
     void sliceRange(Geometry& geo, RangeInfo& range);
     void drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
@@ -289,6 +318,16 @@ private:
     Target sceneCopy_; // its pixels, once two pictures in a row drew it (no depth: the overlay needs none)
     bool sceneCopied_ = false;
     bool copiedOtherWay_ = false; // the copy is of a picture drawn the trial's other way (frame_trial.h)
+    // A scene of which only a few meshes change (a question over the paused game, its pointer turning):
+    // the picture as it stands after the longest run of planned draws that the last picture began with
+    // too, colour and depth, drawn from there on (gl_kept_prefix.cpp).
+    bool keepingPrefix_ = false; // this picture may use and keep one (full detail, the scene not kept)
+    GLuint drawingInto_ = 0;     // the framebuffer of the picture being drawn
+    PlanRecord lastPlan_;        // the last picture's plan (drawn while keepingPrefix_)
+    PlanRecord keptPrefix_;      // the draws prefixCopy_ holds the result of
+    Target prefixCopy_;
+    bool prefixThroughTarget_ = false; // pictures are drawn into the target while a prefix is kept
+    bool prefixCopied_ = false;
 
     std::vector<uint32_t> order_;
     std::vector<const RangeInfo*> meshRanges_; // of the frame's meshes, the range each draws (null: none)

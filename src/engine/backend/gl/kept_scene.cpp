@@ -11,6 +11,8 @@ template <typename T, size_t N> bool same(const T (&a)[N], const T (&b)[N]) {
     return std::equal(std::begin(a), std::end(a), std::begin(b));
 }
 
+} // namespace
+
 bool sameMesh(const DrawMesh& a, const DrawMesh& b) {
     return a.geometry == b.geometry && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
            same(a.world.m, b.world.m) && a.texture == b.texture && same(a.diffuse, b.diffuse) &&
@@ -18,6 +20,8 @@ bool sameMesh(const DrawMesh& a, const DrawMesh& b) {
            a.dstBlend == b.dstBlend && a.blend == b.blend && a.depthWrite == b.depthWrite &&
            a.depthTest == b.depthTest && a.zBias == b.zBias && a.lit == b.lit;
 }
+
+namespace {
 
 bool sameParticle(const Particle& a, const Particle& b) {
     return same(a.position, b.position) && same(a.size, b.size) && same(a.color, b.color);

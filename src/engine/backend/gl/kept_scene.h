@@ -7,6 +7,9 @@
 
 namespace eng::gl {
 
+// Whether two meshes draw alike (the same range, placement, texture, colours and render states).
+bool sameMesh(const DrawMesh& a, const DrawMesh& b);
+
 // Whether two frames draw the same scene: everything but the overlay quads equal.
 bool sameScene(const RenderFrame& a, const RenderFrame& b);
 
