@@ -629,10 +629,8 @@ void GlRenderDevice::present(bool direct) {
     // Full screen only: a window's smaller scaling gains too little to pay for the window's own surface
     // (3 MB at 1024 x 768) and the read-back picture.
     const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    // So are the pictures of a kept prefix, which would otherwise have been drawn straight into the window:
-    // a copy into the window's buffers costs as much as a copy out of them (1.8 ms at 800 x 600).
-    if ((same ? prefixThroughTarget_ : fullScreen) && softwareRaster_ &&
-        !trial_.undone(gl::Change::SoftScaling) && presentBySoftware(from, to, width, height)) {
+    if (!same && fullScreen && softwareRaster_ && !trial_.undone(gl::Change::SoftScaling) &&
+        presentBySoftware(from, to, width, height)) {
         trial_.endPart();
         glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
         return;
