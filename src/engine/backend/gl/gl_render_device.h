@@ -21,6 +21,7 @@
 #include "gl_textures.h"
 #include "kept_scene.h"
 #include "mesh_topology.h"
+#include "particle_sprites.h"
 #include "picture_layout.h"
 #include "scene_scale.h"
 #include "skyline.h"
@@ -91,6 +92,7 @@ struct LevelSet {
     std::vector<GLuint> ids; // ids[0] is the texture itself; ids[n] holds level n once made
     bool copied = false;
     bool ownsFirst = false; // ids[0] belongs to the set (a particle copy), not to textures_
+    std::vector<std::optional<gl::SpriteSquare>> squares; // of each level, once a particle sprite sampled it
 };
 
 // One mesh draw as it will be made.
@@ -225,6 +227,8 @@ private:
     void countCopies(uint32_t handle, const gl::LevelInfo& copy);
     GLuint levelTexture(LevelSet& set, int level, uint32_t owner);
     LevelSet* particleLevels(uint32_t handle);
+    gl::SpriteSquare spriteSquare(LevelSet& set, int level);
+    bool spritesFit(const RenderFrame& frame) const;
     gl::Eye eye(const RenderFrame& frame) const;
 
     SDL_Window* window_ = nullptr;
@@ -247,6 +251,8 @@ private:
     gl::Program program_;       // discards see-through pixels
     gl::Program opaqueProgram_; // for draws whose every pixel is opaque: never discards
     gl::StreamProgram streamProgram_;
+    gl::SpriteProgram spriteProgram_;
+    float largestSprite_ = 0; // pixels: the largest point the rasteriser draws (0: no sprites)
     gl::StateCache state_;
     gl::FrameTrial trial_;                   // NV_FRAME_AB: every other picture drawn another way, and timed
     std::vector<GLuint> textures_;           // handle - 1
@@ -300,6 +306,15 @@ private:
     std::vector<QuadVertex> stream_;
     std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
     std::vector<GLuint> batchTextures_;
+    std::vector<gl::SpriteSquare> batchSquares_; // of each batch's texture level
+    std::vector<QuadVertex> sprites_;            // this frame's particle sprites, a vertex each
+    struct ParticleRun {                         // consecutive batches drawn with one texture and blend
+        size_t batch, quads, sprites;            // the first batch; quads and sprites drawn
+        GLuint texture;
+        bool additive;
+        gl::SpriteSquare square;
+    };
+    std::vector<ParticleRun> particleRuns_;
 };
 
 // The bound vertex array reads interleaved mesh vertices (position, normal, texture coordinate) from the

@@ -44,7 +44,7 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     opaque_.push_back(texture.format == TextureData::Format::RGBA8 && !translucent_.back());
     lettering_.push_back(texture.lettering);
     visible_.push_back(gl::visibleTexels(texture));
-    levels_.push_back({gl::levelInfo(id), {id}, false});
+    levels_.push_back({gl::levelInfo(id), {id}, false, false, {}});
     particleCopies_.push_back({});
     reloadable_.push_back({});
     state_.reset();
@@ -246,6 +246,30 @@ LevelSet* GlRenderDevice::particleLevels(uint32_t handle) {
         state_.reset();
     }
     return &set;
+}
+
+// The square a particle sprite samples of level n of a particle set (as levelTexture clamps n), found
+// from the level's pixels the first time a sprite samples it.
+gl::SpriteSquare GlRenderDevice::spriteSquare(LevelSet& set, int level) {
+    if (set.ids.empty()) return {};
+    const size_t n = size_t(std::clamp(level, 0, int(set.ids.size()) - 1));
+    if (set.squares.size() < set.ids.size()) set.squares.resize(set.ids.size());
+    std::optional<gl::SpriteSquare>& square = set.squares[n];
+    if (!square) {
+        TextureData pixels;
+        glBindTexture(GL_TEXTURE_2D, set.ids[n]);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &pixels.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &pixels.height);
+        square = gl::SpriteSquare{};
+        if (pixels.width > 0 && pixels.height > 0) {
+            pixels.mips.emplace_back(size_t(pixels.width) * size_t(pixels.height) * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.mips[0].data());
+            square = gl::spriteSquare(gl::visibleTexels(pixels).rect, pixels.width, pixels.height);
+        }
+        state_.reset();
+    }
+    return *square;
 }
 
 } // namespace eng
