@@ -67,16 +67,23 @@ eng::TextureData softDot() {
             p[0] = uint8_t(255 * x / (side - 1));
             p[1] = uint8_t(255 * y / (side - 1));
             p[2] = 128;
-            p[3] = d >= 1 ? 0 : uint8_t(1 + 254 * (1 - d * d));
+            p[3] = d >= 1 ? 0 : uint8_t(std::lround(255 * std::pow(1 - d * d, 2.2f)));
         }
     return t;
 }
 
 TEST(SpriteSquare, OfASoftDotIsTheSquareAroundItsVisibleTexels) {
-    const SpriteSquare s = eng::gl::spriteSquare(eng::gl::visibleTexels(softDot()).rect, 32, 32);
+    const eng::TextureData dot = softDot();
+    const TexelRect visible = eng::gl::texelsBrighterThan(dot.mips[0], 32, 32, 0);
+    EXPECT_EQ(visible, (TexelRect{3, 8, 23, 28}));
+    const SpriteSquare s = eng::gl::spriteSquare(visible, 32, 32);
     EXPECT_FLOAT_EQ(s.u0, 3 / 32.0f);
     EXPECT_FLOAT_EQ(s.v0, 8 / 32.0f);
     EXPECT_FLOAT_EQ(s.side, 20 / 32.0f);
+    // Its faintest texels lie along the rim: leaving them out takes the outermost row and column away.
+    EXPECT_EQ(eng::gl::texelsBrighterThan(dot.mips[0], 32, 32, eng::gl::kFaintestAlpha),
+              (TexelRect{4, 9, 22, 27}));
+    EXPECT_TRUE(eng::gl::texelsBrighterThan(dot.mips[0], 32, 32, 255).empty());
 }
 
 TEST(ParticleSprites, AreSquareParticlesWhoseSpriteCentreIsInTheViewAndNotTooLarge) {
@@ -113,27 +120,14 @@ TEST(ParticleSprites, AreSquareParticlesWhoseSpriteCentreIsInTheViewAndNotTooLar
             << c.what;
 }
 
-// The game's pictures with sprites are its pictures with quads: the same scene drawn both ways by one
-// device (every other picture with quads) comes out the same, pixel for pixel but for a few hundred
-// that sample the neighbouring texel (the sprite's texture coordinates are worked out another way).
-TEST(ParticleSprites, DrawThePictureTheirQuadsDraw) {
-    TempDir dir;
-    setenv("NV_FRAME_AB", "old:particle-sprites", 1);
-    setenv("NV_FRAME_AB_REPORT", dir.file("ab.txt").c_str(), 1);
-    std::unique_ptr<eng::RenderDevice> device = eng::makeGlRenderDevice();
-    const bool opened = device->open(nullptr, {});
-    unsetenv("NV_FRAME_AB");
-    unsetenv("NV_FRAME_AB_REPORT");
-    ASSERT_TRUE(opened);
-    const uint32_t quad = device->createGeometry(unitQuad());
-    const uint32_t dot = device->createTexture(softDot());
-    ASSERT_NE(quad, 0u);
-    ASSERT_NE(dot, 0u);
-
+// A scene of particles over a wall that hides some of them: additive ones overlapping, in front of and
+// behind the wall, some reaching in from beyond the edges, one larger than any point; blended ones in a
+// batch that can be all sprites and in one that cannot (one of its particles reaches in from beyond the
+// left edge).
+eng::RenderFrame particleScene(uint32_t quad, uint32_t dot) {
     eng::RenderFrame frame;
     frame.projection = perspective();
     frame.clearColor[2] = 0.2f;
-    // An opaque wall at 12 units over the left third hides the particles behind it.
     eng::DrawMesh wall;
     wall.geometry = quad;
     wall.indexCount = 6;
@@ -152,40 +146,78 @@ TEST(ParticleSprites, DrawThePictureTheirQuadsDraw) {
         seed = seed * 1664525u + 1013904223u;
         return a + (b - a) * float(seed >> 8) / float(1 << 24);
     };
-    for (int n = 0; n < 60; ++n) { // overlapping, in front of and behind the wall, some off the edges
+    for (int n = 0; n < 60; ++n) {
         const float z = between(-16, -8), size = between(0.5f, 4);
         light.particles.push_back(
             {{between(-9, 9), between(-6, 6), z}, {size, size}, {between(0, 1), between(0, 1), 1, 1}});
     }
-    light.particles.push_back({{0, 0, -10}, {9, 9}, {1, 0.5f, 0.2f, 1}}); // larger than any point
-    // Blended particles keep their order: all sprites in one batch, all quads in another (one of them
-    // reaches in from beyond the edge).
+    light.particles.push_back({{0, 0, -10}, {9, 9}, {1, 0.5f, 0.2f, 1}});
     for (int n = 0; n < 6; ++n)
         smoke.particles.push_back({{n * 0.6f - 1.5f, n * 0.3f, -9}, {3, 3}, {1, 1, 1, 0.6f}});
     edge.particles = smoke.particles;
     edge.particles.push_back({{-7.9f, -3, -10}, {3, 3}, {0.2f, 1, 0.2f, 0.8f}});
     frame.particles = {light, smoke, edge};
+    return frame;
+}
 
+// The scene drawn by a device that draws every other picture the other `way` (frame_trial.h): this
+// way, then the other.
+std::pair<Image, Image> bothWays(const char* way) {
+    TempDir dir;
+    setenv("NV_FRAME_AB", way, 1);
+    setenv("NV_FRAME_AB_REPORT", dir.file("ab.txt").c_str(), 1);
+    std::unique_ptr<eng::RenderDevice> device = eng::makeGlRenderDevice();
+    const bool opened = device->open(nullptr, {});
+    unsetenv("NV_FRAME_AB");
+    unsetenv("NV_FRAME_AB_REPORT");
+    if (!opened) return {};
+    const uint32_t quad = device->createGeometry(unitQuad());
+    const uint32_t dot = device->createTexture(softDot());
+    if (quad == 0 || dot == 0) return {};
+    const eng::RenderFrame frame = particleScene(quad, dot);
     device->draw(frame);
-    const Image sprites = shoot(*device, dir, "sprites.png");
+    Image first = shoot(*device, dir, "this.png");
     device->draw(frame);
-    const Image quads = shoot(*device, dir, "quads.png");
-    ASSERT_EQ(sprites.width, 800);
-    ASSERT_EQ(quads.width, 800);
-    int differing = 0, largest = 0, lit = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const Rgb a = sprites.at(x, y), b = quads.at(x, y);
-            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            differing += d > 0;
-            largest = std::max(largest, d);
-            lit += b.r > 20;
+    return {std::move(first), shoot(*device, dir, "other.png")};
+}
+
+struct Difference {
+    int pixels = 0, steps = 0; // pixels that differ, and by how much at most (of 255)
+};
+
+Difference difference(const Image& a, const Image& b) {
+    Difference d;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            const int steps = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            d.pixels += steps > 0;
+            d.steps = std::max(d.steps, steps);
         }
-    EXPECT_GT(lit, 50000); // the particles are there
-    EXPECT_LE(differing, 1000); // of 480,000: 260 here, by at most 3 steps
-    EXPECT_LE(largest, 8);
-    // The edge particle reaches in from beyond the left edge.
-    EXPECT_GT(quads.at(2, 456).g, 60);
+    return d;
+}
+
+// Drawn as sprites over all their visible texels, particles draw the picture their quads draw, pixel for
+// pixel but for a few hundred that sample the neighbouring texel (the sprite's texture coordinates are
+// worked out another way). Leaving out the faintest texels of the rim changes pixels by a step or two.
+TEST(ParticleSprites, DrawThePictureTheirQuadsDraw) {
+    const auto [faint, quads] = bothWays("old:particle-sprites");
+    const auto [faintAgain, sprites] = bothWays("old:faint-rims");
+    ASSERT_EQ(quads.width, 800);
+    ASSERT_EQ(sprites.width, 800);
+    int lit = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            lit += quads.at(x, y).r > 20;
+    EXPECT_GT(lit, 50000);             // the particles are there
+    EXPECT_GT(quads.at(2, 456).g, 30); // and the one reaching in from beyond the edge
+
+    const Difference exact = difference(sprites, quads);
+    EXPECT_LE(exact.pixels, 1000) << "of 480,000";
+    EXPECT_LE(exact.steps, 8);
+    const Difference rims = difference(faint, quads);
+    EXPECT_LE(rims.steps, 2 * eng::gl::kFaintestAlpha); // where two rims overlap
+    EXPECT_EQ(difference(faint, faintAgain).pixels, 0);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ enum class Change : uint8_t {
     KeptScene,       // a scene drawn as the last picture's is not drawn again but copied
     SoftScaling,     // with a software rasteriser, the picture scaled to the window on the CPU
     ParticleSprites, // particles drawn as sprites (points) over their visible texels, not as quads
+    FaintRims,       // and over their texels brighter than the faintest, not all visible ones
     kCount
 };
 

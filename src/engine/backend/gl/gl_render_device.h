@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -92,7 +93,9 @@ struct LevelSet {
     std::vector<GLuint> ids; // ids[0] is the texture itself; ids[n] holds level n once made
     bool copied = false;
     bool ownsFirst = false; // ids[0] belongs to the set (a particle copy), not to textures_
-    std::vector<std::optional<gl::SpriteSquare>> squares; // of each level, once a particle sprite sampled it
+    // Of each level, once a particle sprite sampled it: the square of its visible texels, and of those
+    // brighter than the faintest (particle_sprites.h).
+    std::vector<std::optional<std::array<gl::SpriteSquare, 2>>> squares;
 };
 
 // One mesh draw as it will be made.
@@ -227,7 +230,7 @@ private:
     void countCopies(uint32_t handle, const gl::LevelInfo& copy);
     GLuint levelTexture(LevelSet& set, int level, uint32_t owner);
     LevelSet* particleLevels(uint32_t handle);
-    gl::SpriteSquare spriteSquare(LevelSet& set, int level);
+    gl::SpriteSquare spriteSquare(LevelSet& set, int level, bool faintRimsLeftOut);
     bool spritesFit(const RenderFrame& frame) const;
     gl::Eye eye(const RenderFrame& frame) const;
 

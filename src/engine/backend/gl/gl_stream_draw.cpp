@@ -44,7 +44,7 @@ void GlRenderDevice::drawStream(const RenderFrame& frame, bool withParticles, bo
             const int side = std::max(set->info.width, set->info.height);
             const int level = gl::particleLevel(pixels, side, set->info.levels);
             texture = levelTexture(*set, level, batches[first].texture);
-            if (sprites) square = spriteSquare(*set, level);
+            if (sprites) square = spriteSquare(*set, level, !trial_.undone(gl::Change::FaintRims));
         }
         batchTextures_.insert(batchTextures_.end(), last - first, texture);
         batchSquares_.insert(batchSquares_.end(), last - first, square);

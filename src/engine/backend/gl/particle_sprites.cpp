@@ -33,6 +33,20 @@ SpriteSquare spriteSquare(const TexelRect& visible, int width, int height) {
     return {place(u0, u1), place(v0, v1), side};
 }
 
+TexelRect texelsBrighterThan(const std::vector<uint8_t>& rgba, int width, int height, int faintest) {
+    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) return {};
+    TexelRect r{width, height, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] > faintest) {
+                r.x0 = std::min(r.x0, x);
+                r.x1 = std::max(r.x1, x + 1);
+                r.y0 = std::min(r.y0, y);
+                r.y1 = y + 1;
+            }
+    return r.empty() ? TexelRect{} : r;
+}
+
 bool drawnAsSprite(const Particle& p, const Billboard& axes, const SpriteSquare& square,
                    const Mat4& viewProjection, float perUnit, float largestPixels) {
     if (p.size[0] != p.size[1] || !(p.size[0] > 0)) return false;

@@ -5,6 +5,7 @@
 // margin is not shaded at all. Plain arithmetic, no OpenGL.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "picture_layout.h"
@@ -22,6 +23,15 @@ struct SpriteSquare {
 // unfiltered, a texel reaches no further than itself), kept inside the texture. The whole texture for an
 // empty rectangle.
 SpriteSquare spriteSquare(const TexelRect& visible, int width, int height);
+
+// Texels at most this opaque add no more than two steps of 255 to a pixel (times the particle's
+// colour), which no one sees on a moving particle; a sprite leaves them out where they lie along its
+// texture's rim (the soft edge of a dot), an eighth of the pixels of the dot the game uses.
+constexpr int kFaintestAlpha = 2;
+
+// The bounds of the texels of an RGBA8 width x height image whose alpha exceeds `faintest` (empty when
+// none does).
+TexelRect texelsBrighterThan(const std::vector<uint8_t>& rgba, int width, int height, int faintest);
 
 // Whether the particle looks the same as a sprite: square, its sprite's centre inside the view (a point
 // whose centre leaves the view is dropped whole, so particles at the edges stay quads) and its sprite no
