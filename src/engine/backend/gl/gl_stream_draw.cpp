@@ -62,8 +62,10 @@ void GlRenderDevice::drawStream(const RenderFrame& frame, bool withParticles, bo
         while (end < batches.size() && batches[end].additive == run.additive &&
                batchTextures_[end] == run.texture)
             ++end;
+        // A pixel short of the largest point, so that rounding never lets the rasteriser shrink a sprite.
         const auto asSprite = [&](const Particle& p) {
-            return sprites && gl::drawnAsSprite(p, axes, run.square, viewProjection, perUnit, largestSprite_);
+            return sprites &&
+                   gl::drawnAsSprite(p, axes, run.square, viewProjection, perUnit, largestSprite_ - 1);
         };
         // Added light is the same in any order, so an additive run draws what it can as sprites; blended
         // particles keep their order, so such a run is sprites only when every particle of it can be one.
@@ -103,9 +105,11 @@ void GlRenderDevice::drawStream(const RenderFrame& frame, bool withParticles, bo
                        (void*)(first * 6 * sizeof(uint32_t)));
     };
 
-    glUseProgram(spriteProgram_.id);
-    glUniformMatrix4fv(spriteProgram_.mvp, 1, GL_FALSE, viewProjection.m);
-    glUniform1f(spriteProgram_.pixelsPerUnit, perUnit);
+    if (!sprites_.empty()) {
+        glUseProgram(spriteProgram_.id);
+        glUniformMatrix4fv(spriteProgram_.mvp, 1, GL_FALSE, viewProjection.m);
+        glUniform1f(spriteProgram_.pixelsPerUnit, perUnit);
+    }
     glUseProgram(streamProgram_.id);
     glUniformMatrix4fv(streamProgram_.mvp, 1, GL_FALSE, viewProjection.m);
     state_.sampler(particleSampler_);
