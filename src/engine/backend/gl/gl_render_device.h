@@ -312,7 +312,7 @@ private:
     std::vector<gl::SpriteSquare> batchSquares_; // of each batch's texture level
     std::vector<QuadVertex> sprites_;            // this frame's particle sprites, a vertex each
     struct ParticleRun {                         // consecutive batches drawn with one texture and blend
-        size_t batch, quads, sprites;            // the first batch; quads and sprites drawn
+        size_t quads, sprites;                   // drawn as each
         GLuint texture;
         bool additive;
         gl::SpriteSquare square;

@@ -57,7 +57,7 @@ void GlRenderDevice::drawStream(const RenderFrame& frame, bool withParticles, bo
     const Mat4 viewProjection = gl::multiply(frame.projection, frame.view);
     const float perUnit = gl::pixelsPerUnit(camera);
     for (size_t b = 0; particles && b < batches.size();) {
-        ParticleRun run{b, 0, 0, batchTextures_[b], batches[b].additive, batchSquares_[b]};
+        ParticleRun run{0, 0, batchTextures_[b], batches[b].additive, batchSquares_[b]};
         size_t end = b;
         while (end < batches.size() && batches[end].additive == run.additive &&
                batchTextures_[end] == run.texture)
