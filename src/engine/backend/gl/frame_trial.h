@@ -32,6 +32,7 @@ enum class Change : uint8_t {
     SkyWhereShows, // the sky drawn only down to where the landscape hides it
     KeptScene,     // a scene drawn as the last picture's is not drawn again but copied
     SoftScaling,   // with a software rasteriser, the picture scaled to the window on the CPU
+    WholeCells,    // a cut-down quad's rectangles drawn to whole cells, not to their visible texels' reach
     kCount
 };
 

@@ -243,7 +243,8 @@ bool GlRenderDevice::cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4
     const gl::FlatQuad& quad = *item.range->quad;
     const float density = gl::texelsPerPixel(quad, gl::multiply(viewProjection, mesh.world), picture_.width,
                                              picture_.height, visible.width, visible.height);
-    const std::vector<gl::UvRect> rects = gl::drawnRects(visible, quad, density);
+    const std::vector<gl::UvRect> rects =
+        gl::drawnRects(visible, quad, density, !trial_.undone(gl::Change::WholeCells));
     if (rects.empty()) return false;
     const gl::UvRect& rect = rects.front();
     if (rects.size() == 1 && rect.u0 <= quad.u0 && rect.v0 <= quad.v0 && rect.u1 >= quad.u1 &&
