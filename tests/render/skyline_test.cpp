@@ -127,6 +127,10 @@ TEST(Skyline, GivesUpOnlyPixelsTheLandscapeCovers) {
             camera.matrix(m);
             std::vector<float> top((kWidth + kBand - 1) / kBand, float(kHeight));
             lowerSkyline(lines, m, kWidth, kHeight, kBand, top);
+            // Leaving out the lines that cannot lower it changes nothing.
+            std::vector<float> everyLine((kWidth + kBand - 1) / kBand, float(kHeight));
+            lowerSkyline(lines, m, kWidth, kHeight, kBand, everyLine, false);
+            EXPECT_EQ(top, everyLine);
             float hiddenFound = 0, hiddenTrue = 0;
             for (size_t b = 0; b < top.size(); ++b)
                 for (int y = 0; y < kHeight; y += 2)

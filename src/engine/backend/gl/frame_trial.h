@@ -33,6 +33,7 @@ enum class Change : uint8_t {
     KeptScene,     // a scene drawn as the last picture's is not drawn again but copied
     SoftScaling,   // with a software rasteriser, the picture scaled to the window on the CPU
     WholeCells,    // a cut-down quad's rectangles drawn to whole cells, not to their visible texels' reach
+    SkylineLines,  // the skyline found by following every grid line, not only those that can lower it
     kCount
 };
 

@@ -348,7 +348,7 @@ void GlRenderDevice::findSkyline(const RenderFrame& frame, const Mat4& viewProje
             !gl::seenFromAbove(item.range->sheet, eye))
             continue;
         gl::lowerSkyline(item.range->across, gl::multiply(viewProjection, mesh.world).m, picture_.width,
-                         picture_.height, kSkyBandPixels, skyline_);
+                         picture_.height, kSkyBandPixels, skyline_, !trial_.undone(gl::Change::SkylineLines));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "skyline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -41,7 +42,7 @@ std::vector<GridLine> acrossLines(const float* vertices, size_t stride, const ui
 }
 
 void lowerSkyline(const std::vector<GridLine>& lines, const float (&m)[16], int width, int height,
-                  int bandWidth, std::vector<float>& top) {
+                  int bandWidth, std::vector<float>& top, bool skipLow) {
     if (width <= 0 || height <= 0 || bandWidth <= 0) return;
     struct Point {
         float x, y;
@@ -74,7 +75,38 @@ void lowerSkyline(const std::vector<GridLine>& lines, const float (&m)[16], int 
     // Each line's lowest point over each band (NAN: the line does not span the band).
     std::vector<float> lowest(top.size());
     std::vector<float> spanned(top.size());
+    // The far lines first: they raise the skyline most, and a nearer line wholly below it (by the corners
+    // of its bounds, a few projections instead of one a vertex) can lower no band.
+    std::vector<std::pair<float, const GridLine*>> farFirst;
+    farFirst.reserve(lines.size());
     for (const GridLine& line : lines) {
+        const std::array<float, 3>& p = line[line.size() / 2];
+        farFirst.emplace_back(m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15], &line);
+    }
+    std::stable_sort(farFirst.begin(), farFirst.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto cannotLower = [&](const GridLine& line) {
+        std::array<float, 3> lo = line.front(), hi = line.front();
+        for (const std::array<float, 3>& p : line)
+            for (size_t c = 0; c < 3; ++c)
+                lo[c] = std::min(lo[c], p[c]), hi[c] = std::max(hi[c], p[c]);
+        float left = INFINITY, right = -INFINITY, highest = INFINITY;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Point q =
+                project({corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]});
+            if (!q.front) return false;
+            left = std::min(left, q.x), right = std::max(right, q.x), highest = std::min(highest, q.y);
+        }
+        const int first = int(std::floor(std::clamp(left, 0.0f, float(width)) / float(bandWidth)));
+        const int end =
+            std::min(bands, int(std::floor(std::clamp(right, 0.0f, float(width)) / float(bandWidth))) + 1);
+        for (int band = first; band < end; ++band)
+            if (highest < top[size_t(band)]) return false;
+        return true;
+    };
+    for (const auto& [depth, far] : farFirst) {
+        const GridLine& line = *far;
+        if (skipLow && cannotLower(line)) continue;
         std::fill(lowest.begin(), lowest.end(), -INFINITY);
         std::fill(spanned.begin(), spanned.end(), 0.0f);
         Point last = project(line.front());

@@ -29,8 +29,9 @@ std::vector<GridLine> acrossLines(const float* vertices, size_t stride, const ui
 // `width` x `height` above which the band may show something other than the sheet) to where the lines
 // drawn with the column-major model-to-clip matrix hide everything below. A band counts as hidden below a
 // segment only where the segment spans the whole band; segments reaching behind the camera count for
-// nothing.
+// nothing. The lines that cannot lower any band (`skipLow`: by their bounds) are not followed vertex by
+// vertex; the answer is the same.
 void lowerSkyline(const std::vector<GridLine>& lines, const float (&modelToClip)[16], int width, int height,
-                  int bandWidth, std::vector<float>& top);
+                  int bandWidth, std::vector<float>& top, bool skipLow = true);
 
 } // namespace eng::gl
