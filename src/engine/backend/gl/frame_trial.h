@@ -28,12 +28,13 @@ enum class Part : uint8_t { Sky, Landscape, SolidModels, BlendedModels, Particle
 
 // Changes of this renderer that can be undone picture by picture.
 enum class Change : uint8_t {
-    SolidsFirst,   // every solid mesh drawn before any blended one
-    SkyWhereShows, // the sky drawn only down to where the landscape hides it
-    KeptScene,     // a scene drawn as the last picture's is not drawn again but copied
-    SoftScaling,   // with a software rasteriser, the picture scaled to the window on the CPU
-    WholeCells,    // a cut-down quad's rectangles drawn to whole cells, not to their visible texels' reach
-    SkylineLines,  // the skyline found by following every grid line, not only those that can lower it
+    SolidsFirst,    // every solid mesh drawn before any blended one
+    SkyWhereShows,  // the sky drawn only down to where the landscape hides it
+    KeptScene,      // a scene drawn as the last picture's is not drawn again but copied
+    SoftScaling,    // with a software rasteriser, the picture scaled to the window on the CPU
+    WholeCells,     // a cut-down quad's rectangles drawn to whole cells, not to their visible texels' reach
+    SkylineLines,   // the skyline found by following every grid line, not only those that can lower it
+    SkyCopiesSplit, // copies of the sky side by side each drawn on its own side of the line between them
     kCount
 };
 
