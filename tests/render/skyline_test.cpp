@@ -190,6 +190,8 @@ TEST(Skyline, CopiesSideBySideSplitHalfwayBetweenThem) {
         // halfway lies at x = 1000 and, bowed, 2176.5 units away: 1000 / (2176.5 tan 37.6 degrees)
         // of the way from the middle to the right edge
         {"moved to the right", placed(-1005, -2200, 0), placed(3005, -2200, 0), ahead, 255.5f},
+        {"both turned half round, as the game's sky", placed(-2005, -2200, 3.14159265f),
+         placed(2005, -2200, 3.14159265f), ahead, 160},
         {"too far apart to overlap well", placed(-2500, -2200, 0), placed(2500, -2200, 0), ahead, NAN},
         {"one behind the other", placed(0, -2200, 0), placed(0, -4200, 0), ahead, NAN},
         {"turned differently", placed(-2005, -2200, 0), placed(2005, -2200, 0.2f), ahead, NAN},
