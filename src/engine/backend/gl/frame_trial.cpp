@@ -15,7 +15,8 @@ namespace {
 constexpr std::array<const char*, size_t(Part::kCount)> kPartNames = {
     "sky", "landscape", "solid-models", "blended-models", "particles", "overlay", "present"};
 constexpr std::array<const char*, size_t(Change::kCount)> kChangeNames = {
-    "solids-first", "sky-where-shows", "kept-scene", "soft-scaling", "particle-sprites", "faint-rims"};
+    "solids-first",       "sky-where-shows",    "kept-scene",       "soft-scaling", "whole-cells",
+    "every-skyline-line", "sky-copies-overlap", "particle-sprites", "faint-rims"};
 
 double processMillis() {
     timespec t{};

@@ -32,6 +32,9 @@ enum class Change : uint8_t {
     SkyWhereShows,   // the sky drawn only down to where the landscape hides it
     KeptScene,       // a scene drawn as the last picture's is not drawn again but copied
     SoftScaling,     // with a software rasteriser, the picture scaled to the window on the CPU
+    WholeCells,      // a cut-down quad's rectangles drawn to whole cells, not to their visible texels' reach
+    SkylineLines,    // the skyline found by following every grid line, not only those that can lower it
+    SkyCopiesSplit,  // copies of the sky side by side each drawn on its own side of the line between them
     ParticleSprites, // particles drawn as sprites (points) over their visible texels, not as quads
     FaintRims,       // and over their texels brighter than the faintest, not all visible ones
     kCount

@@ -54,6 +54,7 @@ struct RangeInfo {
     std::vector<Slice> slices;
     bool sliced = false;
     std::vector<gl::GridLine> across; // of a large sheet (a landscape): its grid's lines across the view
+    gl::Bounds3 bounds;
 };
 
 // Ranges of more triangles than this are drawn in slices of about this many.
@@ -79,7 +80,8 @@ struct Geometry {
                           gl::flatQuad(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
                           {},
                           false,
-                          {}});
+                          {},
+                          gl::rangeBounds(vertices.data(), kVertexFloats, triangles, count)});
         RangeInfo& added = ranges.back();
         if (added.sheet.up != gl::Winding::Open && count / 3 > kSliceTriangles)
             added.across = gl::acrossLines(vertices.data(), kVertexFloats, triangles, count);
@@ -110,6 +112,7 @@ struct PlannedMesh {
     float groupDepth;  // the nearest of its group's (solid meshes of one texture and sampler)
     bool backdrop;     // a large simple model, one of a run that may lie in one plane (kTieUnits)
     float tie;         // units of depth it is drawn nearer than the run's first member
+    int clip[2];       // the picture's columns it is drawn in, [clip[0], clip[1]) (copySplit)
     bool opaque;       // not blended, and every pixel it draws is opaque: drawn without discarding any
     gl::Part part;     // what it is a part of, for measuring (frame_trial.h)
     int32_t cutDown;   // the first of its corners among the cut-down quads, or -1 when drawn whole
@@ -206,6 +209,7 @@ private:
     bool cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void uploadCutDownQuads();
     void orderBackdrops();
+    void splitBackdropCopies(const RenderFrame& frame, const Mat4& viewProjection);
     static gl::CullChoice cullFor(const RangeInfo& range, const Mat4& mvp, const Mat4& modelView);
     void drawStream(const RenderFrame& frame, bool particles, bool overlay);
     bool copyScene(GLuint framebuffer);
@@ -304,7 +308,8 @@ private:
         float depth;
         const RangeInfo::Slice* slice;
     };
-    std::vector<ShownSlice> shownSlices_; // of the range being drawn, in drawing order
+    std::vector<ShownSlice> shownSlices_;                     // of the range being drawn, in drawing order
+    std::vector<std::pair<float, PlannedMesh*>> splitCopies_; // a backdrop's copies, by their place across
     std::vector<float> skyline_; // of this picture, a row from the top for each band (kSkyBandPixels)
     std::vector<QuadVertex> stream_;
     std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
