@@ -31,8 +31,8 @@ template <typename T, size_t N> void copy(const T (&from)[N], T (&to)[N]) {
 bool samePlan(const PlannedMesh& a, const PlannedMesh& b) {
     return a.count == b.count && a.range == b.range && a.texture == b.texture && a.sampler == b.sampler &&
            a.blend == b.blend && a.solid == b.solid && a.backdrop == b.backdrop && a.tie == b.tie &&
-           a.opaque == b.opaque && a.part == b.part && (a.cutDown < 0) == (b.cutDown < 0) &&
-           a.cutQuads == b.cutQuads;
+           a.clip[0] == b.clip[0] && a.clip[1] == b.clip[1] && a.opaque == b.opaque && a.part == b.part &&
+           (a.cutDown < 0) == (b.cutDown < 0) && a.cutQuads == b.cutQuads;
 }
 
 // Whether a draw pays for keeping: putting colour and depth back costs more than a sky over the whole
