@@ -1,5 +1,5 @@
-// Uploading decoded textures: RGBA8 with generated mipmaps, DXT compressed as given (or decoded in
-// software when the driver lacks S3TC).
+// Uploading decoded textures: RGBA8 with generated mipmaps (a font's white glyphs as their alpha alone),
+// DXT compressed as given (or decoded in software when the driver lacks S3TC).
 #pragma once
 
 #include <epoxy/gl.h>
