@@ -57,18 +57,27 @@ struct RangeInfo {
 // Ranges of more triangles than this are drawn in slices of about this many.
 inline constexpr size_t kSliceTriangles = 640;
 
+// A geometry's vertices and indices as its buffers hold them.
+struct GeometryCopy {
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+};
+
 struct Geometry {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     uint32_t indexCount = 0;
-    std::vector<float> vertices; // kept to find out which ranges are closed surfaces and how big they are
-    std::vector<uint32_t> indices;
     std::deque<RangeInfo> ranges; // a deque, so that planned draws may point at ranges while more are added
 
-    RangeInfo& range(uint32_t first, uint32_t count) {
+    RangeInfo* findRange(uint32_t first, uint32_t count) {
         for (RangeInfo& r : ranges)
-            if (r.first == first && r.count == count) return r;
+            if (r.first == first && r.count == count) return &r;
+        return nullptr;
+    }
+    // Works out which ranges are closed surfaces and how big they are, from the geometry's data.
+    RangeInfo& addRange(uint32_t first, uint32_t count, const GeometryCopy& data) {
+        const std::vector<float>& vertices = data.vertices;
         const size_t vertexCount = vertices.size() / kVertexFloats;
-        const uint32_t* triangles = indices.data() + first;
+        const uint32_t* triangles = data.indices.data() + first;
         ranges.push_back({first,
                           count,
                           gl::closedWinding(vertices.data(), vertexCount, kVertexFloats, triangles, count),
@@ -207,7 +216,8 @@ private:
     void releaseSceneCopy();
     bool drawKeptScene(GLuint framebuffer);
     void ensureQuadIndices(size_t quads);
-    void sliceRange(Geometry& geo, RangeInfo& range);
+    GeometryCopy readGeometry(const Geometry& geo);
+    void sliceRange(Geometry& geo, RangeInfo& range, GeometryCopy& data);
     void drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void findSkyline(const RenderFrame& frame, const Mat4& viewProjection);
     void drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
@@ -263,7 +273,7 @@ private:
     uint64_t screenStart_ = 0;               // the first picture of the current screen
     std::vector<uint32_t> drawnNow_;         // the reloadable textures of this picture
     std::vector<uint32_t> drawnBefore_;      // and of the last picture that drew any
-    std::vector<Geometry> geometries_;
+    std::deque<Geometry> geometries_;        // grows without copying the ranges of those made before
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
     GLuint flatSampler_ = 0, magnifiedSampler_ = 0, letteringSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
