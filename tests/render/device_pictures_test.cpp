@@ -591,9 +591,9 @@ TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
     const Rgb colours[6] = {kRed, kGreen, kBlue, kWhite, kRed, kGreen};
     std::vector<uint32_t> handles;
     std::vector<int> decodes(6, 0);
-    for (int i = 0; i < 6; ++i) { // two screens of three 4 MB textures: one screen fits the budget
+    for (int i = 0; i < 6; ++i) { // two screens of three 3 MB textures: one screen fits the budget
         const Rgb c = colours[i];
-        const auto make = [c] { return quadrantTexture({c, c, c, c}, 1024); };
+        const auto make = [c] { return quadrantTexture({c, c, c, c}, 896); };
         handles.push_back(device->createReloadableTexture(make(), [make, &decodes, i] {
             ++decodes[size_t(i)];
             return std::optional<eng::TextureData>(make());
