@@ -158,3 +158,63 @@ TEST_F(EnginePictureTest, PrintedTextShowsAtItsPrintSpacePosition) {
 }
 
 } // namespace
+
+// A far band bowed toward the camera at its ends, 5200 units wide and 2000 high (8 columns), as the
+// game's sky is.
+static std::string bowedBand() {
+    std::string vertices, coords, faces;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i <= 8; ++i) {
+            const float x = -2600 + 650 * float(i), y = row ? 1000 : -1000;
+            const float bow = 700 * (x / 10000) * (x / 10000);
+            vertices += std::to_string(x) + ";" + std::to_string(y) + ";" + std::to_string(-bow) + ";,";
+            coords += std::to_string(float(i) / 8) + ";" + std::to_string(row ? 0 : 1) + ";,";
+        }
+    for (int i = 0; i < 8; ++i) {
+        const int a = i, b = i + 1, c = 9 + i + 1, d = 9 + i;
+        faces += "3;" + std::to_string(a) + "," + std::to_string(c) + "," + std::to_string(b) + ";,3;" +
+                 std::to_string(a) + "," + std::to_string(d) + "," + std::to_string(c) + ";,";
+    }
+    vertices.back() = faces.back() = coords.back() = ';';
+    return "xof 0303txt 0032\nMesh Band {\n 18;\n " + vertices + ";\n 16;\n " + faces +
+           ";\n MeshNormals { 1; 0;0;-1;; 16; " +
+           [] {
+               std::string n;
+               for (int k = 0; k < 16; ++k)
+                   n += std::string("3;0,0,0;") + (k < 15 ? "," : ";");
+               return n;
+           }() +
+           " }\n MeshTextureCoords { 18; " + coords + "; }\n}\n";
+}
+
+// Two copies of the band side by side, overlapping at their ends, each drawn on its own side of the
+// line between them: together they still cover every pixel either covers, whether they lie so that
+// each keeps its side (4010 apart) or too far apart for that (5000).
+TEST_F(EnginePictureTest, OverlappingCopiesOfAFarBandLeaveNoGap) {
+    write("data/band.x", bowedBand());
+    const iVector eye{0, 0, 0}, target{0, 0, 10}, light{0, 0, 1};
+    const iColor white{1, 1, 1, 0};
+    iCameraLocationSet(camera_, &eye);
+    iCameraLookAt(camera_, &target, 1);
+    iLightDirectionalSet(&light, &white);
+    const iHandle texture = iTextureCreate("data\\red.png");
+    iHandle copies[2];
+    for (iHandle& copy : copies) {
+        copy = iMeshCreate("data\\band.x");
+        iMeshTextureSet(copy, texture);
+        iMeshShow(copy);
+    }
+    for (const float apart : {4010.0f, 5000.0f}) {
+        iMeshLocationSet(copies[0], -apart / 2, 0, 2200);
+        iMeshLocationSet(copies[1], apart / 2, 0, 2200);
+        const Image shot = renderAndShoot();
+        ASSERT_EQ(shot.width, 800);
+        int gaps = 0;
+        for (int y = 100; y < 500; y += 2)
+            for (int x = 0; x < 800; ++x)
+                gaps += shot.at(x, y).r < 200;
+        EXPECT_EQ(gaps, 0) << apart << " apart";
+        EXPECT_RGB(shot.at(400, 300), kRed);
+        EXPECT_RGB(shot.at(400, 20), kBlack);
+    }
+}

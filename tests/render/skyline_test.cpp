@@ -127,6 +127,10 @@ TEST(Skyline, GivesUpOnlyPixelsTheLandscapeCovers) {
             camera.matrix(m);
             std::vector<float> top((kWidth + kBand - 1) / kBand, float(kHeight));
             lowerSkyline(lines, m, kWidth, kHeight, kBand, top);
+            // Leaving out the lines that cannot lower it changes nothing.
+            std::vector<float> everyLine((kWidth + kBand - 1) / kBand, float(kHeight));
+            lowerSkyline(lines, m, kWidth, kHeight, kBand, everyLine, false);
+            EXPECT_EQ(top, everyLine);
             float hiddenFound = 0, hiddenTrue = 0;
             for (size_t b = 0; b < top.size(); ++b)
                 for (int y = 0; y < kHeight; y += 2)
@@ -162,6 +166,51 @@ TEST(Skyline, NothingHiddenWithoutAGridOrWithTheSheetEndingOnThePicture) {
     lowerSkyline(lines, m, kWidth, kHeight, kBand, top);
     for (float t : top)
         EXPECT_EQ(t, float(kHeight));
+}
+
+// Copies of a far band 5200 x 2000 units (bowed 47 units toward the camera at its ends) at z = -2200,
+// placed by a translation along x (and a turn about y for one case): where the line halfway between two
+// lands on a 320-pixel picture, if they may be split there at all.
+TEST(Skyline, CopiesSideBySideSplitHalfwayBetweenThem) {
+    const eng::gl::Bounds3 band{{-2600, -1000, 0}, {2600, 1000, 47}};
+    const auto placed = [](float x, float z, float turn) {
+        std::array<float, 16> m = {std::cos(turn), 0, -std::sin(turn), 0, 0, 1, 0, 0,
+                                   std::sin(turn), 0, std::cos(turn),  0, x, 0, z, 1};
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::array<float, 16> left, right;
+        Camera camera;
+        float column; // NAN: not split
+    };
+    const Camera ahead{{0, 0, 0}, 0, 0};
+    const Case cases[] = {
+        {"4010 apart, about the middle", placed(-2005, -2200, 0), placed(2005, -2200, 0), ahead, 160},
+        // halfway lies at x = 1000 and, bowed, 2176.5 units away: 1000 / (2176.5 tan 37.6 degrees)
+        // of the way from the middle to the right edge
+        {"moved to the right", placed(-1005, -2200, 0), placed(3005, -2200, 0), ahead, 255.5f},
+        {"both turned half round, as the game's sky", placed(-2005, -2200, 3.14159265f),
+         placed(2005, -2200, 3.14159265f), ahead, 160},
+        {"too far apart to overlap well", placed(-2500, -2200, 0), placed(2500, -2200, 0), ahead, NAN},
+        {"one behind the other", placed(0, -2200, 0), placed(0, -4200, 0), ahead, NAN},
+        {"turned differently", placed(-2005, -2200, 0), placed(2005, -2200, 0.2f), ahead, NAN},
+        {"seen rolled", placed(-2005, -2200, 0), placed(2005, -2200, 0), Camera{{0, 0, 0}, 0, 0.5f}, NAN},
+        {"seen looking down a little", placed(-2005, -2200, 0), placed(2005, -2200, 0),
+         Camera{{0, 100, 0}, 0.17f, 0}, 160},
+    };
+    for (const Case& c : cases) {
+        float vp[16];
+        c.camera.matrix(vp);
+        float left[16], right[16];
+        std::copy(c.left.begin(), c.left.end(), left);
+        std::copy(c.right.begin(), c.right.end(), right);
+        const float column = eng::gl::copySplit(band, left, right, vp, kWidth, kHeight);
+        if (std::isnan(c.column))
+            EXPECT_TRUE(std::isnan(column)) << c.what << ": " << column;
+        else
+            EXPECT_NEAR(column, c.column, 1.5f) << c.what;
+    }
 }
 
 } // namespace

@@ -220,3 +220,36 @@ TEST(VisibleArea, SparseTexturesAreCutIntoDisjointCells) {
     EXPECT_EQ(eng::gl::drawnRects(eng::gl::visibleTexels(seeThrough(64, 64, all)), sprite, 1).size(), 1u);
     EXPECT_TRUE(eng::gl::drawnRects(eng::gl::visibleTexels(seeThrough(64, 64, {})), sprite, 1).empty());
 }
+
+// Cells of a large texture are large (32 texels here): what is drawn of one reaches only as far past its
+// visible texels as the filter does (4 texels at one texel a pixel), not to the next cell's edge, and
+// every visible texel stays drawn once; across the texture's edge too. Undone (`tight` false), whole
+// cells.
+TEST(VisibleArea, CutCellsReachOnlyAsFarAsTheFilter) {
+    const FlatQuad sprite = *quadOf(kSprite, {0, 1, 2, 0, 2, 3});
+    const VisibleTexels spots =
+        eng::gl::visibleTexels(seeThrough(1024, 1024, {{100, 100}, {900, 900}, {1, 500}}));
+    ASSERT_EQ(spots.cell, 32);
+    const auto drawn = [&](const std::vector<UvRect>& rects, int x, int y) {
+        int n = 0;
+        for (const UvRect& r : rects)
+            n += (float(x) + 0.5f) / 1024 >= r.u0 && (float(x) + 0.5f) / 1024 < r.u1 &&
+                 (float(y) + 0.5f) / 1024 >= r.v0 && (float(y) + 0.5f) / 1024 < r.v1;
+        return n;
+    };
+    const std::vector<UvRect> tight = eng::gl::drawnRects(spots, sprite, 1);
+    const std::vector<UvRect> whole = eng::gl::drawnRects(spots, sprite, 1, false);
+    ASSERT_GT(tight.size(), 1u);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {100, 100}, {96, 96}, {104, 104}, {900, 900}, {1, 500}, {1023, 500}, {1021, 497}})
+        EXPECT_EQ(drawn(tight, x, y), 1) << x << " " << y << ": within the filter's reach";
+    for (auto [x, y] :
+         std::vector<std::pair<int, int>>{{94, 100}, {100, 106}, {70, 100}, {1019, 500}, {1, 506}})
+        EXPECT_EQ(drawn(tight, x, y), 0) << x << " " << y << ": beyond it";
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{94, 100}, {70, 100}, {1000, 500}})
+        EXPECT_EQ(drawn(whole, x, y), 1) << x << " " << y << ": in a whole neighbouring cell";
+    float area = 0;
+    for (const UvRect& r : tight)
+        area += (r.u1 - r.u0) * (r.v1 - r.v0);
+    EXPECT_LT(area * 1024 * 1024, 3 * 10 * 10 + 1) << "three spots, each 1 + 2 x 4 texels across at most";
+}

@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::array<const char*, size_t(Part::kCount)> kPartNames = {
     "sky", "landscape", "solid-models", "blended-models", "particles", "overlay", "present"};
-constexpr std::array<const char*, size_t(Change::kCount)> kChangeNames = {"solids-first", "sky-where-shows",
-                                                                          "kept-scene", "soft-scaling"};
+constexpr std::array<const char*, size_t(Change::kCount)> kChangeNames = {
+    "solids-first",       "sky-where-shows",    "kept-scene",       "soft-scaling", "whole-cells",
+    "every-skyline-line", "sky-copies-overlap", "particle-sprites", "faint-rims"};
 
 double processMillis() {
     timespec t{};
@@ -107,6 +108,7 @@ void FrameTrial::end() {
         counted_ = picture_;
         countAt_ = 0; // once
     }
+    lastOther_ = other_;
     counting_ = other_ = false;
 }
 

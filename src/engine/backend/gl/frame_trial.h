@@ -28,10 +28,15 @@ enum class Part : uint8_t { Sky, Landscape, SolidModels, BlendedModels, Particle
 
 // Changes of this renderer that can be undone picture by picture.
 enum class Change : uint8_t {
-    SolidsFirst,   // every solid mesh drawn before any blended one
-    SkyWhereShows, // the sky drawn only down to where the landscape hides it
-    KeptScene,     // a scene drawn as the last picture's is not drawn again but copied
-    SoftScaling,   // with a software rasteriser, the picture scaled to the window on the CPU
+    SolidsFirst,     // every solid mesh drawn before any blended one
+    SkyWhereShows,   // the sky drawn only down to where the landscape hides it
+    KeptScene,       // a scene drawn as the last picture's is not drawn again but copied
+    SoftScaling,     // with a software rasteriser, the picture scaled to the window on the CPU
+    WholeCells,      // a cut-down quad's rectangles drawn to whole cells, not to their visible texels' reach
+    SkylineLines,    // the skyline found by following every grid line, not only those that can lower it
+    SkyCopiesSplit,  // copies of the sky side by side each drawn on its own side of the line between them
+    ParticleSprites, // particles drawn as sprites (points) over their visible texels, not as quads
+    FaintRims,       // and over their texels brighter than the faintest, not all visible ones
     kCount
 };
 
@@ -47,6 +52,11 @@ public:
     void begin();
     void end();
 
+    // Around a picture drawn again as the last one was (for a screenshot of one that went straight to the
+    // window): the same way.
+    void beginAgain() { other_ = lastOther_; }
+    void endAgain() { other_ = false; }
+
     // Whether this picture is drawn the other way and that way leaves out the part or undoes the change.
     bool leftOut(Part part) const { return other_ && leaveOut_[size_t(part)]; }
     bool undone(Change change) const { return other_ && undo_[size_t(change)]; }
@@ -59,7 +69,7 @@ public:
     void report();
 
 private:
-    bool active_ = false, other_ = false, counting_ = false, reported_ = false;
+    bool active_ = false, other_ = false, lastOther_ = false, counting_ = false, reported_ = false;
     std::string name_, reportPath_;
     std::array<bool, size_t(Part::kCount)> leaveOut_{};
     std::array<bool, size_t(Change::kCount)> undo_{};

@@ -80,6 +80,8 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         PlannedMesh item{};
         item.mesh = i;
         item.cutDown = -1;
+        item.clip[0] = 0;
+        item.clip[1] = picture_.width;
         item.range = meshRanges_[i]; // found by prepareTextures for this picture
         if (!item.range || mesh.priority < priorities_[0] || mesh.priority > priorities_[1]) continue;
         item.count = item.range->count;
@@ -141,6 +143,45 @@ void GlRenderDevice::planMeshes(const RenderFrame& frame) {
         first = last;
     }
     orderBackdrops();
+    if (!trial_.undone(gl::Change::SkyCopiesSplit)) splitBackdropCopies(frame, camera.viewProjection);
+}
+
+// Copies of one backdrop side by side, each drawn only on its side of the line halfway between it and
+// its neighbour on the picture (copySplit): the depth test then meets no pixel of the sky twice where the
+// copies overlap, and the copies, whose depths there are about equal, meet where both are at the same
+// distance. The depth test still decides between a copy and what lies in front of it.
+void GlRenderDevice::splitBackdropCopies(const RenderFrame& frame, const Mat4& viewProjection) {
+    std::vector<std::pair<float, PlannedMesh*>>& copies = splitCopies_;
+    for (auto first = plan_.begin(); first != plan_.end(); ++first) {
+        if (first->part != gl::Part::Sky || first->clip[1] < picture_.width || first->clip[0] > 0) continue;
+        copies.clear();
+        for (auto it = first; it != plan_.end() && it->backdrop; ++it) {
+            if (it->range != first->range || it->texture != first->texture) continue;
+            const gl::Bounds3& b = it->range->bounds;
+            const float centre[3] = {0.5f * (b.lo[0] + b.hi[0]), 0.5f * (b.lo[1] + b.hi[1]),
+                                     0.5f * (b.lo[2] + b.hi[2])};
+            const Mat4 mvp = gl::multiply(viewProjection, frame.meshes[it->mesh].world);
+            const float* m = mvp.m;
+            const float cx = m[0] * centre[0] + m[4] * centre[1] + m[8] * centre[2] + m[12];
+            const float cw = m[3] * centre[0] + m[7] * centre[1] + m[11] * centre[2] + m[15];
+            if (!(cw > 1e-3f)) continue;
+            copies.emplace_back(cx / cw, &*it);
+        }
+        if (copies.size() < 2) continue;
+        std::sort(copies.begin(), copies.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i + 1 < copies.size(); ++i) {
+            PlannedMesh& left = *copies[i].second;
+            PlannedMesh& right = *copies[i + 1].second;
+            const float split = gl::copySplit(left.range->bounds, frame.meshes[left.mesh].world.m,
+                                              frame.meshes[right.mesh].world.m, viewProjection.m,
+                                              picture_.width, picture_.height);
+            if (std::isnan(split)) continue;
+            const int column = std::clamp(int(std::lround(split)), 0, picture_.width);
+            left.clip[1] = std::min(left.clip[1], column);
+            right.clip[0] = std::max(right.clip[0], column);
+        }
+    }
 }
 
 // Solid meshes go before the depth-tested blended meshes (glows, see-through models) between them: they
@@ -246,7 +287,8 @@ bool GlRenderDevice::cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4
     const gl::FlatQuad& quad = *item.range->quad;
     const float density = gl::texelsPerPixel(quad, gl::multiply(viewProjection, mesh.world), picture_.width,
                                              picture_.height, visible.width, visible.height);
-    const std::vector<gl::UvRect> rects = gl::drawnRects(visible, quad, density);
+    const std::vector<gl::UvRect> rects =
+        gl::drawnRects(visible, quad, density, !trial_.undone(gl::Change::WholeCells));
     if (rects.empty()) return false;
     const gl::UvRect& rect = rects.front();
     if (rects.size() == 1 && rect.u0 <= quad.u0 && rect.v0 <= quad.v0 && rect.u1 >= quad.u1 &&
@@ -350,7 +392,7 @@ void GlRenderDevice::findSkyline(const RenderFrame& frame, const Mat4& viewProje
             !gl::seenFromAbove(item.range->sheet, eye))
             continue;
         gl::lowerSkyline(item.range->across, gl::multiply(viewProjection, mesh.world).m, picture_.width,
-                         picture_.height, kSkyBandPixels, skyline_);
+                         picture_.height, kSkyBandPixels, skyline_, !trial_.undone(gl::Change::SkylineLines));
     }
 }
 
@@ -363,18 +405,23 @@ void GlRenderDevice::drawSky(const PlannedMesh& item, const DrawMesh& mesh, cons
         return std::min(picture_.height, (row + 7) / 8 * 8);
     };
     const size_t bands = skyline_.size();
-    if (std::all_of(skyline_.begin(), skyline_.end(),
-                    [&](float row) { return row >= float(picture_.height); })) {
+    const bool whole = item.clip[0] <= 0 && item.clip[1] >= picture_.width;
+    if (whole && std::all_of(skyline_.begin(), skyline_.end(),
+                             [&](float row) { return row >= float(picture_.height); })) {
         drawRange(item, mesh, viewProjection);
         return;
     }
-    for (size_t first = 0; first < bands;) {
+    if (item.clip[1] <= item.clip[0]) return;
+    const size_t firstBand = size_t(item.clip[0] / kSkyBandPixels);
+    const size_t endBand = std::min(bands, size_t((item.clip[1] + kSkyBandPixels - 1) / kSkyBandPixels));
+    for (size_t first = firstBand; first < endBand;) {
         const int rows = reach(first);
         size_t last = first + 1;
-        while (last < bands && reach(last) == rows)
+        while (last < endBand && reach(last) == rows)
             ++last;
-        const int x0 = int(first) * kSkyBandPixels, x1 = std::min(picture_.width, int(last) * kSkyBandPixels);
-        if (rows > 0) {
+        const int x0 = std::max(item.clip[0], int(first) * kSkyBandPixels),
+                  x1 = std::min({picture_.width, item.clip[1], int(last) * kSkyBandPixels});
+        if (rows > 0 && x1 > x0) {
             glScissor(picture_.x + x0, picture_.y + picture_.height - rows, x1 - x0, rows);
             drawRange(item, mesh, viewProjection);
         }

@@ -80,6 +80,32 @@ void main() {
 }
 )";
 
+// Particle sprites (particle_sprites.h): a point per particle, as large on the screen as its square of
+// texture coordinates on the particle's quad, which it samples.
+constexpr const char* kSpriteVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uMvp;
+uniform float uPixelsPerUnit;
+flat out vec4 vColor;
+void main() {
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    gl_PointSize = aTexCoord.x * uPixelsPerUnit / gl_Position.w;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kSpriteFragmentSource = R"(#version 330 core
+flat in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec3 uSquare;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, uSquare.xy + gl_PointCoord * uSquare.z) * vColor;
+}
+)";
+
 GLuint compile(GLenum type, const char* source, std::string& error) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -154,6 +180,18 @@ bool buildProgram(StreamProgram& program, std::string& error) {
     return true;
 }
 
+bool buildProgram(SpriteProgram& program, std::string& error) {
+    program = SpriteProgram{};
+    program.id = link(kSpriteVertexSource, kSpriteFragmentSource, error);
+    if (!program.id) return false;
+    program.mvp = glGetUniformLocation(program.id, "uMvp");
+    program.pixelsPerUnit = glGetUniformLocation(program.id, "uPixelsPerUnit");
+    program.square = glGetUniformLocation(program.id, "uSquare");
+    glUseProgram(program.id);
+    glUniform1i(glGetUniformLocation(program.id, "uTexture"), 0);
+    return true;
+}
+
 void destroyProgram(Program& program) {
     if (program.id) glDeleteProgram(program.id);
     program = Program{};
@@ -162,6 +200,11 @@ void destroyProgram(Program& program) {
 void destroyProgram(StreamProgram& program) {
     if (program.id) glDeleteProgram(program.id);
     program = StreamProgram{};
+}
+
+void destroyProgram(SpriteProgram& program) {
+    if (program.id) glDeleteProgram(program.id);
+    program = SpriteProgram{};
 }
 
 } // namespace eng::gl

@@ -32,11 +32,20 @@ struct StreamProgram {
     GLint texture = -1; // sampler2D on unit 0
 };
 
+struct SpriteProgram {
+    GLuint id = 0;
+    GLint mvp = -1;           // mat4: clip from world space
+    GLint pixelsPerUnit = -1; // float: pixels a world unit spans at w = 1
+    GLint square = -1;        // vec3: the sprite's square of texture coordinates (u0, v0, side)
+};
+
 // Compile and link the programs; false with a message in error on failure. An opaque mesh program never
 // discards a pixel: for draws whose pixels are all opaque.
 bool buildProgram(Program& program, bool opaque, std::string& error);
 bool buildProgram(StreamProgram& program, std::string& error);
+bool buildProgram(SpriteProgram& program, std::string& error);
 void destroyProgram(Program& program);
 void destroyProgram(StreamProgram& program);
+void destroyProgram(SpriteProgram& program);
 
 } // namespace eng::gl

@@ -209,6 +209,16 @@ bool GlRenderDevice::makeResources() {
         nv::log(nv::Level::Error, "render", "%s", error.c_str());
         return false;
     }
+    // Particles are drawn as sprites where the rasteriser draws points of their size; as quads without.
+    largestSprite_ = 0;
+    if (gl::buildProgram(spriteProgram_, error)) {
+        GLfloat sizes[2] = {0, 0};
+        glGetFloatv(GL_POINT_SIZE_RANGE, sizes);
+        largestSprite_ = sizes[1];
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    } else {
+        nv::log(nv::Level::Warn, "render", "particles drawn as quads: %s", error.c_str());
+    }
     state_.reset();
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -299,6 +309,7 @@ void GlRenderDevice::releaseResources() {
     gl::destroyProgram(program_);
     gl::destroyProgram(opaqueProgram_);
     gl::destroyProgram(streamProgram_);
+    gl::destroyProgram(spriteProgram_);
 }
 
 void GlRenderDevice::close() {
@@ -735,7 +746,9 @@ bool GlRenderDevice::screenshot(const std::string& pngPath) {
     if (!context_ || !hasPicture_) return false;
     if (lastDirect_) {
         if (!prepareTarget()) return false;
+        trial_.beginAgain();
         drawPicture(lastFrame_, target_.framebuffer);
+        trial_.endAgain();
     }
     const int width = target_.width, height = target_.height;
     std::vector<uint8_t> pixels(size_t(width) * height * 4);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,7 @@
 #include "gl_textures.h"
 #include "kept_scene.h"
 #include "mesh_topology.h"
+#include "particle_sprites.h"
 #include "picture_layout.h"
 #include "scene_scale.h"
 #include "skyline.h"
@@ -52,6 +54,7 @@ struct RangeInfo {
     std::vector<Slice> slices;
     bool sliced = false;
     std::vector<gl::GridLine> across; // of a large sheet (a landscape): its grid's lines across the view
+    gl::Bounds3 bounds;
 };
 
 // Ranges of more triangles than this are drawn in slices of about this many.
@@ -86,7 +89,8 @@ struct Geometry {
                           gl::flatQuad(vertices.data(), kVertexFloats, kUvOffset, triangles, count),
                           {},
                           false,
-                          {}});
+                          {},
+                          gl::rangeBounds(vertices.data(), kVertexFloats, triangles, count)});
         RangeInfo& added = ranges.back();
         if (added.sheet.up != gl::Winding::Open && count / 3 > kSliceTriangles)
             added.across = gl::acrossLines(vertices.data(), kVertexFloats, triangles, count);
@@ -100,6 +104,9 @@ struct LevelSet {
     std::vector<GLuint> ids; // ids[0] is the texture itself; ids[n] holds level n once made
     bool copied = false;
     bool ownsFirst = false; // ids[0] belongs to the set (a particle copy), not to textures_
+    // Of each level, once a particle sprite sampled it: the square of its visible texels, and of those
+    // brighter than the faintest (particle_sprites.h).
+    std::vector<std::optional<std::array<gl::SpriteSquare, 2>>> squares;
 };
 
 // One mesh draw as it will be made.
@@ -114,6 +121,7 @@ struct PlannedMesh {
     float groupDepth;  // the nearest of its group's (solid meshes of one texture and sampler)
     bool backdrop;     // a large simple model, one of a run that may lie in one plane (kTieUnits)
     float tie;         // units of depth it is drawn nearer than the run's first member
+    int clip[2];       // the picture's columns it is drawn in, [clip[0], clip[1]) (copySplit)
     bool opaque;       // not blended, and every pixel it draws is opaque: drawn without discarding any
     gl::Part part;     // what it is a part of, for measuring (frame_trial.h)
     int32_t cutDown;   // the first of its corners among the cut-down quads, or -1 when drawn whole
@@ -215,6 +223,7 @@ private:
     bool cutDown(PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void uploadCutDownQuads();
     void orderBackdrops();
+    void splitBackdropCopies(const RenderFrame& frame, const Mat4& viewProjection);
     static gl::CullChoice cullFor(const RangeInfo& range, const Mat4& mvp, const Mat4& modelView);
     void drawStream(const RenderFrame& frame, bool particles, bool overlay);
     bool copyScene(GLuint framebuffer);
@@ -240,6 +249,8 @@ private:
     void countCopies(uint32_t handle, const gl::LevelInfo& copy);
     GLuint levelTexture(LevelSet& set, int level, uint32_t owner);
     LevelSet* particleLevels(uint32_t handle);
+    gl::SpriteSquare spriteSquare(LevelSet& set, int level, bool faintRimsLeftOut);
+    bool spritesFit(const RenderFrame& frame) const;
     gl::Eye eye(const RenderFrame& frame) const;
 
     SDL_Window* window_ = nullptr;
@@ -262,6 +273,8 @@ private:
     gl::Program program_;       // discards see-through pixels
     gl::Program opaqueProgram_; // for draws whose every pixel is opaque: never discards
     gl::StreamProgram streamProgram_;
+    gl::SpriteProgram spriteProgram_;
+    float largestSprite_ = 0; // pixels: the largest point the rasteriser draws (0: no sprites)
     gl::StateCache state_;
     gl::FrameTrial trial_;                   // NV_FRAME_AB: every other picture drawn another way, and timed
     std::vector<GLuint> textures_;           // handle - 1
@@ -311,11 +324,21 @@ private:
         float depth;
         const RangeInfo::Slice* slice;
     };
-    std::vector<ShownSlice> shownSlices_; // of the range being drawn, in drawing order
+    std::vector<ShownSlice> shownSlices_;                     // of the range being drawn, in drawing order
+    std::vector<std::pair<float, PlannedMesh*>> splitCopies_; // a backdrop's copies, by their place across
     std::vector<float> skyline_; // of this picture, a row from the top for each band (kSkyBandPixels)
     std::vector<QuadVertex> stream_;
     std::vector<float> cutVertices_; // mesh vertices of the cut-down quads, four each
     std::vector<GLuint> batchTextures_;
+    std::vector<gl::SpriteSquare> batchSquares_; // of each batch's texture level
+    std::vector<QuadVertex> sprites_;            // this frame's particle sprites, a vertex each
+    struct ParticleRun {                         // consecutive batches drawn with one texture and blend
+        size_t quads, sprites;                   // drawn as each
+        GLuint texture;
+        bool additive;
+        gl::SpriteSquare square;
+    };
+    std::vector<ParticleRun> particleRuns_;
 };
 
 // The bound vertex array reads interleaved mesh vertices (position, normal, texture coordinate) from the

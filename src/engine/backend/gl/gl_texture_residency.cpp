@@ -44,7 +44,7 @@ uint32_t GlRenderDevice::createTexture(const TextureData& texture) {
     opaque_.push_back(texture.format == TextureData::Format::RGBA8 && !translucent_.back());
     lettering_.push_back(texture.lettering);
     visible_.push_back(gl::visibleTexels(texture));
-    levels_.push_back({gl::levelInfo(id), {id}, false});
+    levels_.push_back({gl::levelInfo(id), {id}, false, false, {}});
     particleCopies_.push_back({});
     reloadable_.push_back({});
     state_.reset();
@@ -246,6 +246,34 @@ LevelSet* GlRenderDevice::particleLevels(uint32_t handle) {
         state_.reset();
     }
     return &set;
+}
+
+// The square a particle sprite samples of level n of a particle set (as levelTexture clamps n), found
+// from the level's pixels the first time a sprite samples it.
+gl::SpriteSquare GlRenderDevice::spriteSquare(LevelSet& set, int level, bool faintRimsLeftOut) {
+    if (set.ids.empty()) return {};
+    const size_t n = size_t(std::clamp(level, 0, int(set.ids.size()) - 1));
+    if (set.squares.size() < set.ids.size()) set.squares.resize(set.ids.size());
+    std::optional<std::array<gl::SpriteSquare, 2>>& squares = set.squares[n];
+    if (!squares) {
+        squares.emplace();
+        GLint width = 0, height = 0;
+        glBindTexture(GL_TEXTURE_2D, set.ids[n]);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        if (width > 0 && height > 0) {
+            std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            for (int faint = 0; faint < 2; ++faint) {
+                const int faintest = faint ? gl::kFaintestAlpha : 0;
+                (*squares)[size_t(faint)] =
+                    gl::spriteSquare(gl::texelsBrighterThan(pixels, width, height, faintest), width, height);
+            }
+        }
+        state_.reset();
+    }
+    return (*squares)[faintRimsLeftOut ? 1 : 0];
 }
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "skyline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -41,7 +42,7 @@ std::vector<GridLine> acrossLines(const float* vertices, size_t stride, const ui
 }
 
 void lowerSkyline(const std::vector<GridLine>& lines, const float (&m)[16], int width, int height,
-                  int bandWidth, std::vector<float>& top) {
+                  int bandWidth, std::vector<float>& top, bool skipLow) {
     if (width <= 0 || height <= 0 || bandWidth <= 0) return;
     struct Point {
         float x, y;
@@ -74,7 +75,38 @@ void lowerSkyline(const std::vector<GridLine>& lines, const float (&m)[16], int 
     // Each line's lowest point over each band (NAN: the line does not span the band).
     std::vector<float> lowest(top.size());
     std::vector<float> spanned(top.size());
+    // The far lines first: they raise the skyline most, and a nearer line wholly below it (by the corners
+    // of its bounds, a few projections instead of one a vertex) can lower no band.
+    std::vector<std::pair<float, const GridLine*>> farFirst;
+    farFirst.reserve(lines.size());
     for (const GridLine& line : lines) {
+        const std::array<float, 3>& p = line[line.size() / 2];
+        farFirst.emplace_back(m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15], &line);
+    }
+    std::stable_sort(farFirst.begin(), farFirst.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto cannotLower = [&](const GridLine& line) {
+        std::array<float, 3> lo = line.front(), hi = line.front();
+        for (const std::array<float, 3>& p : line)
+            for (size_t c = 0; c < 3; ++c)
+                lo[c] = std::min(lo[c], p[c]), hi[c] = std::max(hi[c], p[c]);
+        float left = INFINITY, right = -INFINITY, highest = INFINITY;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Point q =
+                project({corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]});
+            if (!q.front) return false;
+            left = std::min(left, q.x), right = std::max(right, q.x), highest = std::min(highest, q.y);
+        }
+        const int first = int(std::floor(std::clamp(left, 0.0f, float(width)) / float(bandWidth)));
+        const int end =
+            std::min(bands, int(std::floor(std::clamp(right, 0.0f, float(width)) / float(bandWidth))) + 1);
+        for (int band = first; band < end; ++band)
+            if (highest < top[size_t(band)]) return false;
+        return true;
+    };
+    for (const auto& [depth, far] : farFirst) {
+        const GridLine& line = *far;
+        if (skipLow && cannotLower(line)) continue;
         std::fill(lowest.begin(), lowest.end(), -INFINITY);
         std::fill(spanned.begin(), spanned.end(), 0.0f);
         Point last = project(line.front());
@@ -107,6 +139,100 @@ void lowerSkyline(const std::vector<GridLine>& lines, const float (&m)[16], int 
                 top[size_t(band)] = std::min(top[size_t(band)], lowest[size_t(band)]);
         }
     }
+}
+
+} // namespace eng::gl
+
+namespace eng::gl {
+
+Bounds3 rangeBounds(const float* vertices, size_t stride, const uint32_t* indices, size_t count) {
+    Bounds3 b;
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const float v = vertices[size_t(indices[i]) * stride + size_t(c)];
+            b.lo[c] = i == 0 ? v : std::min(b.lo[c], v);
+            b.hi[c] = i == 0 ? v : std::max(b.hi[c], v);
+        }
+    return b;
+}
+
+namespace {
+
+void transform(const float (&m)[16], const float (&p)[3], float (&out)[3]) {
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+}
+
+// Where a world point lands on the picture, in pixels from its left and top; false behind the camera.
+bool onPicture(const float (&m)[16], const float (&p)[3], int width, int height, float& x, float& y) {
+    const float cx = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+    const float cy = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+    const float cw = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+    if (!(cw > 1e-3f)) return false;
+    x = (cx / cw * 0.5f + 0.5f) * float(width);
+    y = (0.5f - cy / cw * 0.5f) * float(height);
+    return true;
+}
+
+} // namespace
+
+float copySplit(const Bounds3& bounds, const float (&left)[16], const float (&right)[16],
+                const float (&viewProjection)[16], int width, int height) {
+    // The copies must be placed alike (the same turn and scale), one moved from the other.
+    for (int i = 0; i < 12; ++i)
+        if (std::fabs(left[i] - right[i]) > 1e-4f * (1 + std::fabs(left[i]))) return NAN;
+    float centre[3], a[3], b[3];
+    for (int c = 0; c < 3; ++c)
+        centre[c] = 0.5f * (bounds.lo[c] + bounds.hi[c]);
+    transform(left, centre, a);
+    transform(right, centre, b);
+    // The step from one to the other, in the model's own units: along one of its axes.
+    float step[3] = {0, 0, 0}, length = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float axis[3] = {left[k * 4], left[k * 4 + 1], left[k * 4 + 2]};
+        const float scale = axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2];
+        if (!(scale > 0)) return NAN;
+        step[k] = ((b[0] - a[0]) * axis[0] + (b[1] - a[1]) * axis[1] + (b[2] - a[2]) * axis[2]) / scale;
+        length += step[k] * step[k];
+    }
+    length = std::sqrt(length);
+    int along = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(step[k]) > std::fabs(step[along])) along = k;
+    if (!(length > 0) || std::fabs(step[along]) < 0.99f * length) return NAN;
+    // Halfway, in each copy's own space: half a step from its centre, well inside it.
+    const float extent = bounds.hi[along] - bounds.lo[along];
+    const float half = std::fabs(step[along]) * 0.5f;
+    if (!(half <= 0.5f * extent - kSplitMargin * extent)) return NAN;
+    // The line halfway, across the copies' other long axis: where its ends land must be one column.
+    int across = along == 0 ? 1 : 0;
+    for (int k = 0; k < 3; ++k)
+        if (k != along && bounds.hi[k] - bounds.lo[k] > bounds.hi[across] - bounds.lo[across]) across = k;
+    float x[2], y[2];
+    for (int end = 0; end < 2; ++end) {
+        float p[3] = {centre[0], centre[1], centre[2]};
+        p[along] += 0.5f * step[along];
+        p[across] = end ? bounds.hi[across] : bounds.lo[across];
+        float w[3];
+        transform(left, p, w);
+        if (!onPicture(viewProjection, w, width, height, x[end], y[end])) return NAN;
+    }
+    // Upright: over the picture's height the line leans by less than half the margin, in pixels.
+    float ends[2][2];
+    for (int end = 0; end < 2; ++end) {
+        float p[3] = {centre[0], centre[1], centre[2]};
+        p[along] += 0.5f * step[along] + (end ? 0.5f : -0.5f) * kSplitMargin * extent;
+        float w[3];
+        transform(left, p, w);
+        if (!onPicture(viewProjection, w, width, height, ends[end][0], ends[end][1])) return NAN;
+    }
+    const float margin = std::fabs(ends[1][0] - ends[0][0]);
+    if (!(std::fabs(y[1] - y[0]) > 0)) return NAN;
+    const float lean = std::fabs(x[1] - x[0]) / std::fabs(y[1] - y[0]) * float(height);
+    if (!(lean < 0.5f * margin)) return NAN;
+    // Where it crosses the middle row of the picture.
+    const float split = x[0] + (x[1] - x[0]) * (0.5f * float(height) - y[0]) / (y[1] - y[0]);
+    return std::isfinite(split) ? split : NAN;
 }
 
 } // namespace eng::gl

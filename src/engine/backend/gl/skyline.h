@@ -29,8 +29,31 @@ std::vector<GridLine> acrossLines(const float* vertices, size_t stride, const ui
 // `width` x `height` above which the band may show something other than the sheet) to where the lines
 // drawn with the column-major model-to-clip matrix hide everything below. A band counts as hidden below a
 // segment only where the segment spans the whole band; segments reaching behind the camera count for
-// nothing.
+// nothing. The lines that cannot lower any band (`skipLow`: by their bounds) are not followed vertex by
+// vertex; the answer is the same.
 void lowerSkyline(const std::vector<GridLine>& lines, const float (&modelToClip)[16], int width, int height,
-                  int bandWidth, std::vector<float>& top);
+                  int bandWidth, std::vector<float>& top, bool skipLow = true);
+
+} // namespace eng::gl
+
+namespace eng::gl {
+
+// The bounds of a range's vertices in its model's space.
+struct Bounds3 {
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+};
+Bounds3 rangeBounds(const float* vertices, size_t stride, const uint32_t* indices, size_t count);
+
+// The game scrolls copies of its far backdrop side by side, each overlapping the next at its ends, and
+// where they overlap the rasteriser textures both when the nearer is drawn second. Two copies (the same
+// range of `bounds`, placed by the column-major model-to-world matrices `left` and `right`, `left`'s
+// centre further left on the picture) may each be drawn on their own side of the line halfway between
+// their centres. The picture column (pixels from its left, of a picture `width` x `height`) of that
+// line, or NAN when it is no such line: the copies do not lie side by side along one of the model's
+// axes, the line does not lie well inside both (kSplitMargin of their extent along that axis from
+// either end), or it does not stand upright on the picture.
+inline constexpr float kSplitMargin = 0.05f;
+float copySplit(const Bounds3& bounds, const float (&left)[16], const float (&right)[16],
+                const float (&viewProjection)[16], int width, int height);
 
 } // namespace eng::gl

@@ -27,13 +27,9 @@ float clipW(const float (&p)[3], const Mat4& vp) {
     return m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
 }
 
-// How fast w changes per world unit, and how many pixels one world unit spans at w = 1.
+// How fast w changes per world unit.
 float wSlope(const Mat4& vp) {
     return length3(vp.m[3], vp.m[7], vp.m[11]);
-}
-float pixelsPerUnit(const Eye& eye) {
-    const float* m = eye.viewProjection.m;
-    return eye.halfHeight * length3(m[1], m[5], m[9]);
 }
 
 // The range's bounding sphere in world space.
@@ -147,6 +143,11 @@ bool coversMuchOfView(const RangeShape& shape, const Mat4& world, const Eye& eye
 
 float centreDepth(const RangeShape& shape, const Mat4& world, const Mat4& viewProjection) {
     return clipW(worldSphere(shape, world).centre, viewProjection);
+}
+
+float pixelsPerUnit(const Eye& eye) {
+    const float* m = eye.viewProjection.m;
+    return eye.halfHeight * length3(m[1], m[5], m[9]);
 }
 
 int particleLevel(float pixels, int side, int levels) {

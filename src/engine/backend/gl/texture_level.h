@@ -30,6 +30,9 @@ struct Eye {
     float halfHeight = 0;
 };
 
+// How many pixels one world unit spans at w = 1 (down the picture).
+float pixelsPerUnit(const Eye& eye);
+
 constexpr int kPerPixelLevel = -1;
 // The first level, filtered, without working out levels: the texture is magnified all over the model.
 constexpr int kMagnifiedLevel = -2;

@@ -82,12 +82,25 @@ VisibleTexels visibleTexels(const TextureData& texture) {
     v.columns = (texture.width + v.cell - 1) / v.cell;
     v.rows = (texture.height + v.cell - 1) / v.cell;
     v.cells.assign(size_t(v.columns) * size_t(v.rows), false);
+    const bool bounded = v.cell <= 255;
+    if (bounded) v.bounds.assign(v.cells.size(), {255, 255, 0, 0});
     for (int y = r.y0; y < r.y1; ++y) {
         const uint8_t* row = px + size_t(y) * size_t(texture.width) * 4;
         for (int x = r.x0; x < r.x1; ++x)
-            if (row[size_t(x) * 4 + 3] != 0)
-                v.cells[size_t(y / v.cell) * size_t(v.columns) + size_t(x / v.cell)] = true;
+            if (row[size_t(x) * 4 + 3] != 0) {
+                const size_t at = size_t(y / v.cell) * size_t(v.columns) + size_t(x / v.cell);
+                v.cells[at] = true;
+                if (!bounded) continue;
+                VisibleTexels::Bounds& b = v.bounds[at];
+                const auto cx = uint8_t(x % v.cell), cy = uint8_t(y % v.cell);
+                b.x0 = std::min(b.x0, cx);
+                b.y0 = std::min(b.y0, cy);
+                b.x1 = std::max(b.x1, uint8_t(cx + 1));
+                b.y1 = std::max(b.y1, uint8_t(cy + 1));
+            }
     }
+    for (size_t at = 0; at < v.bounds.size(); ++at)
+        if (!v.cells[at]) v.bounds[at] = {};
     return v;
 }
 
@@ -195,7 +208,50 @@ UvRect drawnRect(const VisibleTexels& visible, const FlatQuad& quad, float texel
     return r.empty() ? UvRect{0, 0, 0, 0} : r;
 }
 
-std::vector<UvRect> drawnRects(const VisibleTexels& visible, const FlatQuad& quad, float texelsPerPixel) {
+namespace {
+
+// Floor division and its remainder, for cells beyond the texture's edges.
+int floorDiv(int a, int b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// The part of `rect` (texture coordinates, within the cells it spans) that lies within `reach` texels of
+// a visible texel, by the bounds of the visible cells up to `spread` cells around it, across the
+// texture's edges as a wrapping sampler reads; empty when none is near.
+UvRect tightened(const VisibleTexels& v, const UvRect& rect, int reach, int spread) {
+    const float width = float(v.width), height = float(v.height);
+    const float x0 = rect.u0 * width, x1 = rect.u1 * width, y0 = rect.v0 * height, y1 = rect.v1 * height;
+    float bx0 = kInfinity, by0 = kInfinity, bx1 = -kInfinity, by1 = -kInfinity;
+    const int cx0 = int(std::floor(x0 / float(v.cell))) - spread,
+              cx1 = int(std::ceil(x1 / float(v.cell))) + spread;
+    const int cy0 = int(std::floor(y0 / float(v.cell))) - spread,
+              cy1 = int(std::ceil(y1 / float(v.cell))) + spread;
+    for (int cy = cy0; cy < cy1; ++cy) {
+        const int turnY = floorDiv(cy, v.rows), wy = cy - turnY * v.rows;
+        for (int cx = cx0; cx < cx1; ++cx) {
+            const int turnX = floorDiv(cx, v.columns), wx = cx - turnX * v.columns;
+            const size_t at = size_t(wy) * size_t(v.columns) + size_t(wx);
+            if (!v.cells[at]) continue;
+            const VisibleTexels::Bounds& b = v.bounds[at];
+            const float left = float(turnX * v.width + wx * v.cell),
+                        top = float(turnY * v.height + wy * v.cell);
+            const float tx0 = std::max(x0, left + float(b.x0 - reach)),
+                        tx1 = std::min(x1, left + float(b.x1 + reach));
+            const float ty0 = std::max(y0, top + float(b.y0 - reach)),
+                        ty1 = std::min(y1, top + float(b.y1 + reach));
+            if (tx1 <= tx0 || ty1 <= ty0) continue;
+            bx0 = std::min(bx0, tx0), bx1 = std::max(bx1, tx1);
+            by0 = std::min(by0, ty0), by1 = std::max(by1, ty1);
+        }
+    }
+    if (bx1 <= bx0 || by1 <= by0) return {0, 0, 0, 0};
+    return {bx0 / width, by0 / height, bx1 / width, by1 / height};
+}
+
+} // namespace
+
+std::vector<UvRect> drawnRects(const VisibleTexels& visible, const FlatQuad& quad, float texelsPerPixel,
+                               bool tight) {
     const UvRect one = drawnRect(visible, quad, texelsPerPixel);
     if (one.empty()) return {};
     const int reach = filterReach(texelsPerPixel);
@@ -250,8 +306,10 @@ std::vector<UvRect> drawnRects(const VisibleTexels& visible, const FlatQuad& qua
     }
     std::vector<UvRect> cut;
     for (const UvRect& r : rects) {
-        const UvRect c{std::max(r.u0, one.u0), std::max(r.v0, one.v0), std::min(r.u1, one.u1),
-                       std::min(r.v1, one.v1)};
+        UvRect c{std::max(r.u0, one.u0), std::max(r.v0, one.v0), std::min(r.u1, one.u1),
+                 std::min(r.v1, one.v1)};
+        if (!c.empty() && tight && visible.bounds.size() == visible.cells.size())
+            c = tightened(visible, c, reach, spread);
         if (c.empty()) continue;
         cut.push_back(c);
         area += (c.u1 - c.u0) * (c.v1 - c.v0);

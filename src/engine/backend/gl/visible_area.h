@@ -27,11 +27,19 @@ struct TexelRect {
 // empty rectangle.
 // Also, on a coarse grid over the texture (cells of `cell` x `cell` texels, the last row and column
 // smaller), which cells hold any: a frame or a ring is drawn as the cells along it, not as its bounds.
+// Each cell also keeps the bounds of its visible texels, so that what is drawn of it reaches only as far
+// past them as filtering does, not to the next cell's edge.
 struct VisibleTexels {
     TexelRect rect;
     int width = 0, height = 0;
     int cell = 0, columns = 0, rows = 0;
     std::vector<bool> cells; // row by row; empty when every cell holds some (or none is looked into)
+    // Texels [x0, x1) x [y0, y1) from the cell's corner: for each of cells, its visible ones' bounds
+    // (empty for a cell that holds none). Empty when cells is, or cells are too large to say it in bytes.
+    struct Bounds {
+        uint8_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    std::vector<Bounds> bounds;
     bool whole() const { return rect == TexelRect{0, 0, width, height}; }
 };
 VisibleTexels visibleTexels(const TextureData& texture);
@@ -69,9 +77,12 @@ UvRect drawnRect(const VisibleTexels& visible, const FlatQuad& quad, float texel
 
 // The same reach, cell by cell: disjoint rectangles (blending must not meet a pixel twice) of whole cells
 // that together hold every cell within reach of a visible texel (across the texture's edges too, for a
-// wrapping sampler), cut to the quad's range. When they would leave out too little to pay for their extra
-// triangles, or be too many, the one rectangle drawnRect answers. Empty when nothing can show.
-std::vector<UvRect> drawnRects(const VisibleTexels& visible, const FlatQuad& quad, float texelsPerPixel);
+// wrapping sampler), cut to the quad's range; each then shrunk to what lies within reach of the visible
+// texels near it (`tight`: the bounds kept per cell; without them, or not tight, whole cells). When they
+// would leave out too little to pay for their extra triangles, or be too many, the one rectangle
+// drawnRect answers. Empty when nothing can show.
+std::vector<UvRect> drawnRects(const VisibleTexels& visible, const FlatQuad& quad, float texelsPerPixel,
+                               bool tight = true);
 
 // The four corners of the part of the quad that spans `rect`, as interleaved vertices of eight floats
 // (position, normal, texture coordinate), in the order (u0, v0), (u1, v0), (u1, v1), (u0, v1).
