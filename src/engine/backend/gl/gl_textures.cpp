@@ -145,8 +145,6 @@ std::vector<uint8_t> enlarge(const std::vector<uint8_t>& rgba, int width, int he
     return out;
 }
 
-namespace {
-
 // A level of the bound texture as RGBA8, a one-channel texture as the white and alpha it samples as.
 void readRgba(int level, int width, int height, uint8_t* out) {
     GLint format = 0;
@@ -164,8 +162,6 @@ void readRgba(int level, int width, int height, uint8_t* out) {
         out[i * 4 + 3] = alpha;
     }
 }
-
-} // namespace
 
 LevelInfo levelInfo(GLuint id) {
     LevelInfo info;
