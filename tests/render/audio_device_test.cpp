@@ -125,6 +125,35 @@ TEST_F(AudioTest, CrowdedMixIsLimitedNotClippedAndASingleSoundKeepsItsLevel) {
     }
 }
 
+// Sounds loaded from the same bytes share their decoded samples; two files of the same length that
+// differ only in their samples stay two sounds, each heard whole at its own level.
+TEST_F(AudioTest, FilesOfOneLengthKeepTheirOwnSamples) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    const std::string output = dir.file("two.raw");
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    ASSERT_TRUE(audio->open());
+    const uint32_t quiet = audio->load(sineWav(0.3, 22050, 4000));
+    const uint32_t quietAgain = audio->load(sineWav(0.3, 22050, 4000));
+    const uint32_t loud = audio->load(sineWav(0.3, 22050, 12000));
+    ASSERT_NE(quiet, 0u);
+    ASSERT_NE(loud, 0u);
+    EXPECT_NEAR(audio->duration(loud), 0.3, 0.01);
+    EXPECT_DOUBLE_EQ(audio->duration(quietAgain), audio->duration(quiet));
+    audio->play(loud, false, 1.0f);
+    EXPECT_TRUE(waitUntilSilent(*audio, loud));
+    audio->close();
+    int peak = 0;
+    size_t sounding = 0;
+    for (int16_t sample : samplesOf(output)) {
+        peak = std::max(peak, std::abs(int(sample)));
+        sounding += std::abs(int(sample)) > 2000;
+    }
+    EXPECT_GE(peak, 11800);
+    EXPECT_LE(peak, 12200);
+    // 0.3 s at 44.1 kHz in two channels, of which a sine spends about 83 % above a sixth of its peak.
+    EXPECT_GT(sounding, size_t(0.3 * 44100 * 2 * 0.75));
+}
+
 // A sound card that is not there: the sound library's own complaints stay off the terminal (the game says
 // in one line of its own that it plays silently).
 TEST_F(AudioTest, MissingCardKeepsTheSoundLibrarysComplaintsQuiet) {

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/backend/gl/picture_layout.h"
 #include "render_support.h"
@@ -454,6 +455,59 @@ TEST_F(DeviceTest, CompressedTexturesKeepTheirColoursAndAlpha) {
     EXPECT_RGB(shot.at(600, 300), kBlack);
 }
 
+// A font's white glyphs are kept as their alpha alone; printed large and small, as a small model and as
+// particles (both drawn from copies read back from the texture), they give the picture they gave when
+// kept whole. The reference differs in one see-through corner texel's colour, which keeps it whole.
+TEST_F(DeviceTest, GlyphsKeptAsAlphaPrintAsTheyDidWhole) {
+    const auto ring = [](bool whole) {
+        eng::TextureData t;
+        t.width = t.height = 64;
+        t.mipLevels = 0;
+        t.lettering = true;
+        t.mips.emplace_back(size_t(64) * 64 * 4, 255);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float r = std::hypot(float(x) - 31.5f, float(y) - 31.5f);
+                t.mips[0][(size_t(y) * 64 + x) * 4 + 3] =
+                    uint8_t(std::clamp(255 - std::abs(r - 16) * 40, 0.f, 255.f));
+            }
+        if (whole) t.mips[0][0] = 254; // alpha 0 there
+        return t;
+    };
+    const uint32_t alphaOnly = device->createTexture(ring(false)), whole = device->createTexture(ring(true));
+    ASSERT_NE(alphaOnly, 0u);
+    ASSERT_NE(whole, 0u);
+    const auto draw = [&](uint32_t texture, int way) {
+        eng::RenderFrame frame;
+        frame.clearColor[2] = 0.25f;
+        if (way == 0) frame.overlay.push_back(printQuad(-12, 9, 12, -9, kYellow, 1, texture));
+        if (way == 1) frame.overlay.push_back(printQuad(-2, 1.5f, 0.5f, -0.5f, kWhite, 0.75f, texture));
+        if (way == 2) {
+            eng::DrawMesh mesh = flatMesh(kWhite, scaling(0.06f, 0.06f, 0.06f));
+            mesh.texture = texture;
+            frame.meshes.push_back(mesh);
+        }
+        if (way == 3) {
+            eng::ParticleBatch batch;
+            batch.texture = texture;
+            batch.particles.push_back({{0, 0, 0}, {0.5f, 0.5f}, {1, 0.5f, 1, 1}});
+            frame.particles.push_back(batch);
+        }
+        return drawAndShoot(frame);
+    };
+    for (int way = 0; way < 4; ++way) {
+        const Image kept = draw(alphaOnly, way), reference = draw(whole, way);
+        ASSERT_EQ(kept.rgb.size(), reference.rgb.size());
+        size_t differing = 0, lit = 0;
+        for (size_t i = 0; i < kept.rgb.size(); ++i) {
+            differing += kept.rgb[i] != reference.rgb[i];
+            lit += kept.rgb[i] > 100;
+        }
+        EXPECT_EQ(differing, 0u) << "way " << way;
+        EXPECT_GT(lit, 0u) << "way " << way << ": the ring shows";
+    }
+}
+
 // Small models sample the one level their size on the screen calls for, unfiltered; large ones filter as
 // before. Each level of this texture has a colour of its own: red, green, blue, white.
 TEST_F(DeviceTest, ModelsSampleTheLevelOfTheirSizeOnScreen) {
@@ -537,9 +591,9 @@ TEST_F(DeviceTest, ANewScreensTexturesTakeThePlaceOfTheLastScreens) {
     const Rgb colours[6] = {kRed, kGreen, kBlue, kWhite, kRed, kGreen};
     std::vector<uint32_t> handles;
     std::vector<int> decodes(6, 0);
-    for (int i = 0; i < 6; ++i) { // two screens of three 4 MB textures: one screen fits the budget
+    for (int i = 0; i < 6; ++i) { // two screens of three 3 MB textures: one screen fits the budget
         const Rgb c = colours[i];
-        const auto make = [c] { return quadrantTexture({c, c, c, c}, 1024); };
+        const auto make = [c] { return quadrantTexture({c, c, c, c}, 896); };
         handles.push_back(device->createReloadableTexture(make(), [make, &decodes, i] {
             ++decodes[size_t(i)];
             return std::optional<eng::TextureData>(make());

@@ -46,6 +46,7 @@ ModelPart uploadPart(RenderDevice& device, const XPart& part, Resources& resourc
     }
     geometry.indices = part.indices;
     out.geometry = geometry.vertices.empty() ? 0 : device.createGeometry(geometry);
+    geometry = {}; // the device holds it now; its textures are decoded next
     out.points = part.positions;
 
     auto addRange = [&](uint32_t first, uint32_t count, const XMaterial* material) {
@@ -106,6 +107,7 @@ uint32_t Resources::upload(std::vector<uint8_t> bytes, bool dds, int mipLevels, 
     };
     TextureSource source;
     if (!gamePath.empty()) {
+        std::vector<uint8_t>().swap(bytes); // read again when needed: not kept beside the upload
         source = [gamePath, decode]() -> std::optional<TextureData> {
             const auto encoded = storage::ReadGameFile(gamePath);
             return encoded ? decode(*encoded) : std::nullopt;

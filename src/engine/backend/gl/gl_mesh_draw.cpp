@@ -39,8 +39,6 @@ uint32_t GlRenderDevice::createGeometry(const GeometryData& g) {
     meshVertexLayout();
     glBindVertexArray(0);
     state_.reset();
-    geo.vertices = g.vertices;
-    geo.indices = g.indices;
     geometries_.push_back(std::move(geo));
     return uint32_t(geometries_.size());
 }
@@ -51,9 +49,14 @@ const RangeInfo* GlRenderDevice::rangeInView(const DrawMesh& mesh, const Mat4& v
     if (mesh.geometry < 1 || mesh.geometry > geometries_.size()) return nullptr;
     Geometry& geo = geometries_[mesh.geometry - 1];
     if (mesh.firstIndex >= geo.indexCount || mesh.indexCount == 0) return nullptr;
-    RangeInfo& range =
-        geo.range(mesh.firstIndex, std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex));
-    if (!range.sliced) sliceRange(geo, range);
+    const uint32_t count = std::min(mesh.indexCount, geo.indexCount - mesh.firstIndex);
+    RangeInfo* found = geo.findRange(mesh.firstIndex, count);
+    if (!found) {
+        GeometryCopy data = readGeometry(geo);
+        found = &geo.addRange(mesh.firstIndex, count, data);
+        sliceRange(geo, *found, data);
+    }
+    const RangeInfo& range = *found;
     return gl::outsideView(range.shape, mesh.world, viewProjection) ? nullptr : &range;
 }
 
@@ -443,23 +446,40 @@ gl::CullChoice GlRenderDevice::cullFor(const RangeInfo& range, const Mat4& mvp, 
     return gl::cullChoice(range.sheet.up, mvp.m);
 }
 
+// The geometry's data is not kept beside its buffers: a range drawn for the first time reads it back (the
+// software rasteriser keeps buffers in ordinary memory, so this is a copy that waits for nothing).
+GeometryCopy GlRenderDevice::readGeometry(const Geometry& geo) {
+    GeometryCopy data;
+    GLint bytes = 0;
+    glBindBuffer(GL_COPY_READ_BUFFER, geo.vertexBuffer);
+    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
+    data.vertices.resize(size_t(bytes) / sizeof(float));
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes, data.vertices.data());
+    glBindBuffer(GL_COPY_READ_BUFFER, geo.indexBuffer);
+    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
+    data.indices.resize(size_t(bytes) / sizeof(uint32_t));
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes, data.indices.data());
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return data;
+}
+
 // Splits a large range into slices whose indices go after the geometry's own in its index buffer.
-void GlRenderDevice::sliceRange(Geometry& geo, RangeInfo& range) {
+void GlRenderDevice::sliceRange(Geometry& geo, RangeInfo& range, GeometryCopy& data) {
     range.sliced = true;
     if (range.count / 3 <= kSliceTriangles) return;
     std::vector<uint32_t> reordered;
     const std::vector<gl::Slice> slices =
-        gl::sliceTriangles(geo.vertices.data(), kVertexFloats, geo.indices.data() + range.first, range.count,
-                           kSliceTriangles, reordered);
-    const auto base = uint32_t(geo.indices.size());
-    geo.indices.insert(geo.indices.end(), reordered.begin(), reordered.end());
+        gl::sliceTriangles(data.vertices.data(), kVertexFloats, data.indices.data() + range.first,
+                           range.count, kSliceTriangles, reordered);
+    const auto base = uint32_t(data.indices.size());
+    data.indices.insert(data.indices.end(), reordered.begin(), reordered.end());
     for (const gl::Slice& slice : slices)
         range.slices.push_back({base + slice.first, slice.count,
-                                gl::measureRange(geo.vertices.data(), kVertexFloats, kUvOffset,
-                                                 geo.indices.data() + base + slice.first, slice.count)});
+                                gl::measureRange(data.vertices.data(), kVertexFloats, kUvOffset,
+                                                 data.indices.data() + base + slice.first, slice.count)});
     state_.vertexArray(geo.vao);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(geo.indices.size() * sizeof(uint32_t)),
-                 geo.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
 }
 
 // Draws a planned mesh's range: whole, or the slices of it that can show, consecutive ones in one draw.

@@ -321,6 +321,7 @@ void GlRenderDevice::close() {
     reloadable_.clear();
     reloadableBytes_ = letGoBytes_ = 0;
     frameNumber_ = 1;
+    heapCheckedAt_ = 0;
     screenStart_ = 0;
     drawnNow_.clear();
     drawnBefore_.clear();
@@ -438,12 +439,14 @@ void GlRenderDevice::timeWorld(double seconds) {
 
 void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
     const RenderFrame& frame = uncovered(whole);
-    prepareTextures(frame);
-    giveBackFreedMemory();
     // A scene drawn as in the last picture is drawn once more and its pixels kept; from then on, while
     // it stays the same (the game paused), the kept pixels are copied and only the
     // overlay is drawn over them.
     const bool same = !trial_.undone(gl::Change::KeptScene) && gl::sameScene(frame, keptScene_);
+    // A picture's worth of memory, for a scene that is gone: let go before this scene's textures come.
+    if (!same) releaseSceneCopy();
+    prepareTextures(frame);
+    giveBackFreedMemory();
     if (!(same && sceneCopied_ && copiedOtherWay_ == trial_.otherWay() && drawKeptScene(framebuffer))) {
         // Only the game's world: the menus' panels are meshes too, and stay sharp.
         const bool world = std::any_of(meshRanges_.begin(), meshRanges_.end(),
@@ -465,7 +468,6 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
         } else {
             sceneCopied_ = false;
             gl::keepScene(keptScene_, frame);
-            releaseSceneCopy(); // a picture's worth of memory, for a scene that is gone
         }
     }
     drawStream(frame, false, true);
@@ -612,12 +614,23 @@ const RenderFrame& GlRenderDevice::uncovered(const RenderFrame& frame) {
 
 // Large textures go back to the system as they are let go (see keepLargeBlocksOffTheHeap); small ones
 // live on the heap. Once a good deal has been let go (a screen's textures making room for the next
-// screen's), the heap's free pages go back too instead of staying resident until reused.
+// screen's), the heap's free pages go back too instead of staying resident until reused. The heap also
+// keeps what the rasteriser's per-draw blocks, the particles and loading freed between blocks still in
+// use (2 to 6 MB through a level, resident); once a second that goes back as well (a fraction of a
+// millisecond, and the few pages the next pictures use again are faulted back in).
 void GlRenderDevice::giveBackFreedMemory() {
-    if (letGoBytes_ < kGiveBackAfter) return;
-    letGoBytes_ = 0;
 #if defined(__GLIBC__)
+    bool giveBack = letGoBytes_ >= kGiveBackAfter;
+    if (!giveBack && frameNumber_ >= heapCheckedAt_ + kHeapCheckPictures) {
+        heapCheckedAt_ = frameNumber_;
+        giveBack = mallinfo2().fordblks > kFreeHeapKept;
+    }
+    if (!giveBack) return;
+    letGoBytes_ = 0;
+    heapCheckedAt_ = frameNumber_;
     malloc_trim(0);
+#else
+    letGoBytes_ = 0;
 #endif
 }
 

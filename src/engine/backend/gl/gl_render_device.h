@@ -61,18 +61,27 @@ struct RangeInfo {
 // Ranges of more triangles than this are drawn in slices of about this many.
 inline constexpr size_t kSliceTriangles = 640;
 
+// A geometry's vertices and indices as its buffers hold them.
+struct GeometryCopy {
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+};
+
 struct Geometry {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     uint32_t indexCount = 0;
-    std::vector<float> vertices; // kept to find out which ranges are closed surfaces and how big they are
-    std::vector<uint32_t> indices;
     std::deque<RangeInfo> ranges; // a deque, so that planned draws may point at ranges while more are added
 
-    RangeInfo& range(uint32_t first, uint32_t count) {
+    RangeInfo* findRange(uint32_t first, uint32_t count) {
         for (RangeInfo& r : ranges)
-            if (r.first == first && r.count == count) return r;
+            if (r.first == first && r.count == count) return &r;
+        return nullptr;
+    }
+    // Works out which ranges are closed surfaces and how big they are, from the geometry's data.
+    RangeInfo& addRange(uint32_t first, uint32_t count, const GeometryCopy& data) {
+        const std::vector<float>& vertices = data.vertices;
         const size_t vertexCount = vertices.size() / kVertexFloats;
-        const uint32_t* triangles = indices.data() + first;
+        const uint32_t* triangles = data.indices.data() + first;
         ranges.push_back({first,
                           count,
                           gl::closedWinding(vertices.data(), vertexCount, kVertexFloats, triangles, count),
@@ -138,8 +147,9 @@ inline constexpr float kTieUnits = 2.0f;
 // are let go. The busiest screens (a level: landscape, space backdrop, models, particle copies, HUD; the
 // options pages) draw from about 12 to 16 MB of them; the one being drawn is never let go, nor one drawn
 // recently (kRecentPictures), so a busy screen goes over the budget rather than decode its own textures
-// again, and what earlier screens left goes first.
-inline constexpr size_t kReloadableTextureBudget = size_t(12) << 20;
+// again, and what earlier screens left goes first. 10 MB decodes about as often as 12 MB did through the
+// menus and a level (123 decodes against 118, 11 against 12 in play) and keeps 1.5 MB less at the peak.
+inline constexpr size_t kReloadableTextureBudget = size_t(10) << 20;
 // A texture drawn within this many pictures stays even past the budget: a busy level draws some textures
 // only every other picture or so (explosions, bonuses), and decoding them again each time costs more than
 // the memory they take.
@@ -151,6 +161,10 @@ inline constexpr uint64_t kRecentPictures = 60;
 inline constexpr size_t kNewScreenSharedPart = 4;
 // Textures let go of add up to this much before their memory is given back to the system.
 inline constexpr size_t kGiveBackAfter = size_t(8) << 20;
+// Every so many pictures (a second at 60), free pages the heap holds past this much go back to the
+// system: what a level's drawing, particles and loading leave free between the blocks still in use.
+inline constexpr uint64_t kHeapCheckPictures = 60;
+inline constexpr size_t kFreeHeapKept = size_t(1) << 20;
 
 // The memory a texture object of these levels takes: four bytes a texel, a third more for a mip chain.
 inline size_t textureBytes(const gl::LevelInfo& info) {
@@ -246,7 +260,8 @@ private:
     bool restorePrefix();
     void releasePrefixCopy();
     void ensureQuadIndices(size_t quads);
-    void sliceRange(Geometry& geo, RangeInfo& range);
+    GeometryCopy readGeometry(const Geometry& geo);
+    void sliceRange(Geometry& geo, RangeInfo& range, GeometryCopy& data);
     void drawRange(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
     void findSkyline(const RenderFrame& frame, const Mat4& viewProjection);
     void drawSky(const PlannedMesh& item, const DrawMesh& mesh, const Mat4& viewProjection);
@@ -303,11 +318,12 @@ private:
     std::vector<Reloadable> reloadable_;     // handle - 1: a source for textures made from files
     size_t reloadableBytes_ = 0;             // resident, of the reloadable textures
     size_t letGoBytes_ = 0;                  // let go of since memory was last given back
+    uint64_t heapCheckedAt_ = 0;             // the picture that last looked at the heap's free pages
     uint64_t frameNumber_ = 1;               // textures not drawn yet (0) are older than any picture
     uint64_t screenStart_ = 0;               // the first picture of the current screen
     std::vector<uint32_t> drawnNow_;         // the reloadable textures of this picture
     std::vector<uint32_t> drawnBefore_;      // and of the last picture that drew any
-    std::vector<Geometry> geometries_;
+    std::deque<Geometry> geometries_;        // grows without copying the ranges of those made before
     GLuint white_ = 0, repeatSampler_ = 0, clampSampler_ = 0, particleSampler_ = 0, levelSampler_ = 0;
     GLuint flatSampler_ = 0, magnifiedSampler_ = 0, letteringSampler_ = 0;
     GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;

@@ -263,8 +263,7 @@ gl::SpriteSquare GlRenderDevice::spriteSquare(LevelSet& set, int level, bool fai
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
         if (width > 0 && height > 0) {
             std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            gl::readRgba(0, width, height, pixels.data());
             for (int faint = 0; faint < 2; ++faint) {
                 const int faintest = faint ? gl::kFaintestAlpha : 0;
                 (*squares)[size_t(faint)] =

@@ -24,10 +24,32 @@ int levelSide(int side, int level) {
     return std::max(1, side >> level);
 }
 
+// Every texel white, whatever its alpha (a font's glyphs, see-through texels included).
+bool whiteWithAlpha(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if ((rgba[i] & rgba[i + 1] & rgba[i + 2]) != 255) return false;
+    return true;
+}
+
+// The glyphs of a font are white and differ only in alpha: they are kept as one channel read back as
+// white with that alpha (a quarter of the memory, the same texels when sampled and filtered).
+void uploadAlphaOnly(const TextureData& t) {
+    const size_t texels = size_t(t.width) * t.height;
+    std::vector<uint8_t> alpha(texels);
+    for (size_t i = 0; i < texels; ++i)
+        alpha[i] = t.mips[0][i * 4 + 3];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width, t.height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    const GLint white[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white);
+}
+
 bool uploadRgba(const TextureData& t) {
     if (t.mips[0].size() < size_t(t.width) * t.height * 4) return false;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t.mips[0].data());
+    if (t.lettering && whiteWithAlpha(t.mips[0]))
+        uploadAlphaOnly(t);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.mips[0].data());
     const int levels = wantedMipLevels(t.mipLevels, t.width, t.height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     if (levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
@@ -123,6 +145,24 @@ std::vector<uint8_t> enlarge(const std::vector<uint8_t>& rgba, int width, int he
     return out;
 }
 
+// A level of the bound texture as RGBA8, a one-channel texture as the white and alpha it samples as.
+void readRgba(int level, int width, int height, uint8_t* out) {
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (format != GL_R8) {
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out); // compressed ones decode
+        return;
+    }
+    const size_t texels = size_t(width) * height;
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RED, GL_UNSIGNED_BYTE, out + texels * 3);
+    for (size_t i = 0; i < texels; ++i) {
+        const uint8_t alpha = out[texels * 3 + i]; // read ahead of the texel written
+        out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = 255;
+        out[i * 4 + 3] = alpha;
+    }
+}
+
 LevelInfo levelInfo(GLuint id) {
     LevelInfo info;
     glBindTexture(GL_TEXTURE_2D, id);
@@ -137,7 +177,6 @@ LevelInfo levelInfo(GLuint id) {
 
 std::vector<GLuint> makeLevelCopies(GLuint source, int levels) {
     std::vector<GLuint> copies;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int level = 1; level < levels; ++level) {
         glBindTexture(GL_TEXTURE_2D, source);
         GLint width = 0, height = 0;
@@ -149,7 +188,7 @@ std::vector<GLuint> makeLevelCopies(GLuint source, int levels) {
         copy.height = height;
         copy.mipLevels = 1;
         copy.mips.emplace_back(size_t(width) * height * 4);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, copy.mips[0].data());
+        readRgba(level, width, height, copy.mips[0].data());
         const GLuint id = uploadTexture(copy, false);
         if (!id) break;
         copies.push_back(id);
@@ -164,8 +203,7 @@ GLuint makeParticleCopy(GLuint source) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     if (width <= 0 || height <= 0) return 0;
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()); // compressed ones decode
+    readRgba(0, width, height, pixels.data());
     int factor = 1;
     while (std::max(width, height) * factor < kParticleSide)
         factor *= 2;

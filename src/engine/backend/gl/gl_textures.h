@@ -1,5 +1,5 @@
-// Uploading decoded textures: RGBA8 with generated mipmaps, DXT compressed as given (or decoded in
-// software when the driver lacks S3TC).
+// Uploading decoded textures: RGBA8 with generated mipmaps (a font's white glyphs as their alpha alone),
+// DXT compressed as given (or decoded in software when the driver lacks S3TC).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -19,6 +19,10 @@ int wantedMipLevels(int mipLevels, int width, int height);
 
 // A new texture object holding the image, or 0 when the data is malformed or the upload fails.
 GLuint uploadTexture(const TextureData& texture, bool compressedSupported);
+
+// Level `level` (width x height texels) of the bound texture as RGBA8 into out; a font's one-channel
+// glyphs as the white and alpha they sample as, compressed ones decoded.
+void readRgba(int level, int width, int height, uint8_t* out);
 
 // The size of a texture object's first level and the number of levels it holds.
 struct LevelInfo {

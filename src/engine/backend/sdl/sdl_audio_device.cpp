@@ -9,7 +9,8 @@
 // the game never plays two tracks at once.
 //
 // Sounds made from the same bytes share one decoded chunk (every enemy and shot copy loads its own
-// handle of the same few files); a chunk plays on any number of channels at once. Which handle started
+// handle of the same few files), found by a digest of the bytes; a chunk plays on any number of channels
+// at once. Which handle started
 // a channel is recorded, so a shared chunk on a channel never counts as another handle's voice.
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -17,11 +18,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "../../audio/mix_limiter.h"
@@ -87,6 +90,9 @@ private:
         return s.channel >= 0 && size_t(s.channel) < channelOwner_.size() &&
                channelOwner_[size_t(s.channel)] == handle && Mix_GetChunk(s.channel) == s.chunk;
     }
+    using ChunkKey = std::tuple<size_t, uint64_t, uint64_t>; // the file's length and two hashes of it
+    static ChunkKey chunkKey(const std::vector<uint8_t>& wavFile);
+    static void fitToSound(Mix_Chunk& chunk);
     Mix_Chunk* sharedChunk(const std::vector<uint8_t>& wavFile);
     void playStream(uint32_t handle, Sound& s, bool loop);
 
@@ -94,7 +100,7 @@ private:
     std::unique_ptr<MixLimiter> limiter_;
     std::ptrdiff_t streaming_ = 0;             // handle of the streamed sound last started, 0 for none
     std::vector<std::ptrdiff_t> channelOwner_; // the handle that last started each channel
-    std::map<std::string, Mix_Chunk*> chunks_; // by the wave file's bytes
+    std::map<ChunkKey, Mix_Chunk*> chunks_;    // by the wave file's bytes
     std::vector<Sound> sounds_;
 };
 
@@ -197,12 +203,35 @@ uint32_t SdlAudioDevice::loadStream(const std::string& filePath, double seconds)
     return uint32_t(sounds_.size());
 }
 
+// Two independent 64-bit hashes of the file and its length: files that differ get different keys (a
+// chance of about one in 2^128 that two of the game's few dozen sounds collide), and no copy of the
+// bytes is kept for it.
+SdlAudioDevice::ChunkKey SdlAudioDevice::chunkKey(const std::vector<uint8_t>& wavFile) {
+    uint64_t fnv = 14695981039346656037ull, mix = 0x9e3779b97f4a7c15ull;
+    for (uint8_t b : wavFile) {
+        fnv = (fnv ^ b) * 1099511628211ull;
+        mix = (mix ^ b) * 0xff51afd7ed558ccdull;
+        mix ^= mix >> 29;
+    }
+    return {wavFile.size(), fnv, mix};
+}
+
+// The mixer converts a sound to its own rate and channels in a buffer sized for the worst case of its
+// converter (16 times a 22 050 Hz mono file's bytes going to 44 100 Hz stereo, where 4 times is used)
+// and keeps that buffer for as long as the sound lives; it is cut to what the sound holds.
+void SdlAudioDevice::fitToSound(Mix_Chunk& chunk) {
+    if (!chunk.allocated || !chunk.abuf || chunk.alen == 0) return;
+    if (auto* fitted = static_cast<Uint8*>(SDL_realloc(chunk.abuf, chunk.alen))) chunk.abuf = fitted;
+}
+
 Mix_Chunk* SdlAudioDevice::sharedChunk(const std::vector<uint8_t>& wavFile) {
-    std::string key(wavFile.begin(), wavFile.end());
+    const ChunkKey key = chunkKey(wavFile);
     if (auto it = chunks_.find(key); it != chunks_.end()) return it->second;
     SDL_RWops* source = SDL_RWFromConstMem(wavFile.data(), int(wavFile.size()));
     Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-    if (chunk) chunks_.emplace(std::move(key), chunk);
+    if (!chunk) return nullptr;
+    fitToSound(*chunk);
+    chunks_.emplace(key, chunk);
     return chunk;
 }
 
