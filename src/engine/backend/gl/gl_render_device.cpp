@@ -285,9 +285,7 @@ void GlRenderDevice::releaseResources() {
     glDeleteBuffers(1, &cutBuffer_);
     releaseSceneCopy();
     releasePrefixCopy();
-    glDeleteFramebuffers(1, &target_.framebuffer);
-    glDeleteRenderbuffers(1, &target_.color);
-    glDeleteRenderbuffers(1, &target_.depth);
+    releaseTarget();
     glDeleteFramebuffers(1, &halfScene_.framebuffer);
     glDeleteRenderbuffers(1, &halfScene_.color);
     glDeleteRenderbuffers(1, &halfScene_.depth);
@@ -341,6 +339,15 @@ void GlRenderDevice::close() {
 
 gl::Eye GlRenderDevice::eye(const RenderFrame& frame) const {
     return {gl::multiply(frame.projection, frame.view), float(picture_.height) * 0.5f};
+}
+
+void GlRenderDevice::releaseTarget() {
+    if (!target_.framebuffer) return;
+    glDeleteFramebuffers(1, &target_.framebuffer);
+    glDeleteRenderbuffers(1, &target_.color);
+    glDeleteRenderbuffers(1, &target_.depth);
+    target_ = Target{};
+    state_.reset();
 }
 
 // Makes the target the drawing size (the chosen resolution). False when it cannot be made.
@@ -412,6 +419,9 @@ void GlRenderDevice::draw(const RenderFrame& frame) {
     SDL_GL_GetDrawableSize(window_, &width, &height);
     if (width <= 0 || height <= 0) return; // nothing to show it in (a minimised window)
     const bool direct = drawsDirect() && !prefixThroughTarget_;
+    // A window drawn into directly needs no target: one made for a question's kept scene, or for a
+    // screenshot, is let go rather than kept for the rest of the run (two pictures' worth of memory).
+    if (direct && target_.framebuffer) releaseTarget();
     if (!(direct ? prepareWindow() : prepareTarget())) return;
     ++frameNumber_;
     trial_.begin();

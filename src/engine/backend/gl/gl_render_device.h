@@ -259,6 +259,7 @@ private:
     bool makePrefixCopy();
     bool restorePrefix();
     void releasePrefixCopy();
+    void releaseTarget();
     void ensureQuadIndices(size_t quads);
     GeometryCopy readGeometry(const Geometry& geo);
     void sliceRange(Geometry& geo, RangeInfo& range, GeometryCopy& data);
