@@ -154,30 +154,13 @@ size_t GlRenderDevice::startFromKeptPrefix(const RenderFrame& frame, size_t& cop
 void GlRenderDevice::releasePrefixCopy() {
     prefixCopied_ = prefixThroughTarget_ = false;
     if (!prefixCopy_.framebuffer) return;
-    glDeleteFramebuffers(1, &prefixCopy_.framebuffer);
-    glDeleteRenderbuffers(1, &prefixCopy_.color);
-    glDeleteRenderbuffers(1, &prefixCopy_.depth);
-    prefixCopy_ = Target{};
+    deleteTarget(prefixCopy_);
 }
 
 // prefixCopy_ made for this surface, of the target's formats.
 bool GlRenderDevice::makePrefixCopy() {
-    if (!prefixCopy_.framebuffer) {
-        glGenFramebuffers(1, &prefixCopy_.framebuffer);
-        glGenRenderbuffers(1, &prefixCopy_.color);
-        glGenRenderbuffers(1, &prefixCopy_.depth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, prefixCopy_.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, surfaceWidth_, surfaceHeight_);
-    glBindRenderbuffer(GL_RENDERBUFFER, prefixCopy_.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, surfaceWidth_, surfaceHeight_);
-    glBindFramebuffer(GL_FRAMEBUFFER, prefixCopy_.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, prefixCopy_.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, prefixCopy_.depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = sizeTarget(prefixCopy_, surfaceWidth_, surfaceHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, drawingInto_);
-    prefixCopy_.width = complete ? surfaceWidth_ : 0;
-    prefixCopy_.height = complete ? surfaceHeight_ : 0;
     return complete;
 }
 

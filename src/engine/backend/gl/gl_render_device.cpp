@@ -103,6 +103,32 @@ void requestCoreProfile() {
 
 } // namespace
 
+bool sizeTarget(Target& target, int width, int height) {
+    if (!target.framebuffer) {
+        glGenFramebuffers(1, &target.framebuffer);
+        glGenRenderbuffers(1, &target.color);
+        glGenRenderbuffers(1, &target.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    target.width = complete ? width : 0;
+    target.height = complete ? height : 0;
+    return complete;
+}
+
+void deleteTarget(Target& target) {
+    if (target.framebuffer) glDeleteFramebuffers(1, &target.framebuffer);
+    if (target.color) glDeleteRenderbuffers(1, &target.color);
+    if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+    target = Target{};
+}
+
 bool GlRenderDevice::open(void* nativeWindow, const DisplaySettings& settings) {
     close();
     keepLargeBlocksOffTheHeap();
@@ -286,10 +312,7 @@ void GlRenderDevice::releaseResources() {
     releaseSceneCopy();
     releasePrefixCopy();
     releaseTarget();
-    glDeleteFramebuffers(1, &halfScene_.framebuffer);
-    glDeleteRenderbuffers(1, &halfScene_.color);
-    glDeleteRenderbuffers(1, &halfScene_.depth);
-    halfScene_ = Target{};
+    deleteTarget(halfScene_);
     gl::destroyProgram(program_);
     gl::destroyProgram(opaqueProgram_);
     gl::destroyProgram(streamProgram_);
@@ -343,10 +366,7 @@ gl::Eye GlRenderDevice::eye(const RenderFrame& frame) const {
 
 void GlRenderDevice::releaseTarget() {
     if (!target_.framebuffer) return;
-    glDeleteFramebuffers(1, &target_.framebuffer);
-    glDeleteRenderbuffers(1, &target_.color);
-    glDeleteRenderbuffers(1, &target_.depth);
-    target_ = Target{};
+    deleteTarget(target_);
     state_.reset();
 }
 
@@ -360,25 +380,7 @@ bool GlRenderDevice::prepareTarget() {
     surfaceWidth_ = width;
     surfaceHeight_ = height;
     if (width == target_.width && height == target_.height) return true;
-    if (!target_.framebuffer) {
-        glGenFramebuffers(1, &target_.framebuffer);
-        glGenRenderbuffers(1, &target_.color);
-        glGenRenderbuffers(1, &target_.depth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, target_.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        target_.width = target_.height = 0;
-        return false;
-    }
-    target_.width = width;
-    target_.height = height;
-    return true;
+    return sizeTarget(target_, width, height);
 }
 
 // Straight into the window only when that gives the very picture the target would: a drawable of
@@ -490,22 +492,8 @@ void GlRenderDevice::drawPicture(const RenderFrame& whole, GLuint framebuffer) {
 bool GlRenderDevice::drawHalfScene(const RenderFrame& frame, GLuint framebuffer) {
     const int width = std::max(1, picture_.width / 2), height = std::max(1, picture_.height / 2);
     if (halfScene_.width != width || halfScene_.height != height) {
-        if (!halfScene_.framebuffer) {
-            glGenFramebuffers(1, &halfScene_.framebuffer);
-            glGenRenderbuffers(1, &halfScene_.color);
-            glGenRenderbuffers(1, &halfScene_.depth);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, halfScene_.color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, halfScene_.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, halfScene_.framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, halfScene_.color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, halfScene_.depth);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool complete = sizeTarget(halfScene_, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        halfScene_.width = complete ? width : 0;
-        halfScene_.height = complete ? height : 0;
         if (!complete) return false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -185,6 +185,12 @@ struct Target {
     int width = 0, height = 0;
 };
 
+// Gives the target colour and depth buffers of the size (made on first use) and leaves its framebuffer
+// bound; false, and a size of 0, when they do not make a complete framebuffer.
+bool sizeTarget(Target& target, int width, int height);
+// Deletes the target's buffers; an empty target is left.
+void deleteTarget(Target& target);
+
 // A picture's planned mesh draws as drawn, to tell whether the next picture begins with the same ones:
 // the frame's settings that every draw depends on, and each draw's mesh and plan (its cut-down corners
 // by value, as their place among the picture's corners may move).
